@@ -1,0 +1,4 @@
+// Placeholder until the game classes land.
+namespace fizzlark_game {
+int placeholder = 0;
+}

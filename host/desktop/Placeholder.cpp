@@ -1,0 +1,4 @@
+// Placeholder until the desktop host classes land.
+namespace fizzlark_desktop {
+int placeholder = 0;
+}

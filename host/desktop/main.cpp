@@ -1,0 +1,2 @@
+// fizzlark — the desktop host's entry point.
+int main() { return 0; }
