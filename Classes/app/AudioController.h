@@ -1,0 +1,41 @@
+// AudioController — the one way the game plays sound, obeying the player's music and sound settings.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+class AudioEngine;
+}
+
+class AudioController : public engine::Ref {
+public:
+    // The controller, created on first use; none when the engine has no audio engine. (Spelled so.)
+    static AudioController* instace();
+    static void resetForTesting();
+
+    // "music/" + name + ".mp3", for music and effects alike.
+    static std::string getSoundPath(const std::string& name);
+
+    // Once, not looped; nothing with sound effects off. Resumed at once so it is heard while effects
+    // are paused.
+    void playSfx(const std::string& name);
+    // Nothing with music off (the current track plays on); otherwise the current track stops and this
+    // one starts from its beginning.
+    void playBgMusic(const std::string& name, bool loop);
+    // Pauses the music; the track stays loaded.
+    void stopBgMusic();
+    void resumeBgMusic();
+    // Preloading and unloading happen whatever the settings.
+    void prereloadSfx(const std::string& name);
+    void unloadSfx(const std::string& name);
+    void prereloadBackGroundMusic(const std::string& name);
+    // Shuts the engine's audio down (the application is exiting).
+    void end();
+
+private:
+    AudioController() = default;
+    bool init();
+    static engine::AudioEngine* audio();
+};

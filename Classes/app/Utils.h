@@ -1,0 +1,65 @@
+// Utils — the game's shared static helpers: text rules every parser relies on, random draws, colour mapping.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+class Utils {
+public:
+    // ---- Text ---------------------------------------------------------------------------------
+    // Strips leading and trailing spaces (0x20 only) from s itself and returns a copy of the result.
+    static std::string stringByTrimmingWhiteSpace(std::string& s);
+    // A copy without leading and trailing tabs; a string of tabs only (or empty) comes back unchanged.
+    static std::string stringByTrimmingTab(const std::string& s);
+    // Words split at runs of isspace() characters; never holds an empty word.
+    static std::vector<std::string> componentsSeparatedBySpace(const std::string& s);
+    // n separators give n + 1 parts, empty ones included; sep must not be empty.
+    static std::vector<std::string> componentsSeparatedByString(const std::string& s, const std::string& sep);
+    // "x,y" read as two decimals; a text without a comma gives (x, 0).
+    static engine::Vec2 parseVector(const std::string& s);
+    static bool hasPrefix(const std::string& s, const std::string& prefix);
+    // Equality after folding ASCII letters to lower case (not an ordering).
+    static bool caseInsensitiveStringCompare(const std::string& a, const std::string& b);
+    // Replaces every target in s from the left, never searching the inserted text again; returns a copy.
+    static std::string stringByReplacingOccurrencesOfString(std::string& s, const std::string& target,
+                                                            const std::string& replacement);
+    // Level texts write a line break as "$$"; turns each into a line feed in s and returns a copy.
+    static std::string processTextLineBreak(std::string& s);
+    static std::string int2str(int n);
+    // Numbers are read leniently everywhere: atoi / strtod rules, garbage reads as 0.
+    static int readInt(const std::string& s);
+    static float readFloat(const std::string& s);
+    // The level-file line preparation: false for a comment ("//" at the very start) or a blank line;
+    // otherwise `line` is left trimmed of spaces, ready for key matching.
+    static bool prepareLine(std::string& line);
+    // Splits file text into lines at line feeds; a carriage return stays in its line and a last line
+    // without a line feed still counts.
+    static std::vector<std::string> splitLines(const std::string& text);
+
+    // ---- Random draws -------------------------------------------------------------------------
+    // Uniform integer in [lo, hi), or lo when hi == lo; every random choice of the game uses it.
+    static int randomIntInRange(int lo, int hi);
+    // Uniform float in [lo, hi).
+    static float randomFloatInRange(float lo, float hi);
+
+    // ---- Level colours ------------------------------------------------------------------------
+    // Identity when random is false, else a fresh random permutation of the six plain colours.
+    static void setupBubbleMapping(bool random);
+    // Colours 1..6 through the current mapping; every other type unchanged.
+    static int randomMapBubbleType(int type);
+    // Index (0..5) of a colour drawn among those whose count is above 0, or of any colour when none is.
+    // stats holds one count per colour, index 0 for colour 1; weighted draws in proportion to counts.
+    static int randomBubbleFromStats(const std::vector<int>& stats, bool weighted);
+    // A plain colour no longer present is replaced by one that is (logged); anything else is unchanged.
+    static int validateBubbleFromStats(int type, const std::vector<int>& stats);
+
+    // ---- Awards -------------------------------------------------------------------------------
+    // Adds each (item type, count) to the stock and saves that item, in list order.
+    static void saveAwardItems(const std::vector<std::pair<int, int>>& items);
+
+    // ---- Host requests ------------------------------------------------------------------------
+    static void setPackageName(const std::string& name);
+};

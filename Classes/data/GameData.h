@@ -1,0 +1,124 @@
+// GameData — everything the player keeps between runs, loaded on first use and written through at once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/GameLevelInfo.h"
+#include "data/PowerItemInfo.h"
+#include "engine/base/Ref.h"
+
+class GameData : public engine::Ref {
+public:
+    static constexpr int kQuestStageCount = 4;
+    static constexpr int kQuestLevelsPerStage = 10;
+    static constexpr int kQuestLevelCount = kQuestStageCount * kQuestLevelsPerStage;
+
+    // The store, created and loaded on first use.
+    static GameData* instance();
+    // Drops the store so the next instance() loads it anew from the host (tests, benchmarks).
+    static void resetForTesting();
+
+    // Fixed switches.
+    static constexpr bool isTestProfile() { return false; }
+    // When true a fresh start opens every quest level.
+    static constexpr bool isTestLevelAll() { return false; }
+    static constexpr int getFeatureDrumAppearMode() { return 1; }
+
+    // ---- Settings and counters (each setter writes all settings) -------------------------------
+    bool getSettingMusic() const { return _settingMusic; }
+    bool getSettingSfx() const { return _settingSfx; }
+    int getSettingShootMode() const { return _settingShootMode; }
+    bool getActiveChallenge() const { return _activeChallenge; }
+    bool getActiveChallengeGuide() const { return _activeChallengeGuide; }
+    int getChallengeCount() const { return _challengeCount; }
+    int getChallengeGuideCount() const { return _challengeGuideCount; }
+    bool getAlreadyGotLoginAward() const { return _alreadyGotLoginAward; }
+    int getPlayCount() const { return _playCount; }
+    int getVersionCode() const { return _versionCode; }
+    void setSettingMusic(bool on);
+    void setSettingSfx(bool on);
+    void setSettingShootMode(int mode);
+    void setActiveChallenge(bool on);
+    void setActiveChallengeGuide(bool on);
+    void setChallengeCount(int n);
+    void setChallengeGuideCount(int n);
+    void setAlreadyGotLoginAward(bool on);
+    // Music and sound effects together, as the host's switch asks.
+    void setMusic(bool on);
+    // One more start; not written until the next save().
+    void increasePlayCount();
+
+    // ---- Quest progress ------------------------------------------------------------------------
+    // Out-of-range levels are refused (logged) and leave the current level as it was.
+    void setCurQuestLevel(int stage, int level);
+    int getCurQuestLevelMain() const { return _curQuestLevel / kQuestLevelsPerStage; }
+    int getCurQuestLevelSub() const { return _curQuestLevel % kQuestLevelsPerStage; }
+    GameLevelInfo* getCurQuestLevelInfo() const;
+    // None for a stage or level outside the forty.
+    GameLevelInfo* getQuestLevelInfo(int stage, int level) const;
+    // Opens the level after the current one (marking it just unlocked) and returns it; none after the last.
+    // The caller saves it.
+    GameLevelInfo* unlockNextQuestLevel();
+    // Moves to the next level; false (staying on the last) past the end.
+    bool advanceQuestLevel();
+    bool isQuestStageLocked(int stage) const;
+    bool isQuestStageComplete(int stage) const;
+    int getCompleteQuestLevelCount() const;
+    int getCompleteQuestLevelCountInStage(int stage) const;
+    // Index of the first quest record with this status, or -1.
+    int getFirstQuestLevelOfStatus(int status) const;
+    const std::vector<engine::RefPtr<GameLevelInfo>>& getQuestLevels() const { return _questLevels; }
+
+    // ---- Challenge records ---------------------------------------------------------------------
+    // Only (0, 0) exists; none otherwise.
+    GameLevelInfo* getChallengeLevelInfo(int a, int b) const;
+    GameLevelInfo* getCMChallengeLevelInfo() const;
+
+    // The record of the level being played; not owned (records live as long as the store).
+    void setPlayingLevelInfo(GameLevelInfo* record) { _playingLevelInfo = record; }
+    GameLevelInfo* getPlayingLevelInfo() const { return _playingLevelInfo; }
+
+    // ---- Power items ---------------------------------------------------------------------------
+    // The first item of that type, or none.
+    PowerItemInfo* getPowerItemInfo(int type) const;
+    const std::vector<engine::RefPtr<PowerItemInfo>>& getAllPowerItems() const { return _allPowerItems; }
+    // fresh: the whole catalogue with counts 0; otherwise (after a load) the revival items are zeroed.
+    void preparePowerItems(bool fresh);
+
+    // ---- Writing -------------------------------------------------------------------------------
+    void saveGameLevelInfo(const GameLevelInfo* record);
+    void savePowerItemInfo(const PowerItemInfo* item);
+    void saveSetting();
+    // Everything, as one batch on hosts that support it.
+    void save();
+
+    // How the last start went: true when saved data was read back.
+    bool wasLoadedFromStore() const { return _loadedFromStore; }
+
+private:
+    GameData() = default;
+    bool init();
+    bool load();
+    void startFresh();
+    void createQuestLevels();
+    void writeSettings();
+
+    int _challengeCount = 0;
+    int _challengeGuideCount = 0;
+    int _playCount = 1;
+    bool _alreadyGotLoginAward = false;
+    bool _settingMusic = true;
+    bool _settingSfx = true;
+    int _settingShootMode = 0;
+    std::vector<engine::RefPtr<GameLevelInfo>> _questLevels;
+    int _curQuestLevel = 0;
+    std::vector<engine::RefPtr<GameLevelInfo>> _challengeLevels;
+    std::vector<engine::RefPtr<GameLevelInfo>> _cmChallengeLevels;
+    GameLevelInfo* _playingLevelInfo = nullptr;
+    std::vector<engine::RefPtr<PowerItemInfo>> _allPowerItems;
+    bool _activeChallenge = false;
+    bool _activeChallengeGuide = false;
+    int _versionCode = 0;
+    bool _loadedFromStore = false;
+};

@@ -1,0 +1,343 @@
+// DesktopHost — key-value store in SQLite (WAL, synchronous=FULL), report head and page opening.
+#include "host/desktop/DesktopHost.h"
+
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "engine/base/Log.h"
+
+extern char** environ;
+
+static_assert(FIZZLARK_VERSION_CODE != 0, "the version code marks saved data, so it must not be 0");
+
+namespace {
+
+std::string timeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+    return buf;
+}
+
+std::string makeInstallId() {
+    std::random_device device;
+    std::uniform_int_distribution<int> digit(0, 15);
+    std::string id;
+    for (int i = 0; i < 32; ++i) {
+        id += "0123456789abcdef"[digit(device)];
+    }
+    return id;
+}
+
+} // namespace
+
+std::unique_ptr<DesktopHost> DesktopHost::open(const std::string& dataDir) {
+    std::unique_ptr<DesktopHost> host(new DesktopHost());
+    if (!host->openStore(dataDir)) {
+        return nullptr;
+    }
+    return host;
+}
+
+DesktopHost::~DesktopHost() {
+    closeDatabase();
+}
+
+bool DesktopHost::openStore(const std::string& dataDir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        ELOG_ERROR("data folder %s can't be created: %s", dataDir.c_str(), ec.message().c_str());
+        return false;
+    }
+    _dir = dataDir;
+    _path = (std::filesystem::path(dataDir) / kStoreFileName).string();
+    if (openDatabase()) {
+        return true;
+    }
+    closeDatabase();
+    // The file is not a store SQLite can read (truncated, overwritten, not a database): keep it for
+    // recovery by hand and start a new one, rather than refusing to start.
+    std::string aside = damagedName();
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::filesystem::path from = _path + suffix;
+        if (std::filesystem::exists(from, ec)) {
+            std::filesystem::rename(from, aside + suffix, ec);
+        }
+    }
+    ELOG_ERROR("player data store %s could not be opened; it was moved to %s and a new one started",
+               _path.c_str(), aside.c_str());
+    if (openDatabase()) {
+        return true;
+    }
+    closeDatabase();
+    ELOG_ERROR("player data store %s can't be created", _path.c_str());
+    return false;
+}
+
+bool DesktopHost::openDatabase() {
+    if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        return false;
+    }
+    sqlite3_busy_timeout(_db, 2000);
+    // synchronous is per connection, so it is set at every open; WAL makes each commit one append.
+    if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL")) {
+        return false;
+    }
+    sqlite3_stmt* check = nullptr;
+    bool healthy = false;
+    if (sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+        sqlite3_step(check) == SQLITE_ROW) {
+        const unsigned char* result = sqlite3_column_text(check, 0);
+        healthy = result && std::string(reinterpret_cast<const char*>(result)) == "ok";
+    }
+    sqlite3_finalize(check);
+    if (!healthy) {
+        return false;
+    }
+    if (!exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value)") ||
+        !exec("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value TEXT)")) {
+        return false;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(_db, "SELECT value FROM meta WHERE key='install_id'", -1, &st, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0)) {
+        _installId = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+    if (_installId.empty()) {
+        _installId = makeInstallId();
+        if (sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO meta(key, value) VALUES('install_id', ?)", -1,
+                               &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, _installId.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(st);
+        }
+        sqlite3_finalize(st);
+    }
+    return true;
+}
+
+void DesktopHost::closeDatabase() {
+    if (_db) {
+        if (_batchDepth > 0) {
+            exec("COMMIT");
+            _batchDepth = 0;
+        }
+        sqlite3_close_v2(_db);
+        _db = nullptr;
+    }
+}
+
+std::string DesktopHost::damagedName() const {
+    std::string base = (std::filesystem::path(_dir) / ("store-damaged-" + timeStamp())).string();
+    std::string name = base + ".sqlite";
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(name, ec); ++n) {
+        name = base + "-" + std::to_string(n) + ".sqlite";
+    }
+    return name;
+}
+
+bool DesktopHost::exec(const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(_db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        ELOG_ERROR("player data store: %s failed: %s", sql, error ? error : "unknown error");
+        sqlite3_free(error);
+        return false;
+    }
+    return true;
+}
+
+// ---- Key-value store --------------------------------------------------------------------------
+
+void DesktopHost::putValue(const std::string& key, const std::string* text, long long number) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?, ?)", -1, &st, nullptr) !=
+        SQLITE_OK) {
+        ELOG_ERROR("player data store: can't write %s: %s", key.c_str(), sqlite3_errmsg(_db));
+        return;
+    }
+    sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (text) {
+        sqlite3_bind_text(st, 2, text->c_str(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_bind_int64(st, 2, number);
+    }
+    if (sqlite3_step(st) != SQLITE_DONE) {
+        ELOG_ERROR("player data store: writing %s failed: %s", key.c_str(), sqlite3_errmsg(_db));
+    }
+    sqlite3_finalize(st);
+}
+
+bool DesktopHost::readValue(const std::string& key, std::string& text, long long& number, bool& isText) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(_db, "SELECT value FROM kv WHERE key = ?", -1, &st, nullptr) != SQLITE_OK) {
+        ELOG_ERROR("player data store: can't read %s: %s", key.c_str(), sqlite3_errmsg(_db));
+        return false;
+    }
+    sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    bool found = false;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        found = true;
+        int type = sqlite3_column_type(st, 0);
+        isText = type == SQLITE_TEXT;
+        if (isText) {
+            const unsigned char* p = sqlite3_column_text(st, 0);
+            text.assign(reinterpret_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        } else {
+            number = sqlite3_column_int64(st, 0);
+        }
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+void DesktopHost::setInt(const std::string& key, int value) {
+    putValue(key, nullptr, value);
+}
+
+int DesktopHost::getInt(const std::string& key, int def) {
+    std::string text;
+    long long number = 0;
+    bool isText = false;
+    // A value of another kind under the key reads as never set, as a typed store would answer.
+    if (!readValue(key, text, number, isText) || isText || number < -2147483648LL || number > 2147483647LL) {
+        return def;
+    }
+    return static_cast<int>(number);
+}
+
+void DesktopHost::setBool(const std::string& key, bool value) {
+    putValue(key, nullptr, value ? 1 : 0);
+}
+
+bool DesktopHost::getBool(const std::string& key, bool def) {
+    std::string text;
+    long long number = 0;
+    bool isText = false;
+    if (!readValue(key, text, number, isText) || isText) {
+        return def;
+    }
+    return number != 0;
+}
+
+void DesktopHost::setString(const std::string& key, const std::string& value) {
+    putValue(key, &value, 0);
+}
+
+std::string DesktopHost::getString(const std::string& key, const std::string& def) {
+    std::string text;
+    long long number = 0;
+    bool isText = false;
+    if (!readValue(key, text, number, isText) || !isText) {
+        return def;
+    }
+    return text;
+}
+
+void DesktopHost::beginBatch() {
+    if (_batchDepth++ == 0) {
+        exec("BEGIN IMMEDIATE");
+    }
+}
+
+void DesktopHost::commitBatch() {
+    if (_batchDepth <= 0) {
+        return;
+    }
+    if (--_batchDepth == 0) {
+        exec("COMMIT");
+    }
+}
+
+std::string DesktopHost::keepDamagedStoreCopy() {
+    sqlite3_stmt* st = nullptr;
+    long long keys = 0;
+    if (sqlite3_prepare_v2(_db, "SELECT count(*) FROM kv", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
+        keys = sqlite3_column_int64(st, 0);
+    }
+    sqlite3_finalize(st);
+    if (keys == 0) {
+        return ""; // a first start: nothing to keep
+    }
+    std::string copyPath = damagedName();
+    sqlite3* copy = nullptr;
+    bool ok = false;
+    if (sqlite3_open_v2(copyPath.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", _db, "main");
+        if (backup) {
+            ok = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            sqlite3_backup_finish(backup);
+        }
+    }
+    sqlite3_close_v2(copy);
+    if (!ok) {
+        ELOG_ERROR("a copy of the player data could not be written to %s", copyPath.c_str());
+        return "";
+    }
+    return copyPath;
+}
+
+// ---- Version, head, pages ---------------------------------------------------------------------
+
+int DesktopHost::getVersionCode() {
+    return FIZZLARK_VERSION_CODE;
+}
+
+std::string DesktopHost::makeHead(int kind) {
+    return "kind=" + std::to_string(kind) + ";version=" + std::to_string(FIZZLARK_VERSION_CODE) +
+           ";platform=linux;install=" + _installId + ";";
+}
+
+void DesktopHost::setPageUrl(Page page, const std::string& url) {
+    _pageUrls[static_cast<int>(page)] = url;
+}
+
+void DesktopHost::openPage(Page page, const char* what) {
+    const std::string& url = _pageUrls[static_cast<int>(page)];
+    if (url.empty()) {
+        ELOG("%s asked for; no page is configured", what);
+        return;
+    }
+    // No shell: the URL is one argument, whatever characters it holds.
+    std::string command = _openCommand;
+    std::string argument = url;
+    char* argv[] = {command.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, command.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        ELOG_ERROR("%s: %s could not be started (error %d)", what, command.c_str(), rc);
+        return;
+    }
+    ELOG("%s: opening %s", what, url.c_str());
+    // Reaped on the side so the frame never waits for the browser.
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+}
+
+void DesktopHost::viewMoreGames() {
+    openPage(Page::MoreGames, "more games");
+}
+
+void DesktopHost::launchGameCommunity() {
+    openPage(Page::Community, "game community");
+}
+
+void DesktopHost::launchGameRecommend() {
+    openPage(Page::Recommend, "recommended games");
+}

@@ -1,0 +1,66 @@
+// DesktopHost — the desktop game's host: SQLite key-value store, version code, report head and pages.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/HostInterface.h"
+
+struct sqlite3;
+
+class DesktopHost : public HostInterface {
+public:
+    enum class Page { MoreGames, Community, Recommend };
+
+    // Opens (or starts) the store in dataDir, creating the folder. A store file SQLite can't read is
+    // moved aside, named with the time, and a new one is started. None when the folder can't be used.
+    static std::unique_ptr<DesktopHost> open(const std::string& dataDir);
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    static constexpr const char* kStoreFileName = "store.sqlite";
+    const std::string& getStorePath() const { return _path; }
+    const std::string& getInstallId() const { return _installId; }
+
+    // Where a page goes; empty (the default) only logs the request.
+    void setPageUrl(Page page, const std::string& url);
+    // The program that opens a page, run without a shell with the URL as its one argument.
+    void setOpenCommand(const std::string& command) { _openCommand = command; }
+
+    void setInt(const std::string& key, int value) override;
+    int getInt(const std::string& key, int def) override;
+    void setBool(const std::string& key, bool value) override;
+    bool getBool(const std::string& key, bool def) override;
+    void setString(const std::string& key, const std::string& value) override;
+    std::string getString(const std::string& key, const std::string& def) override;
+    int getVersionCode() override;
+    // "kind=K;version=V;platform=linux;install=ID;": nothing about the player.
+    std::string makeHead(int kind) override;
+    void viewMoreGames() override;
+    void launchGameCommunity() override;
+    void launchGameRecommend() override;
+    void beginBatch() override;
+    void commitBatch() override;
+    std::string keepDamagedStoreCopy() override;
+
+private:
+    DesktopHost() = default;
+    bool openStore(const std::string& dataDir);
+    bool openDatabase();
+    void closeDatabase();
+    std::string damagedName() const;
+    bool exec(const char* sql);
+    void putValue(const std::string& key, const std::string* text, long long number);
+    // Stored value as text; false when the key was never set.
+    bool readValue(const std::string& key, std::string& text, long long& number, bool& isText);
+    void openPage(Page page, const char* what);
+
+    sqlite3* _db = nullptr;
+    std::string _dir;
+    std::string _path;
+    std::string _installId;
+    std::string _pageUrls[3];
+    std::string _openCommand = "xdg-open";
+    int _batchDepth = 0;
+};
