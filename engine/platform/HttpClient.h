@@ -9,19 +9,19 @@
 namespace engine {
 
 struct HttpResponse {
-    bool succeed = false;      // transport worked and the status was 2xx
-    long responseCode = 0;     // HTTP status, 0 when no answer came
-    std::string body;          // reply body
-    std::string errorBuffer;   // why it failed, when it did
-    std::string tag;           // the request's tag
+    bool succeed = false;    // transport worked and the status was 2xx
+    long responseCode = 0;   // HTTP status, 0 when no answer came
+    std::string body;        // reply body
+    std::string errorBuffer; // why it failed, when it did
+    std::string tag;         // the request's tag
 };
 
 struct HttpRequest {
     enum class Type { Get, Post };
     Type type = Type::Post;
     std::string url;
-    std::string body;                  // sent as-is for Post
-    std::vector<std::string> headers;  // "Name: value" lines
+    std::string body;                 // sent as-is for Post
+    std::vector<std::string> headers; // "Name: value" lines
     std::string tag;
     // Runs on the engine thread (through the MainThreadQueue) once the request is done.
     std::function<void(const HttpResponse&)> callback;
@@ -37,7 +37,7 @@ public:
     // client is shutting down. Never blocks the frame.
     bool send(HttpRequest request);
     void setTimeoutForConnect(int seconds);
-    void setTimeoutForRead(int seconds);  // total time of one request
+    void setTimeoutForRead(int seconds); // total time of one request
     // Most requests waiting at once; further sends are refused.
     void setMaxQueueSize(std::size_t n);
 
