@@ -1,0 +1,231 @@
+// Director — the fixed-step frame and the rules for swapping scenes, including through a transition.
+#include "engine/runtime/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Log.h"
+#if __has_include("engine/render/Renderer.h")
+#include "engine/render/Renderer.h"
+#define FIZZLARK_HAS_RENDERER 1
+#endif
+#include "engine/runtime/KeypadDispatcher.h"
+#include "engine/runtime/MainThreadQueue.h"
+#include "engine/runtime/Scheduler.h"
+#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionCrossFade.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+Director* g_director = nullptr;
+// More steps than this in one frame means the machine cannot keep up: drop the rest of the backlog
+// rather than spiral.
+constexpr int kMaxStepsPerFrame = 4;
+} // namespace
+
+Director* Director::getInstance() {
+    if (!g_director) {
+        g_director = new Director();
+    }
+    return g_director;
+}
+
+Director* Director::peekInstance() {
+    return g_director;
+}
+
+void Director::resetForTesting() {
+    if (!g_director) {
+        return;
+    }
+    g_director->end();
+    // Scenes may still be held elsewhere; destroying the director first makes their destructors skip it.
+    Director* d = g_director;
+    g_director = nullptr;
+    delete d;
+}
+
+Director::Director()
+    : _scheduler(std::make_unique<Scheduler>()), _actionManager(std::make_unique<ActionManager>()),
+      _touchDispatcher(std::make_unique<TouchDispatcher>()),
+      _keypadDispatcher(std::make_unique<KeypadDispatcher>()) {}
+
+Director::~Director() = default;
+
+void Director::setFrameSize(Size pixels) {
+    _frameSize = Size(std::max(1.0f, pixels.width), std::max(1.0f, pixels.height));
+    applyDesignResolution();
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (width <= 0 || height <= 0) {
+        ELOG_ERROR("setDesignResolutionSize: bad size %.1fx%.1f", width, height);
+        return;
+    }
+    _designSize = Size(width, height);
+    _policy = policy;
+    applyDesignResolution();
+}
+
+void Director::applyDesignResolution() {
+    float sx = _frameSize.width / _designSize.width;
+    float sy = _frameSize.height / _designSize.height;
+    switch (_policy) {
+    case ResolutionPolicy::NoBorder:
+        _designScale = std::max(sx, sy);
+        break;
+    case ResolutionPolicy::ShowAll:
+    case ResolutionPolicy::ExactFit: // drawn uniformly too: our renderer never stretches
+        _designScale = std::min(sx, sy);
+        break;
+    }
+    _winSize = _designSize;
+    _visibleSize = Size(std::min(_designSize.width, _frameSize.width / _designScale),
+                        std::min(_designSize.height, _frameSize.height / _designScale));
+    _visibleOrigin =
+        Vec2((_designSize.width - _visibleSize.width) / 2, (_designSize.height - _visibleSize.height) / 2);
+    _pixelOffset = Vec2((_frameSize.width - _designSize.width * _designScale) / 2,
+                        (_frameSize.height - _designSize.height * _designScale) / 2);
+}
+
+Vec2 Director::convertToGL(Vec2 pixel) const {
+    float yUp = _frameSize.height - pixel.y;
+    return Vec2((pixel.x - _pixelOffset.x) / _designScale, (yUp - _pixelOffset.y) / _designScale);
+}
+
+int Director::mainLoop(double frameSeconds) {
+    if (!_animating || _ended) {
+        return 0;
+    }
+    _accumulator += std::max(0.0, frameSeconds);
+    int steps = 0;
+    // A tiny tolerance keeps 1/60 s frames from drifting into skipped steps by rounding.
+    while (_accumulator + 1e-9 >= _animationInterval && steps < kMaxStepsPerFrame && !_ended) {
+        _accumulator -= _animationInterval;
+        tick(static_cast<float>(_animationInterval));
+        ++steps;
+    }
+    if (steps == kMaxStepsPerFrame) {
+        _accumulator = std::min(_accumulator, _animationInterval);
+    }
+    return steps;
+}
+
+void Director::tick(float dt) {
+    if (_ended) {
+        return;
+    }
+    MainThreadQueue::getInstance()->drain();
+    _scheduler->update(dt);
+    _actionManager->update(dt);
+    if (_nextScene) {
+        setNextScene();
+    }
+    ++_totalFrames;
+    _totalTime += dt;
+}
+
+void Director::drawScene([[maybe_unused]] Renderer& renderer) {
+#ifdef FIZZLARK_HAS_RENDERER
+    renderer.setViewTransform(_designScale, _pixelOffset.x, _pixelOffset.y);
+    renderer.beginFrame(Color4B{0, 0, 0, 255});
+    if (_runningScene) {
+        _runningScene->visit(renderer, AffineTransform::identity());
+    }
+    renderer.endFrame();
+#endif
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        return;
+    }
+    if (_runningScene) {
+        replaceScene(scene);
+        return;
+    }
+    _ended = false;
+    _runningScene = scene;
+    scene->onEnter();
+    scene->onEnterTransitionDidFinish();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        return;
+    }
+    if (!_runningScene) {
+        runWithScene(scene);
+        return;
+    }
+    _nextScene = scene;
+    _sendCleanupToScene = true;
+}
+
+void Director::replaceSceneWithCrossFade(Scene* scene, float duration) {
+    if (!scene) {
+        return;
+    }
+    if (!_runningScene || duration <= 0) {
+        replaceScene(scene);
+        return;
+    }
+    replaceScene(TransitionCrossFade::create(duration, scene));
+}
+
+void Director::setNextScene() {
+    RefPtr<Scene> next = std::move(_nextScene);
+    RefPtr<Scene> old = _runningScene;
+    bool oldIsTransition = old && old->isTransition();
+    bool nextIsTransition = next->isTransition();
+    auto* transition = oldIsTransition ? static_cast<TransitionCrossFade*>(old.get()) : nullptr;
+    // A transition handing over to its own incoming scene: that scene is already on stage.
+    bool handOver = transition && transition->getInScene() == next.get();
+
+    if (transition) {
+        transition->onExit();
+        transition->cleanup();
+        if (!handOver) {
+            // Replaced in the middle of a fade: the half-arrived scene leaves too.
+            Scene* in = transition->getInScene();
+            in->onExitTransitionDidStart();
+            in->onExit();
+            in->cleanup();
+        }
+    } else if (old && !nextIsTransition) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+    }
+    _runningScene = next;
+    if (!handOver) {
+        next->onEnter();
+        if (!nextIsTransition) {
+            next->onEnterTransitionDidFinish();
+        }
+    }
+}
+
+void Director::end() {
+    if (_runningScene) {
+        RefPtr<Scene> s = std::move(_runningScene);
+        s->onExitTransitionDidStart();
+        s->onExit();
+        s->cleanup();
+        if (s->isTransition()) {
+            auto* t = static_cast<TransitionCrossFade*>(s.get());
+            if (Scene* in = t->getInScene(); in && in->isRunning()) {
+                in->onExit();
+                in->cleanup();
+            }
+        }
+    }
+    _nextScene = nullptr;
+    _ended = true;
+    _scheduler->unscheduleAll();
+    _actionManager->removeAllActions();
+    _touchDispatcher->removeAllDelegates();
+}
+
+} // namespace engine

@@ -1,0 +1,117 @@
+// Director — runs the scenes: the frame step, scene replacement and cross-fades, window and design sizes.
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+
+class ActionManager;
+class KeypadDispatcher;
+class Renderer;
+class Scene;
+class Scheduler;
+class TouchDispatcher;
+
+enum class ResolutionPolicy { NoBorder, ShowAll, ExactFit };
+
+class Director {
+public:
+    // The director, created on first use.
+    static Director* getInstance();
+    // The director if one exists, else null (destructors use it so they never create one).
+    static Director* peekInstance();
+    // Ends the running scene and destroys the director with its scheduler, actions and dispatchers.
+    static void resetForTesting();
+
+    Scheduler* getScheduler() const { return _scheduler.get(); }
+    ActionManager* getActionManager() const { return _actionManager.get(); }
+    TouchDispatcher* getTouchDispatcher() const { return _touchDispatcher.get(); }
+    KeypadDispatcher* getKeypadDispatcher() const { return _keypadDispatcher.get(); }
+
+    // --- sizes -----------------------------------------------------------------------------
+    // The drawable size in device pixels (the window's, or the headless target's).
+    void setFrameSize(Size pixels);
+    Size getFrameSize() const { return _frameSize; }
+    // Fits the design size to the frame: NoBorder scales uniformly to cover the frame and crops the rest.
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    // Design units visible in the window; what every screen lays itself out in.
+    Size getWinSize() const { return _winSize; }
+    Size getVisibleSize() const { return _visibleSize; }
+    Vec2 getVisibleOrigin() const { return _visibleOrigin; }
+    // Pixels per design unit.
+    float getDesignScale() const { return _designScale; }
+    // A pixel position (origin top-left, as windows report them) in world design units.
+    Vec2 convertToGL(Vec2 pixel) const;
+    float getContentScaleFactor() const { return _contentScaleFactor; }
+    void setContentScaleFactor(float f) { _contentScaleFactor = f; }
+
+    // --- frame loop ------------------------------------------------------------------------
+    void setAnimationInterval(double seconds) { _animationInterval = seconds; }
+    double getAnimationInterval() const { return _animationInterval; }
+    // While stopped, mainLoop does nothing (the app is in the background).
+    void stopAnimation() { _animating = false; }
+    void startAnimation() { _animating = true; }
+    bool isAnimating() const { return _animating; }
+    // Feeds wall time; runs as many fixed simulation steps as it covers (at most a few per call).
+    // Returns the number of steps run.
+    int mainLoop(double frameSeconds);
+    // One simulation step: posted work, timers and updates, actions, then a pending scene change.
+    void tick(float dt);
+    // Draws the running scene.
+    void drawScene(Renderer& renderer);
+    std::uint64_t getTotalFrames() const { return _totalFrames; }
+    // Simulated seconds since start.
+    double getTotalTime() const { return _totalTime; }
+
+    // --- scenes ----------------------------------------------------------------------------
+    void runWithScene(Scene* scene);
+    // Replaces the running scene at the end of the current step.
+    void replaceScene(Scene* scene);
+    // Replaces the running scene through a cross-fade of the given duration.
+    void replaceSceneWithCrossFade(Scene* scene, float duration);
+    // The scene on screen (during a cross-fade, the transition scene).
+    Scene* getRunningScene() const { return _runningScene.get(); }
+    bool isSendCleanupToScene() const { return _sendCleanupToScene; }
+    // Tears the scenes down and marks the director ended; the host then quits.
+    void end();
+    bool isEnded() const { return _ended; }
+
+    ~Director();
+
+private:
+    Director();
+    void setNextScene();
+    void applyDesignResolution();
+
+    std::unique_ptr<Scheduler> _scheduler;
+    std::unique_ptr<ActionManager> _actionManager;
+    std::unique_ptr<TouchDispatcher> _touchDispatcher;
+    std::unique_ptr<KeypadDispatcher> _keypadDispatcher;
+
+    Size _frameSize{480, 800};
+    Size _designSize{480, 800};
+    ResolutionPolicy _policy = ResolutionPolicy::NoBorder;
+    Size _winSize{480, 800};
+    Size _visibleSize{480, 800};
+    Vec2 _visibleOrigin;
+    float _designScale = 1;
+    Vec2 _pixelOffset; // where design (0, 0) lands, in pixels from the frame's bottom-left
+    float _contentScaleFactor = 1;
+
+    double _animationInterval = 1.0 / 60;
+    double _accumulator = 0;
+    bool _animating = true;
+    bool _ended = false;
+    std::uint64_t _totalFrames = 0;
+    double _totalTime = 0;
+
+    RefPtr<Scene> _runningScene;
+    RefPtr<Scene> _nextScene;
+    bool _sendCleanupToScene = false;
+};
+
+} // namespace engine

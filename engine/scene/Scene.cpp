@@ -1,0 +1,19 @@
+// Scene — sized to the window, positioned by its bottom-left corner.
+#include "engine/scene/Scene.h"
+
+#include "engine/runtime/Director.h"
+
+namespace engine {
+
+RefPtr<Scene> Scene::create() {
+    return createNode<Scene>();
+}
+
+bool Scene::init() {
+    ignoreAnchorPointForPosition(true);
+    setAnchorPoint({0.5f, 0.5f});
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,93 @@
+// TransitionCrossFade — drives its own clock with a per-frame update and hands over to the incoming scene.
+#include "engine/scene/TransitionCrossFade.h"
+
+#if __has_include("engine/render/Renderer.h")
+#include "engine/render/Renderer.h"
+#define FIZZLARK_HAS_RENDERER 1
+#endif
+#include "engine/runtime/Director.h"
+#include "engine/runtime/TouchDispatcher.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+RefPtr<TransitionCrossFade> TransitionCrossFade::create(float duration, Scene* in) {
+    if (!in) {
+        return nullptr;
+    }
+    auto t = createNode<TransitionCrossFade>();
+    if (!t) {
+        return nullptr;
+    }
+    t->_duration = std::max(duration, 0.0f);
+    t->_in = in;
+    t->_out = Director::getInstance()->getRunningScene();
+    if (t->_out.get() == in) {
+        t->_out = nullptr;
+    }
+    return t;
+}
+
+float TransitionCrossFade::getProgress() const {
+    return _duration > 0 ? std::clamp(_elapsed / _duration, 0.0f, 1.0f) : 1.0f;
+}
+
+void TransitionCrossFade::onEnter() {
+    Scene::onEnter();
+    // Touches wait until the new screen is fully in.
+    Director::getInstance()->getTouchDispatcher()->setDispatchEvents(false);
+    if (_out) {
+        _out->onExitTransitionDidStart();
+    }
+    _in->onEnter();
+    _elapsed = 0;
+    schedule(
+        "transition",
+        [this](float dt) {
+            _elapsed += dt;
+            if (_elapsed >= _duration) {
+                finish();
+            }
+        },
+        0);
+}
+
+void TransitionCrossFade::finish() {
+    if (_finished) {
+        return;
+    }
+    _finished = true;
+    unschedule("transition");
+    Director::getInstance()->replaceScene(_in);
+}
+
+void TransitionCrossFade::onExit() {
+    Scene::onExit();
+    Director::getInstance()->getTouchDispatcher()->setDispatchEvents(true);
+    if (_out) {
+        _out->onExit();
+        _out->cleanup();
+        _out = nullptr;
+    }
+    _in->onEnterTransitionDidFinish();
+}
+
+void TransitionCrossFade::cleanup() {
+    Scene::cleanup();
+    _out = nullptr;
+}
+
+void TransitionCrossFade::visit([[maybe_unused]] Renderer& renderer,
+                                [[maybe_unused]] const AffineTransform& parentToWorld) {
+#ifdef FIZZLARK_HAS_RENDERER
+    if (_out) {
+        _out->visit(renderer, parentToWorld);
+    }
+    float alpha = std::round(getProgress() * 255.0f);
+    renderer.drawNodeFaded(_in, parentToWorld, static_cast<std::uint8_t>(alpha));
+#endif
+}
+
+} // namespace engine

@@ -1,0 +1,143 @@
+// DesktopOptions — strict parsing: an unknown option or a bad value is an error, never a guess.
+#include "DesktopOptions.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool parseSize(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    long lw = std::strtol(s.c_str(), &end, 10);
+    if (end != s.c_str() + x || errno) {
+        return false;
+    }
+    long lh = std::strtol(s.c_str() + x + 1, &end, 10);
+    if (*end != '\0' || errno) {
+        return false;
+    }
+    if (lw < 64 || lh < 64 || lw > 8192 || lh > 8192) {
+        return false;
+    }
+    w = static_cast<int>(lw);
+    h = static_cast<int>(lh);
+    return true;
+}
+
+} // namespace
+
+std::string desktopUsage() {
+    return "usage: fizzlark [options]\n"
+           "  --size WxH          window (frame) size in pixels, default 480x800\n"
+           "  --fullscreen        open full screen\n"
+           "  --headless          no window: render off screen (tests, automation, bots)\n"
+           "  --data-dir DIR      where the player's data lives (default $XDG_DATA_HOME/fizzlark)\n"
+           "  --assets DIR        runtime asset folder (default: the build's assets)\n"
+           "  --seed N            fix the random seed (runs become reproducible)\n"
+           "  --report-url URL    usage report endpoint; an empty URL disables reports\n"
+           "  --script FILE       run an automation script (see README)\n"
+           "  --demo DIR          headless demo: play a while and write screenshots to DIR\n"
+           "  --level S-L         start quest level S-L directly (designer option)\n"
+           "  --level-file PATH   play a level file directly (designer option)\n"
+           "  --autoplay          let the solver bot play the level\n"
+           "  --log-level LEVEL   debug, info, warn, error or off (default info)\n"
+           "  --help              show this text\n";
+}
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return std::string(xdg) + "/fizzlark";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::string(home) + "/.local/share/fizzlark";
+    }
+    return "./fizzlark-data";
+}
+
+std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::string& error) {
+    DesktopOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--size") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            if (!parseSize(v, o.width, o.height)) {
+                error = "--size wants WxH in pixels (64..8192), got '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            char* end = nullptr;
+            errno = 0;
+            long s = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || errno) {
+                error = "--seed wants a whole number, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (a == "--report-url") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            o.reportUrl = v;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) {
+                return std::nullopt;
+            }
+        } else if (a == "--assets") {
+            if (!value(o.assetDir)) {
+                return std::nullopt;
+            }
+        } else if (a == "--script") {
+            if (!value(o.scriptFile)) {
+                return std::nullopt;
+            }
+        } else if (a == "--demo") {
+            if (!value(o.demoDir)) {
+                return std::nullopt;
+            }
+        } else if (a == "--level") {
+            if (!value(o.level)) {
+                return std::nullopt;
+            }
+        } else if (a == "--level-file") {
+            if (!value(o.levelFile)) {
+                return std::nullopt;
+            }
+        } else if (a == "--log-level") {
+            if (!value(o.logLevel)) {
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option '" + a + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    return o;
+}

@@ -1,0 +1,31 @@
+// DesktopOptions — the fizzlark command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct DesktopOptions {
+    int width = 480; // frame size in pixels
+    int height = 800;
+    bool fullscreen = false;
+    bool headless = false;
+    std::string dataDir;  // empty: $XDG_DATA_HOME/fizzlark (or ~/.local/share/fizzlark)
+    std::string assetDir; // empty: the build's asset folder
+    std::optional<long> seed;
+    std::optional<std::string> reportUrl; // unset: the built-in loopback default; "" disables reports
+    std::string scriptFile;
+    std::string demoDir; // headless demo: play a little and write screenshots here
+    std::string logLevel = "info";
+    std::string level;     // "S-L": start that quest level directly (designer option)
+    std::string levelFile; // a level file to play directly (designer option)
+    bool autoplay = false;
+    bool help = false;
+};
+
+// Parses argv; on a bad option returns nullopt and sets `error` to a message naming it.
+std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::string& error);
+// The text --help prints.
+std::string desktopUsage();
+// The data folder to use when none was given.
+std::string defaultDataDir();

@@ -1,0 +1,194 @@
+// ScriptRunner — commands that take time (wait, tap, drag, until) span several steps; the rest are instant.
+#include "ScriptRunner.h"
+
+#include "engine/base/Log.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A tap holds the finger down for two steps, so the game sees a begin and an end on different frames.
+constexpr double kTapHold = 2.0 / 60.0;
+
+bool readNumbers(std::istringstream& in, double* out, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (!(in >> out[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool nothingLeft(std::istringstream& in) {
+    std::string rest;
+    return !(in >> rest);
+}
+
+} // namespace
+
+bool ScriptRunner::load(const std::string& path, std::string& error) {
+    std::ifstream f(path);
+    if (!f) {
+        error = "cannot read script " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return parse(ss.str(), error);
+}
+
+bool ScriptRunner::parse(const std::string& text, std::string& error) {
+    _commands.clear();
+    std::istringstream lines(text);
+    std::string raw;
+    int lineNo = 0;
+    while (std::getline(lines, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') {
+            raw.pop_back();
+        }
+        std::istringstream in(raw);
+        std::string word;
+        if (!(in >> word) || word[0] == '#') {
+            continue;
+        }
+        Command c{};
+        c.line = lineNo;
+        double v[5];
+        bool ok = true;
+        if (word == "wait") {
+            c.kind = Command::Kind::Wait;
+            ok = readNumbers(in, v, 1) && v[0] >= 0 && nothingLeft(in);
+            c.seconds = v[0];
+        } else if (word == "tap") {
+            c.kind = Command::Kind::Tap;
+            ok = readNumbers(in, v, 2) && nothingLeft(in);
+            c.a = {static_cast<float>(v[0]), static_cast<float>(v[1])};
+        } else if (word == "drag") {
+            c.kind = Command::Kind::Drag;
+            ok = readNumbers(in, v, 5) && v[4] >= 0 && nothingLeft(in);
+            c.a = {static_cast<float>(v[0]), static_cast<float>(v[1])};
+            c.b = {static_cast<float>(v[2]), static_cast<float>(v[3])};
+            c.seconds = v[4];
+        } else if (word == "back") {
+            c.kind = Command::Kind::Back;
+            ok = nothingLeft(in);
+        } else if (word == "quit") {
+            c.kind = Command::Kind::Quit;
+            ok = nothingLeft(in);
+        } else if (word == "screenshot" || word == "dump") {
+            c.kind = word == "dump" ? Command::Kind::Dump : Command::Kind::Screenshot;
+            ok = static_cast<bool>(in >> c.text) && nothingLeft(in);
+        } else if (word == "until") {
+            c.kind = Command::Kind::Until;
+            ok = static_cast<bool>(in >> c.text) && readNumbers(in, v, 1) && v[0] >= 0 && nothingLeft(in);
+            c.seconds = v[0];
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            error = "script line " + std::to_string(lineNo) + " cannot be read: " + raw;
+            return false;
+        }
+        _commands.push_back(c);
+    }
+    _pc = 0;
+    _finished = _commands.empty();
+    return true;
+}
+
+void ScriptRunner::fail(const Command& c, const std::string& why) {
+    _failure = "script line " + std::to_string(c.line) + ": " + why;
+    ELOG_ERROR("%s", _failure.c_str());
+    _exitCode = 1;
+    _finished = true;
+}
+
+void ScriptRunner::step(double now, const Hooks& hooks) {
+    // Instant commands run back to back; a command that takes time returns until it is done.
+    while (!_finished && _pc < _commands.size()) {
+        const Command& c = _commands[_pc];
+        if (!_started) {
+            _started = true;
+            _startedAt = now;
+        }
+        double t = now - _startedAt;
+        bool done = true;
+        switch (c.kind) {
+        case Command::Kind::Wait:
+            done = t + 1e-9 >= c.seconds;
+            break;
+        case Command::Kind::Tap:
+            if (!_touchHeld) {
+                hooks.touchDown(0, c.a);
+                _touchHeld = true;
+                done = false;
+            } else if (t + 1e-9 >= kTapHold) {
+                hooks.touchUp(0, c.a);
+                _touchHeld = false;
+            } else {
+                done = false;
+            }
+            break;
+        case Command::Kind::Drag:
+            if (!_touchHeld) {
+                hooks.touchDown(0, c.a);
+                _touchHeld = true;
+                done = false;
+            } else {
+                double f = c.seconds > 0 ? std::min(1.0, t / c.seconds) : 1.0;
+                engine::Vec2 p = c.a + (c.b - c.a) * static_cast<float>(f);
+                hooks.touchMove(0, p);
+                if (f >= 1.0) {
+                    hooks.touchUp(0, c.b);
+                    _touchHeld = false;
+                } else {
+                    done = false;
+                }
+            }
+            break;
+        case Command::Kind::Back:
+            hooks.back();
+            break;
+        case Command::Kind::Screenshot:
+            if (!hooks.screenshot(c.text)) {
+                fail(c, "could not write screenshot " + c.text);
+                return;
+            }
+            break;
+        case Command::Kind::Dump:
+            if (!hooks.dump(c.text)) {
+                fail(c, "could not write dump " + c.text);
+                return;
+            }
+            break;
+        case Command::Kind::Until: {
+            std::optional<bool> holds = hooks.condition ? hooks.condition(c.text) : std::nullopt;
+            if (!holds) {
+                fail(c, "unknown condition '" + c.text + "'");
+                return;
+            }
+            if (!*holds) {
+                if (t > c.seconds) {
+                    fail(c, "until " + c.text + " timed out after " + std::to_string(c.seconds) + " s");
+                    return;
+                }
+                done = false;
+            }
+            break;
+        }
+        case Command::Kind::Quit:
+            _finished = true;
+            return;
+        }
+        if (!done) {
+            return;
+        }
+        _started = false;
+        ++_pc;
+    }
+    if (_pc >= _commands.size()) {
+        _finished = true;
+    }
+}

@@ -1,0 +1,53 @@
+// ScriptRunner — plays an automation script against the running game, one simulation step at a time.
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class ScriptRunner {
+public:
+    // What the script can reach in the game; the host wires these.
+    struct Hooks {
+        std::function<void(int id, engine::Vec2)> touchDown, touchMove, touchUp;
+        std::function<void()> back;
+        std::function<bool(const std::string& path)> screenshot;
+        // Writes the dump file; false when it could not.
+        std::function<bool(const std::string& path)> dump;
+        // True when the condition holds; nullopt when the game does not know the condition.
+        std::function<std::optional<bool>(const std::string& condition)> condition;
+    };
+
+    // Reads the script; false with `error` naming the line when a line cannot be read.
+    bool load(const std::string& path, std::string& error);
+    bool parse(const std::string& text, std::string& error);
+
+    // Runs what is due at simulated time `now` (seconds). Call once per simulation step.
+    void step(double now, const Hooks& hooks);
+    bool isFinished() const { return _finished; }
+    // 0 when the script ran to its end or quit; 1 when an `until` timed out or a step failed.
+    int getExitCode() const { return _exitCode; }
+    const std::string& getFailure() const { return _failure; }
+
+private:
+    struct Command {
+        enum class Kind { Wait, Tap, Drag, Back, Screenshot, Dump, Until, Quit } kind;
+        int line = 0;
+        double seconds = 0;
+        engine::Vec2 a, b;
+        std::string text;
+    };
+    void fail(const Command& c, const std::string& why);
+
+    std::vector<Command> _commands;
+    std::size_t _pc = 0;
+    bool _started = false; // the current command has begun
+    double _startedAt = 0;
+    bool _touchHeld = false;
+    bool _finished = false;
+    int _exitCode = 0;
+    std::string _failure;
+};
