@@ -60,6 +60,8 @@ protected:
                 logged.push_back(line);
             }
         });
+        // Always the dummy driver, so a run outside CTest neither needs nor uses a sound card.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         AudioEngine::end();
         audio = AudioEngine::getInstance();
         ASSERT_TRUE(audio->isDeviceOpen()) << "the dummy driver should open";
@@ -174,8 +176,6 @@ TEST_F(AudioEngineTest, MissingOrBadSoundsReturnNothingAndAreLogged) {
 
 TEST_F(AudioEngineTest, WithNoDeviceEveryCallIsAQuietNoOp) {
     AudioEngine::end();
-    const char* was = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = was ? was : "";
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     AudioEngine* none = AudioEngine::getInstance();
     EXPECT_FALSE(none->isDeviceOpen());
@@ -195,11 +195,7 @@ TEST_F(AudioEngineTest, WithNoDeviceEveryCallIsAQuietNoOp) {
     none->stopAllEffects();
     none->unloadEffect("music/pop.wav");
     AudioEngine::end();
-    if (was) {
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    } else {
-        unsetenv("SDL_AUDIODRIVER");
-    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     EXPECT_TRUE(AudioEngine::getInstance()->isDeviceOpen()) << "reopens once a device is there";
 }
 
