@@ -1,0 +1,258 @@
+#include "Tune.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace synth {
+
+namespace {
+
+// Semitones of the chord above its root, and the root's frequency in octave 3.
+bool chordTones(const std::string& chord, float& root, std::vector<int>& tones) {
+    if (chord.empty())
+        return false;
+    std::string note(1, chord[0]);
+    size_t i = 1;
+    if (i < chord.size() && (chord[i] == '#' || chord[i] == 'b'))
+        note += chord[i++];
+    root = noteFreq((note + "3").c_str());
+    if (root <= 0.f)
+        return false;
+    const std::string quality = chord.substr(i);
+    if (quality.empty())
+        tones = {0, 4, 7, 12};
+    else if (quality == "m")
+        tones = {0, 3, 7, 12};
+    else if (quality == "7")
+        tones = {0, 4, 7, 10};
+    else if (quality == "m7")
+        tones = {0, 3, 7, 10};
+    else if (quality == "maj7")
+        tones = {0, 4, 7, 11};
+    else if (quality == "sus4")
+        tones = {0, 5, 7, 12};
+    else
+        return false;
+    return true;
+}
+
+Voice leadVoice(const std::string& lead, float freq) {
+    Voice v;
+    v.freq = freq;
+    if (lead == "bell") { // a music box: bright FM tine that rings out
+        v.wave = Wave::Sine;
+        v.fmRatio = 3.5f, v.fmIndex = 1.6f, v.fmDecay = 0.25f;
+        v.env = {0.002f, 0.9f, 0.f, 0.25f};
+        v.amp = 0.32f;
+    } else if (lead == "flute") { // a soft breathy whistle with a slow vibrato
+        v.wave = Wave::Triangle;
+        v.vibratoHz = 5.2f, v.vibratoDepth = 0.18f;
+        v.env = {0.04f, 0.2f, 0.75f, 0.12f};
+        v.amp = 0.34f;
+    } else if (lead == "pluck") { // a plucked string: saw through a closing low-pass
+        v.wave = Wave::Saw;
+        v.filter = Filter::LowPass, v.cutoff = 3800.f, v.cutoffEnd = 500.f, v.resonance = 1.1f;
+        v.env = {0.002f, 0.35f, 0.15f, 0.12f};
+        v.amp = 0.3f;
+    } else if (lead == "marimba") { // a wooden bar: sine with a quickly fading fourth-harmonic knock
+        v.wave = Wave::Sine;
+        v.fmRatio = 4.f, v.fmIndex = 1.1f, v.fmDecay = 0.04f;
+        v.env = {0.001f, 0.45f, 0.f, 0.15f};
+        v.amp = 0.38f;
+    } else { // chip: a narrow pulse with a light vibrato, the classic cheerful game lead
+        v.wave = Wave::Pulse;
+        v.pulseWidth = 0.25f;
+        v.vibratoHz = 6.f, v.vibratoDepth = 0.12f;
+        v.filter = Filter::LowPass, v.cutoff = 4200.f, v.resonance = 0.7f;
+        v.env = {0.004f, 0.15f, 0.6f, 0.08f};
+        v.amp = 0.2f;
+    }
+    return v;
+}
+
+} // namespace
+
+Track Tune::render() const {
+    const double bar = barSeconds();
+    const double eighth = bar / 8.0, sixteenth = bar / 16.0;
+    const int bars = static_cast<int>(chords.size());
+    Track track(bar * bars);
+
+    // Melody: a note lasts over the "." tokens that follow it.
+    for (size_t i = 0; i < melody.size(); ++i) {
+        const float f = noteFreq(melody[i].c_str());
+        if (f <= 0.f)
+            continue;
+        size_t len = 1;
+        while (i + len < melody.size() && melody[i + len] == ".")
+            ++len;
+        Voice v = leadVoice(lead, f);
+        v.pan = 0.1f;
+        track.play(v, i * eighth, len * eighth * 0.92);
+    }
+
+    for (int b = 0; b < bars; ++b) {
+        float root = 0.f;
+        std::vector<int> tones;
+        chordTones(chords[b], root, tones);
+        const double t0 = b * bar;
+        // Bass: a round triangle an octave below the chord.
+        for (size_t i = 0; i < bass.size(); ++i) {
+            const std::string& tok = bass[i];
+            if (tok == "." || tok == "-")
+                continue;
+            const int semis = tok == "5" ? 7 : tok == "8" ? 12 : 0;
+            size_t len = 1;
+            while (i + len < bass.size() && bass[i + len] == ".")
+                ++len;
+            Voice v;
+            v.wave = Wave::Triangle;
+            v.freq = transpose(root, semis - 12.f);
+            v.env = {0.004f, 0.25f, 0.55f, 0.06f};
+            v.amp = 0.42f;
+            v.pan = -0.05f;
+            track.play(v, t0 + i * eighth, len * eighth * 0.85);
+        }
+        // Arpeggio: quiet chord tones an octave up, panned apart from the lead.
+        for (size_t i = 0; i < arp.size(); ++i) {
+            if (arp[i] == "-" || arp[i] == ".")
+                continue;
+            const int idx = std::atoi(arp[i].c_str()) % static_cast<int>(tones.size());
+            Voice v;
+            v.wave = Wave::Square;
+            v.freq = transpose(root, tones[idx] + 12.f);
+            v.filter = Filter::LowPass, v.cutoff = 1800.f, v.resonance = 0.7f;
+            v.env = {0.003f, 0.12f, 0.f, 0.04f};
+            v.amp = 0.09f;
+            v.pan = -0.45f;
+            track.play(v, t0 + i * sixteenth, sixteenth * 0.8);
+        }
+        // Drums: a soft round kick, a snappy snare and a tiny closed hat.
+        for (int s = 0; s < 16; ++s) {
+            const double t = t0 + s * sixteenth;
+            const uint32_t seed = static_cast<uint32_t>(b * 16 + s + 1);
+            auto hit = [&](const std::string& pattern) -> float {
+                if (s >= static_cast<int>(pattern.size()))
+                    return 0.f;
+                return pattern[s] == 'x' ? 1.f : pattern[s] == 'o' ? 0.55f : 0.f;
+            };
+            if (const float k = hit(kick); k > 0.f) {
+                Voice v;
+                v.freq = 130.f, v.freqEnd = 48.f, v.glideTime = 0.12f;
+                v.env = {0.001f, 0.22f, 0.f, 0.02f};
+                v.amp = 0.6f * k;
+                track.play(v, t, 0.2);
+            }
+            if (const float sn = hit(snare); sn > 0.f) {
+                Voice n;
+                n.wave = Wave::Noise, n.seed = seed;
+                n.filter = Filter::BandPass, n.cutoff = 2600.f, n.resonance = 0.8f;
+                n.env = {0.001f, 0.13f, 0.f, 0.02f};
+                n.amp = 0.5f * sn;
+                n.pan = 0.15f;
+                track.play(n, t, 0.12);
+                Voice body;
+                body.freq = 240.f, body.freqEnd = 170.f;
+                body.env = {0.001f, 0.07f, 0.f, 0.02f};
+                body.amp = 0.22f * sn;
+                track.play(body, t, 0.07);
+            }
+            if (const float h = hit(hat); h > 0.f) {
+                Voice n;
+                n.wave = Wave::Noise, n.seed = seed + 7777u;
+                n.filter = Filter::HighPass, n.cutoff = 7500.f, n.resonance = 0.7f;
+                n.env = {0.001f, 0.035f, 0.f, 0.01f};
+                n.amp = 0.16f * h;
+                n.pan = 0.35f;
+                track.play(n, t, 0.035);
+            }
+        }
+    }
+    track.echo(eighth * 1.5, 0.28f, 0.22f);
+    // Quiet at both ends so the loop point never clicks, whatever gap the decoder leaves there.
+    track.finish(0.89f, 0.004, 0.06);
+    return track;
+}
+
+bool parseTunes(const std::string& text, std::vector<Tune>& tunes, std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    int lineNo = 0;
+    Tune* cur = nullptr;
+    while (std::getline(lines, line)) {
+        ++lineNo;
+        std::istringstream words(line);
+        std::string key;
+        if (!(words >> key) || key[0] == '#')
+            continue;
+        std::vector<std::string> values;
+        for (std::string w; words >> w;) {
+            if (w != "|")
+                values.push_back(w);
+        }
+        const std::string where = "tune sheet line " + std::to_string(lineNo) + ": ";
+        if (key == "tune") {
+            if (values.size() != 1) {
+                error = where + "expected one name";
+                return false;
+            }
+            tunes.push_back({});
+            cur = &tunes.back();
+            cur->name = values[0];
+            continue;
+        }
+        if (cur == nullptr) {
+            error = where + "outside a tune";
+            return false;
+        }
+        if (key == "end") {
+            const size_t bars = cur->chords.size();
+            if (bars == 0 || cur->melody.size() != bars * 8 || cur->bass.size() != 8 ||
+                (!cur->arp.empty() && cur->arp.size() != 16)) {
+                error =
+                    where + "tune " + cur->name + " needs 8 melody eighths a chord, 8 bass and 16 arp steps";
+                return false;
+            }
+            for (const std::string& c : cur->chords) {
+                float root = 0.f;
+                std::vector<int> tones;
+                if (!chordTones(c, root, tones)) {
+                    error = where + "unknown chord " + c;
+                    return false;
+                }
+            }
+            for (const std::string& m : cur->melody) {
+                if (m != "." && m != "-" && noteFreq(m.c_str()) <= 0.f) {
+                    error = where + "unknown note " + m;
+                    return false;
+                }
+            }
+            cur = nullptr;
+        } else if (key == "bpm" && values.size() == 1) {
+            cur->bpm = std::strtof(values[0].c_str(), nullptr);
+        } else if (key == "lead" && values.size() == 1) {
+            cur->lead = values[0];
+        } else if (key == "chords") {
+            cur->chords.insert(cur->chords.end(), values.begin(), values.end());
+        } else if (key == "melody") {
+            cur->melody.insert(cur->melody.end(), values.begin(), values.end());
+        } else if (key == "bass") {
+            cur->bass = values;
+        } else if (key == "arp") {
+            cur->arp = values;
+        } else if ((key == "kick" || key == "snare" || key == "hat") && values.size() == 1) {
+            (key == "kick" ? cur->kick : key == "snare" ? cur->snare : cur->hat) = values[0];
+        } else {
+            error = where + "unknown line " + key;
+            return false;
+        }
+    }
+    if (cur != nullptr) {
+        error = "tune sheet: tune " + cur->name + " has no end";
+        return false;
+    }
+    return true;
+}
+
+} // namespace synth
