@@ -22,6 +22,9 @@ constexpr int kPollMs = 50;
 constexpr std::size_t kMaxReplyBytes = 8u << 20;
 
 std::unique_ptr<HttpClient>& instanceSlot() {
+    // The queue is made first so that it is destroyed last: a client still alive at process exit may post a
+    // final reply while it stops.
+    MainThreadQueue::getInstance();
     static std::unique_ptr<HttpClient> instance;
     return instance;
 }
@@ -100,7 +103,7 @@ void HttpClient::Impl::run() {
         if (!perform(request, response, connectSec, totalSec)) {
             break;
         }
-        if (!request.callback) {
+        if (!request.callback || stopFlag.load()) {
             continue;
         }
         MainThreadQueue::getInstance()->post(

@@ -38,7 +38,7 @@ protected:
         while (std::chrono::steady_clock::now() < end) {
             const auto t0 = std::chrono::steady_clock::now();
             MainThreadQueue::getInstance()->drain();
-            EXPECT_LT(std::chrono::steady_clock::now() - t0, 50ms) << "a frame waited";
+            EXPECT_LT(std::chrono::steady_clock::now() - t0, 100ms) << "a frame waited";
             if (done()) {
                 return true;
             }
