@@ -11,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -48,7 +49,9 @@ void writeWav(const fs::path& path, double seconds, double hz) {
 class AudioEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::path(FIZZLARK_BINARY_DIR) / "test-tmp" / "audio";
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = fs::path(FIZZLARK_BINARY_DIR) / "test-tmp" / "audio" /
+               (std::string(info->name()) + "-" + std::to_string(getpid()));
         fs::create_directories(root / "music");
         writeWav(root / "music" / "pop.wav", 0.3, 880);
         writeWav(root / "music" / "theme.wav", 1.0, 440);
@@ -70,6 +73,8 @@ protected:
         AudioEngine::end();
         engine::FileUtils::getInstance()->setAssetRoot(savedRoot);
         engine::log::removeSink(sink);
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
     }
 
     bool loggedContaining(const std::string& part) const {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -17,7 +18,9 @@ class UserDefaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::path(FIZZLARK_BINARY_DIR) / "test-tmp" / "userdefault" / info->name();
+        // The process id keeps runs of the same test in parallel (ctest -j, two shells) apart.
+        dir = fs::path(FIZZLARK_BINARY_DIR) / "test-tmp" / "userdefault" /
+              (std::string(info->name()) + "-" + std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         dbPath = (dir / "userdefault.sqlite").string();
@@ -32,6 +35,8 @@ protected:
     void TearDown() override {
         UserDefault::resetForTesting();
         engine::log::removeSink(sink);
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
     }
 
     // Closes the store and opens it again, as a restart of the game would.
