@@ -1,0 +1,136 @@
+// Sounds: every effect and tune the game plays exists, loads in SDL_mixer, and meets its quality bars
+// (normalised, silent at both ends so loops never click, effects short, tunes long enough to loop).
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> effectNames() {
+    std::vector<std::string> names = {"button_click",
+                                      "start_game",
+                                      "bubble_attach",
+                                      "bubble_pop",
+                                      "bubble_drop_bucket",
+                                      "bubble_curse_burst",
+                                      "bubble_thunder_burst",
+                                      "bubble_remove_shield",
+                                      "bubble_power_clear_start",
+                                      "bubble_power_clear_zap_01",
+                                      "bubble_power_clear_zap_02",
+                                      "bomb_explode",
+                                      "cannon_shoot_1",
+                                      "drum_tap",
+                                      "level_complete_bubble_fall",
+                                      "level_complete_firework",
+                                      "pig_fall",
+                                      "win_popup_score",
+                                      "win_popup_star1",
+                                      "win_popup_star2",
+                                      "win_popup_star3",
+                                      "purchase_success"};
+    // The game plays hit numbers up to 8: from the eighth bumper hit on it stays at 8.
+    for (int n = 1; n <= 8; ++n)
+        names.push_back("pig_" + std::to_string(n));
+    return names;
+}
+
+const char* const kTunes[] = {"bg_menu", "bg_theme_1", "bg_theme_2", "bg_theme_3", "bg_theme_4"};
+
+std::string soundPath(const std::string& name) {
+    return (fs::path(FIZZLARK_ASSET_DIR) / "music" / (name + ".mp3")).string();
+}
+
+struct Measured {
+    double seconds = 0;
+    double peak = 0;     // 0..1 of full scale
+    double headPeak = 0; // loudest sample of the first 5 ms
+    double tailPeak = 0; // loudest sample of the last 5 ms
+};
+
+class Sounds : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        Mix_Init(MIX_INIT_MP3);
+        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+        int channels = 0;
+        Uint16 format = 0;
+        ASSERT_NE(Mix_QuerySpec(&_rate, &format, &channels), 0);
+        ASSERT_EQ(format, AUDIO_S16SYS);
+        _channels = channels;
+    }
+    void TearDown() override {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_Quit();
+    }
+
+    // Decodes the whole file through SDL_mixer, the way the game's audio engine loads effects.
+    bool measure(const std::string& name, Measured& m) {
+        Mix_Chunk* chunk = Mix_LoadWAV(soundPath(name).c_str());
+        if (chunk == nullptr)
+            return false;
+        const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
+        const size_t count = chunk->alen / sizeof(Sint16);
+        const size_t frames = count / _channels;
+        const size_t edge = static_cast<size_t>(_rate * 0.005) * _channels;
+        m.seconds = static_cast<double>(frames) / _rate;
+        for (size_t i = 0; i < count; ++i) {
+            const double v = std::abs(samples[i]) / 32768.0;
+            m.peak = std::max(m.peak, v);
+            if (i < edge)
+                m.headPeak = std::max(m.headPeak, v);
+            if (i + edge >= count)
+                m.tailPeak = std::max(m.tailPeak, v);
+        }
+        Mix_FreeChunk(chunk);
+        return true;
+    }
+
+    int _rate = 0;
+    int _channels = 2;
+};
+
+} // namespace
+
+TEST_F(Sounds, EffectsLoadAndAreShortCleanAndNormalised) {
+    for (const std::string& name : effectNames()) {
+        SCOPED_TRACE(name);
+        Measured m;
+        ASSERT_TRUE(measure(name, m)) << Mix_GetError();
+        EXPECT_LT(m.seconds, 1.5);
+        EXPECT_GT(m.seconds, 0.05);
+        EXPECT_GT(m.peak, 0.7) << "not normalised";
+        EXPECT_LT(m.headPeak, 0.05) << "click at the start";
+        EXPECT_LT(m.tailPeak, 0.05) << "click at the end";
+    }
+}
+
+TEST_F(Sounds, TunesLoadAsMusicAndLoopCleanly) {
+    for (const char* name : kTunes) {
+        SCOPED_TRACE(name);
+        Mix_Music* music = Mix_LoadMUS(soundPath(name).c_str());
+        ASSERT_NE(music, nullptr) << Mix_GetError();
+        Mix_FreeMusic(music);
+        Measured m;
+        ASSERT_TRUE(measure(name, m)) << Mix_GetError();
+        EXPECT_GE(m.seconds, 8.0);
+        EXPECT_LE(m.seconds, 30.0);
+        EXPECT_GT(m.peak, 0.7) << "not normalised";
+        // Both ends near silence: the loop point can never click, whatever gap the decoder leaves.
+        EXPECT_LT(m.headPeak, 0.05);
+        EXPECT_LT(m.tailPeak, 0.05);
+    }
+}
