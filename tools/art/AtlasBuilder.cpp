@@ -1,0 +1,290 @@
+#include "AtlasBuilder.h"
+
+#include "Paint.h"
+#include "Recipes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb_rect_pack.h>
+
+namespace art {
+
+namespace {
+
+constexpr int KPixelsPerUnit = 2;
+// Empty pixels kept around every packed frame so that filtered sampling never bleeds a neighbour in.
+constexpr int KPadding = 2;
+
+struct Baked {
+    const FrameSpec* spec = nullptr;
+    cairo_surface_t* image = nullptr;   // the untrimmed frame
+    int srcW = 0, srcH = 0;             // untrimmed size in pixels
+    int tx = 0, ty = 0, tw = 0, th = 0; // trimmed rectangle inside the untrimmed image
+    int x = 0, y = 0;                   // packed position in the texture
+};
+
+using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+// Grows a trimmed span by one pixel when needed so that its centre offset is a whole pixel.
+void evenOut(int& start, int& len, int full) {
+    if ((len - full) % 2 == 0) {
+        return;
+    }
+    if (start + len < full) {
+        ++len;
+    } else if (start > 0) {
+        --start;
+        ++len;
+    }
+}
+
+void trim(Baked& b) {
+    cairo_surface_flush(b.image);
+    const unsigned char* data = cairo_image_surface_get_data(b.image);
+    int stride = cairo_image_surface_get_stride(b.image);
+    int minX = b.srcW, minY = b.srcH, maxX = -1, maxY = -1;
+    for (int y = 0; y < b.srcH; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < b.srcW; ++x) {
+            if ((row[x] >> 24) != 0) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    if (maxX < 0) {
+        // A deliberately empty frame ("bubble_none") still needs one texel to exist.
+        b.tx = b.srcW / 2;
+        b.ty = b.srcH / 2;
+        b.tw = b.th = 1;
+    } else {
+        b.tx = minX;
+        b.ty = minY;
+        b.tw = maxX - minX + 1;
+        b.th = maxY - minY + 1;
+    }
+    evenOut(b.tx, b.tw, b.srcW);
+    evenOut(b.ty, b.th, b.srcH);
+}
+
+// Packs into the smallest of a few candidate widths; returns the texture size or {0,0} when nothing fits.
+std::pair<int, int> pack(std::vector<Baked>& frames) {
+    long area = 0;
+    int widest = 0;
+    for (auto& f : frames) {
+        area += long(f.tw + KPadding) * (f.th + KPadding);
+        widest = std::max(widest, f.tw + KPadding);
+    }
+    std::pair<int, int> best{0, 0};
+    long bestArea = -1;
+    std::vector<stbrp_rect> bestRects;
+    for (int width : {256, 512, 1024, 2048, 4096}) {
+        if (width < widest || long(width) * 8192 < area) {
+            continue;
+        }
+        std::vector<stbrp_node> nodes(width);
+        stbrp_context ctx;
+        stbrp_init_target(&ctx, width, 8192, nodes.data(), width);
+        std::vector<stbrp_rect> rects(frames.size());
+        for (size_t i = 0; i < frames.size(); ++i) {
+            rects[i].id = static_cast<int>(i);
+            rects[i].w = frames[i].tw + KPadding;
+            rects[i].h = frames[i].th + KPadding;
+        }
+        if (!stbrp_pack_rects(&ctx, rects.data(), static_cast<int>(rects.size()))) {
+            continue;
+        }
+        int height = 0;
+        for (auto& r : rects) {
+            height = std::max(height, r.y + r.h);
+        }
+        long a = long(width) * height;
+        if (bestArea < 0 || a < bestArea) {
+            bestArea = a;
+            best = {width, height};
+            bestRects = rects;
+        }
+    }
+    for (auto& r : bestRects) {
+        frames[r.id].x = r.x + KPadding / 2;
+        frames[r.id].y = r.y + KPadding / 2;
+    }
+    return best;
+}
+
+std::string rectString(int x, int y, int w, int h) {
+    return "{{" + std::to_string(x) + "," + std::to_string(y) + "},{" + std::to_string(w) + "," +
+           std::to_string(h) + "}}";
+}
+
+bool writePlist(const std::string& path, const std::string& name, const std::vector<Baked>& frames, int texW,
+                int texH) {
+    std::ostringstream o;
+    o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+         "<plist version=\"1.0\">\n<dict>\n\t<key>frames</key>\n\t<dict>\n";
+    std::vector<const Baked*> sorted;
+    for (auto& f : frames) {
+        sorted.push_back(&f);
+    }
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->spec->name < b->spec->name; });
+    for (auto* f : sorted) {
+        int ox = (2 * f->tx + f->tw - f->srcW) / 2;
+        int oy = -(2 * f->ty + f->th - f->srcH) / 2;
+        o << "\t\t<key>" << f->spec->name << "</key>\n\t\t<dict>\n"
+          << "\t\t\t<key>frame</key>\n\t\t\t<string>" << rectString(f->x, f->y, f->tw, f->th) << "</string>\n"
+          << "\t\t\t<key>offset</key>\n\t\t\t<string>{" << ox << "," << oy << "}</string>\n"
+          << "\t\t\t<key>rotated</key>\n\t\t\t<false/>\n"
+          << "\t\t\t<key>sourceColorRect</key>\n\t\t\t<string>" << rectString(f->tx, f->ty, f->tw, f->th)
+          << "</string>\n"
+          << "\t\t\t<key>sourceSize</key>\n\t\t\t<string>{" << f->srcW << "," << f->srcH << "}</string>\n"
+          << "\t\t</dict>\n";
+    }
+    o << "\t</dict>\n\t<key>metadata</key>\n\t<dict>\n"
+      << "\t\t<key>format</key>\n\t\t<integer>2</integer>\n"
+      << "\t\t<key>scale</key>\n\t\t<real>" << KPixelsPerUnit << "</real>\n"
+      << "\t\t<key>size</key>\n\t\t<string>{" << texW << "," << texH << "}</string>\n"
+      << "\t\t<key>textureFileName</key>\n\t\t<string>" << name << ".png</string>\n"
+      << "\t</dict>\n</dict>\n</plist>\n";
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary);
+        out << o.str();
+        if (!out) {
+            return false;
+        }
+    }
+    return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+bool writePng(cairo_surface_t* s, const std::string& path) {
+    std::string tmp = path + ".tmp";
+    if (cairo_surface_write_to_png(s, tmp.c_str()) != CAIRO_STATUS_SUCCESS) {
+        return false;
+    }
+    return std::rename(tmp.c_str(), path.c_str()) == 0;
+}
+
+// A review page: every frame on a checkerboard with its name and untrimmed size.
+bool writeSheet(const std::string& path, const std::string& atlasName, const std::vector<Baked>& frames) {
+    const int cell = 240, label = 34, cols = 6;
+    int rows = (static_cast<int>(frames.size()) + cols - 1) / cols;
+    int W = cols * cell, H = 40 + rows * (cell + label);
+    SurfacePtr sheet(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H), cairo_surface_destroy);
+    cairo_t* cr = cairo_create(sheet.get());
+    cairo_set_source_rgb(cr, 0.16, 0.17, 0.2);
+    cairo_paint(cr);
+    TextStyle title;
+    title.size = 22;
+    title.shadow = false;
+    drawText(cr, atlasName + "  (" + std::to_string(frames.size()) + " frames)", W / 2.0, 20, title);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const Baked& f = frames[i];
+        double x0 = (i % cols) * cell, y0 = 40 + (i / cols) * (cell + label);
+        for (int cy = 0; cy < cell - 8; cy += 12) {
+            for (int cx = 0; cx < cell - 8; cx += 12) {
+                bool dark = ((cx / 12) + (cy / 12)) % 2 == 0;
+                cairo_set_source_rgb(cr, dark ? 0.55 : 0.7, dark ? 0.55 : 0.7, dark ? 0.58 : 0.73);
+                cairo_rectangle(cr, x0 + 4 + cx, y0 + 4 + cy, std::min(12, cell - 8 - cx),
+                                std::min(12, cell - 8 - cy));
+                cairo_fill(cr);
+            }
+        }
+        double s = std::min(1.0, (cell - 16.0) / std::max(f.srcW, f.srcH));
+        cairo_save(cr);
+        cairo_translate(cr, x0 + cell / 2.0 - f.srcW * s / 2, y0 + cell / 2.0 - f.srcH * s / 2);
+        cairo_scale(cr, s, s);
+        cairo_set_source_surface(cr, f.image, 0, 0);
+        cairo_paint(cr);
+        cairo_rectangle(cr, 0, 0, f.srcW, f.srcH);
+        cairo_set_source_rgba(cr, 1, 0.3, 0.3, 0.5);
+        cairo_set_line_width(cr, 1 / s);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        TextStyle t;
+        t.size = 12;
+        t.bold = false;
+        t.shadow = false;
+        t.maxWidth = cell - 6;
+        char size[48];
+        std::snprintf(size, sizeof size, "%gx%g", f.spec->width, f.spec->height);
+        drawText(cr, f.spec->name + "  " + size, x0 + cell / 2.0, y0 + cell + 8, t);
+    }
+    cairo_destroy(cr);
+    return writePng(sheet.get(), path);
+}
+
+} // namespace
+
+bool AtlasBuilder::build(const std::string& outDir, const std::string& sheetDir, std::string& error) {
+    std::vector<Baked> frames;
+    frames.reserve(_atlas.frames.size());
+    bool ok = true;
+    for (const FrameSpec& spec : _atlas.frames) {
+        Baked b;
+        b.spec = &spec;
+        b.srcW = std::max(1, static_cast<int>(std::lround(spec.width * KPixelsPerUnit)));
+        b.srcH = std::max(1, static_cast<int>(std::lround(spec.height * KPixelsPerUnit)));
+        b.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b.srcW, b.srcH);
+        cairo_t* cr = cairo_create(b.image);
+        cairo_scale(cr, KPixelsPerUnit, KPixelsPerUnit);
+        if (!drawRecipe(cr, spec)) {
+            error = "line " + std::to_string(spec.line) + ": unknown recipe '" + spec.recipe + "' for " +
+                    spec.name;
+            ok = false;
+        } else if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+            error = "drawing " + spec.name + " failed: " + cairo_status_to_string(cairo_status(cr));
+            ok = false;
+        }
+        cairo_destroy(cr);
+        frames.push_back(b);
+        if (!ok) {
+            break;
+        }
+        trim(frames.back());
+    }
+    auto release = [&] {
+        for (auto& f : frames) {
+            cairo_surface_destroy(f.image);
+        }
+    };
+    if (!ok) {
+        release();
+        return false;
+    }
+    auto [texW, texH] = pack(frames);
+    if (texW == 0) {
+        release();
+        error = "frames of " + _atlas.name + " do not fit a 4096 x 8192 texture";
+        return false;
+    }
+    SurfacePtr tex(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, texW, texH), cairo_surface_destroy);
+    cairo_t* cr = cairo_create(tex.get());
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    for (auto& f : frames) {
+        cairo_set_source_surface(cr, f.image, f.x - f.tx, f.y - f.ty);
+        cairo_rectangle(cr, f.x, f.y, f.tw, f.th);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    bool written = writePng(tex.get(), outDir + "/" + _atlas.name + ".png") &&
+                   writePlist(outDir + "/" + _atlas.name + ".plist", _atlas.name, frames, texW, texH) &&
+                   writeSheet(sheetDir + "/" + _atlas.name + ".png", _atlas.name, frames);
+    release();
+    if (!written) {
+        error = "cannot write the files of " + _atlas.name;
+    }
+    return written;
+}
+
+} // namespace art

@@ -1,0 +1,54 @@
+// fizzlark_art — bakes the sprite atlases listed in assets/art/manifest.txt (all, or one with --atlas).
+#include "AtlasBuilder.h"
+#include "Manifest.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv) {
+    std::string manifest, atlasName, outDir = ".", sheetDir = ".";
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string key = argv[i];
+        if (key == "--manifest") {
+            manifest = argv[i + 1];
+        } else if (key == "--atlas") {
+            atlasName = argv[i + 1];
+        } else if (key == "--out") {
+            outDir = argv[i + 1];
+        } else if (key == "--sheets") {
+            sheetDir = argv[i + 1];
+        } else {
+            std::fprintf(stderr, "fizzlark_art: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (manifest.empty()) {
+        std::fprintf(stderr,
+                     "usage: fizzlark_art --manifest FILE [--atlas NAME] [--out DIR] [--sheets DIR]\n");
+        return 2;
+    }
+    std::vector<art::AtlasSpec> atlases;
+    std::string error;
+    if (!art::parseManifest(manifest, atlases, error)) {
+        std::fprintf(stderr, "fizzlark_art: %s\n", error.c_str());
+        return 1;
+    }
+    bool found = false;
+    for (const auto& atlas : atlases) {
+        if (!atlasName.empty() && atlas.name != atlasName) {
+            continue;
+        }
+        found = true;
+        art::AtlasBuilder builder(atlas);
+        if (!builder.build(outDir, sheetDir, error)) {
+            std::fprintf(stderr, "fizzlark_art: %s: %s\n", atlas.name.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    if (!found) {
+        std::fprintf(stderr, "fizzlark_art: no atlas named %s in %s\n", atlasName.c_str(), manifest.c_str());
+        return 1;
+    }
+    return 0;
+}
