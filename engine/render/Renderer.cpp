@@ -1,0 +1,311 @@
+// Renderer — quad batching over SDL_RenderGeometry, the cross-fade target and pixel read-back.
+#include "engine/render/Renderer.h"
+
+#include "engine/base/Log.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+SDL_Color toSDL(Color4B c) {
+    return SDL_Color{c.r, c.g, c.b, c.a};
+}
+
+float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
+
+SDL_BlendMode toSDL(BlendMode b) {
+    return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+} // namespace
+
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
+    if (!window) {
+        ELOG_ERROR("Renderer: no window");
+        return nullptr;
+    }
+    // Naming a driver turns SDL's command batching off unless it is asked for explicitly.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+    if (!r) {
+        ELOG_WARN("Renderer: no OpenGL renderer (%s), trying the others", SDL_GetError());
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    }
+    if (!r) {
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r) {
+        ELOG_ERROR("Renderer: cannot create a renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> self(new Renderer());
+    self->_window = window;
+    self->_renderer = r;
+    if (!self->initCommon()) {
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0) {
+        ELOG("Renderer: using %s, frame %dx%d", info.name, self->_frameW, self->_frameH);
+    }
+    return self;
+}
+
+std::unique_ptr<Renderer> Renderer::createHeadless(int width, int height) {
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        ELOG_ERROR("Renderer: bad headless size %dx%d", width, height);
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        ELOG_ERROR("Renderer: cannot create a %dx%d surface: %s", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        ELOG_ERROR("Renderer: cannot create a software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> self(new Renderer());
+    self->_surface = s;
+    self->_renderer = r;
+    if (!self->initCommon()) {
+        return nullptr;
+    }
+    return self;
+}
+
+bool Renderer::initCommon() {
+    if (SDL_GetRendererOutputSize(_renderer, &_frameW, &_frameH) != 0) {
+        ELOG_ERROR("Renderer: cannot read the frame size: %s", SDL_GetError());
+        return false;
+    }
+    // The cross-fade lays a premultiplied picture over the frame; renderers that cannot blend that way
+    // (the software one) fall back to plain alpha blending, exact wherever the faded scene is opaque.
+    _premultipliedOver = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+        SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    _vertices.reserve(6 * 1024);
+    return true;
+}
+
+Renderer::~Renderer() {
+    _batchTexture.reset();
+    if (_renderer) {
+        Texture::releaseAllDeviceTextures(_renderer);
+    }
+    if (_fadeTarget) {
+        SDL_DestroyTexture(_fadeTarget);
+    }
+    if (_renderer) {
+        SDL_DestroyRenderer(_renderer);
+    }
+    if (_surface) {
+        SDL_FreeSurface(_surface);
+    }
+}
+
+void Renderer::setViewTransform(float scale, float offsetX, float offsetY) {
+    _viewScale = scale > 0 ? scale : 1;
+    _viewOffsetX = offsetX;
+    _viewOffsetY = offsetY;
+}
+
+Vec2 Renderer::designToPixel(Vec2 p) const {
+    return {_viewOffsetX + p.x * _viewScale, static_cast<float>(_frameH) - (_viewOffsetY + p.y * _viewScale)};
+}
+
+Vec2 Renderer::pixelToDesign(Vec2 px) const {
+    return {(px.x - _viewOffsetX) / _viewScale,
+            ((static_cast<float>(_frameH) - px.y) - _viewOffsetY) / _viewScale};
+}
+
+void Renderer::beginFrame(Color4B clear) {
+    _vertices.clear();
+    _batchTexture.reset();
+    _drawCalls = 0;
+    if (_window) {
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0) {
+            _frameW = w;
+            _frameH = h;
+        }
+    }
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(_renderer);
+}
+
+void Renderer::endFrame() {
+    flush();
+    _lastDrawCalls = _drawCalls;
+    if (_window) {
+        SDL_RenderPresent(_renderer);
+    }
+}
+
+void Renderer::drawQuad(Texture* texture, const Quad& quad) {
+    if (texture) {
+        drawQuad(texture, quad, texture->getBlendMode());
+    }
+}
+
+void Renderer::drawQuad(Texture* texture, const Quad& quad, BlendMode blend) {
+    if (!texture) {
+        return;
+    }
+    if (_batchSolid || _batchTexture.get() != texture || _batchBlend != blend) {
+        flush();
+        _batchTexture = texture;
+        _batchSolid = false;
+        _batchBlend = blend;
+    }
+    pushVertices(quad);
+}
+
+void Renderer::drawSolidQuad(const std::array<Vec2, 4>& corners, Color4B color) {
+    if (!_batchSolid || _batchBlend != BlendMode::Alpha) {
+        flush();
+        _batchTexture.reset();
+        _batchSolid = true;
+        _batchBlend = BlendMode::Alpha;
+    }
+    Quad q;
+    q.bl = corners[0];
+    q.br = corners[1];
+    q.tl = corners[2];
+    q.tr = corners[3];
+    q.color = color;
+    pushVertices(q);
+}
+
+void Renderer::pushVertices(const Quad& q) {
+    SDL_Color c = toSDL(q.color);
+    auto vertex = [&](Vec2 p, Vec2 uv) {
+        Vec2 px = designToPixel(p);
+        _vertices.push_back(SDL_Vertex{{px.x, px.y}, c, {clamp01(uv.x), clamp01(uv.y)}});
+    };
+    // Two triangles with no shared indices: the software renderer's rectangle shortcut (which drops UVs
+    // and leaves seams) only triggers on indexed pairs.
+    vertex(q.bl, q.uvBl);
+    vertex(q.br, q.uvBr);
+    vertex(q.tl, q.uvTl);
+    vertex(q.br, q.uvBr);
+    vertex(q.tr, q.uvTr);
+    vertex(q.tl, q.uvTl);
+}
+
+void Renderer::flush() {
+    if (_vertices.empty()) {
+        return;
+    }
+    SDL_Texture* tex = nullptr;
+    if (_batchSolid) {
+        SDL_SetRenderDrawBlendMode(_renderer, toSDL(_batchBlend));
+    } else {
+        tex = _batchTexture ? _batchTexture->getSDLTexture(_renderer) : nullptr;
+        if (!tex) {
+            _vertices.clear();
+            return;
+        }
+        SDL_SetTextureBlendMode(tex, toSDL(_batchBlend));
+    }
+    if (SDL_RenderGeometry(_renderer, tex, _vertices.data(), static_cast<int>(_vertices.size()), nullptr,
+                           0) != 0) {
+        ELOG_ERROR("Renderer: drawing failed: %s", SDL_GetError());
+    }
+    ++_drawCalls;
+    _vertices.clear();
+}
+
+SDL_Texture* Renderer::fadeTarget() {
+    if (_fadeTarget && (_fadeW != _frameW || _fadeH != _frameH)) {
+        SDL_DestroyTexture(_fadeTarget);
+        _fadeTarget = nullptr;
+    }
+    if (!_fadeTarget) {
+        _fadeTarget = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                        _frameW, _frameH);
+        if (!_fadeTarget) {
+            ELOG_ERROR("Renderer: no offscreen target for the cross-fade: %s", SDL_GetError());
+            return nullptr;
+        }
+        _fadeW = _frameW;
+        _fadeH = _frameH;
+    }
+    return _fadeTarget;
+}
+
+void Renderer::drawNodeFaded(Node* root, const AffineTransform& parentToWorld, std::uint8_t alpha) {
+    if (!root || alpha == 0) {
+        return;
+    }
+    flush();
+    SDL_Texture* target = _fadeNested ? nullptr : fadeTarget();
+    if (!target || alpha == 255) {
+        // Without a target (or with nothing to fade) the scene is drawn as it is rather than not at all.
+        root->visit(*this, parentToWorld);
+        return;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    if (SDL_SetRenderTarget(_renderer, target) != 0) {
+        ELOG_ERROR("Renderer: cannot draw offscreen: %s", SDL_GetError());
+        root->visit(*this, parentToWorld);
+        return;
+    }
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+    SDL_RenderClear(_renderer);
+    _fadeNested = true;
+    root->visit(*this, parentToWorld);
+    flush();
+    _fadeNested = false;
+    SDL_SetRenderTarget(_renderer, previous);
+
+    // The offscreen picture holds premultiplied colour (straight quads blended over transparent black).
+    SDL_Color c{255, 255, 255, alpha};
+    if (SDL_SetTextureBlendMode(target, _premultipliedOver) == 0) {
+        c = SDL_Color{alpha, alpha, alpha, alpha};
+    } else {
+        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    }
+    float w = static_cast<float>(_frameW), h = static_cast<float>(_frameH);
+    SDL_Vertex v[6] = {{{0, h}, c, {0, 1}}, {{w, h}, c, {1, 1}}, {{0, 0}, c, {0, 0}},
+                       {{w, h}, c, {1, 1}}, {{w, 0}, c, {1, 0}}, {{0, 0}, c, {0, 0}}};
+    if (SDL_RenderGeometry(_renderer, target, v, 6, nullptr, 0) != 0) {
+        ELOG_ERROR("Renderer: cross-fade failed: %s", SDL_GetError());
+    }
+    ++_drawCalls;
+}
+
+std::vector<std::uint32_t> Renderer::readPixels(int& width, int& height) {
+    flush();
+    width = height = 0;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(_frameW) * _frameH);
+    if (out.empty() ||
+        SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA8888, out.data(), _frameW * 4) != 0) {
+        ELOG_ERROR("Renderer: cannot read the frame back: %s", SDL_GetError());
+        return {};
+    }
+    width = _frameW;
+    height = _frameH;
+    return out;
+}
+
+bool Renderer::saveScreenshot(const std::string& pngPath) {
+    flush();
+    Image img(_frameW, _frameH);
+    if (img.isEmpty() || SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels().data(),
+                                              _frameW * 4) != 0) {
+        ELOG_ERROR("Renderer: cannot read the frame back: %s", SDL_GetError());
+        return false;
+    }
+    return img.savePng(pngPath);
+}
+
+} // namespace engine

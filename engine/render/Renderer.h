@@ -1,0 +1,99 @@
+// Renderer — draws the scene's quads through SDL_Renderer, batching runs of one texture into one call.
+#pragma once
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Quad.h"
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+class Renderer {
+public:
+    // A renderer for a window: OpenGL where available, any accelerated one next, software last.
+    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
+    // A software renderer drawing into a w x h surface in memory; needs no display (SDL_VIDEODRIVER=dummy).
+    static std::unique_ptr<Renderer> createHeadless(int width, int height);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    SDL_Renderer* getSDLRenderer() const { return _renderer; }
+    bool isHeadless() const { return _window == nullptr; }
+    // Frame size in pixels (a window's drawable size is re-read at every beginFrame).
+    int getFrameWidth() const { return _frameW; }
+    int getFrameHeight() const { return _frameH; }
+
+    // Design units to pixels: px = offsetX + x * scale, py = frameHeight - (offsetY + y * scale); the
+    // offsets are in pixels from the frame's bottom-left corner (negative when the design is cropped).
+    void setViewTransform(float scale, float offsetX, float offsetY);
+    float getViewScale() const { return _viewScale; }
+    // Where a design point lands in the frame, in pixels with the origin at the top left.
+    Vec2 designToPixel(Vec2 p) const;
+    // The design point under a pixel (top-left origin): touches come in through this.
+    Vec2 pixelToDesign(Vec2 px) const;
+
+    // Starts a frame: clears to the colour and resets the draw-call count.
+    void beginFrame(Color4B clear);
+    // Ends a frame: flushes and, for a window, presents. Read pixels of a window before this.
+    void endFrame();
+
+    // Queues a quad of a texture (its own blend mode); consecutive quads of one texture and blend mode go
+    // out as one SDL_RenderGeometry call. A null texture draws nothing.
+    void drawQuad(Texture* texture, const Quad& quad);
+    void drawQuad(Texture* texture, const Quad& quad, BlendMode blend);
+    // A plain colour quad; corners bl, br, tl, tr in world design units.
+    void drawSolidQuad(const std::array<Vec2, 4>& corners, Color4B color);
+    // Sends the queued quads now.
+    void flush();
+    // SDL_RenderGeometry calls of the last finished frame.
+    int getDrawCallCount() const { return _lastDrawCalls; }
+    // Calls made so far in the frame being drawn.
+    int getPendingDrawCallCount() const { return _drawCalls; }
+
+    // Draws a subtree into an offscreen picture the size of the frame, then lays that over the current
+    // target with the given opacity: the incoming scene of a cross-fade.
+    void drawNodeFaded(Node* root, const AffineTransform& parentToWorld, std::uint8_t alpha);
+
+    // The pixels drawn so far, packed 0xRRGGBBAA, rows top to bottom; empty (w = h = 0) on failure.
+    std::vector<std::uint32_t> readPixels(int& width, int& height);
+    // Writes the pixels drawn so far as a PNG; logs and returns false when that fails.
+    bool saveScreenshot(const std::string& pngPath);
+
+private:
+    Renderer() = default;
+    bool initCommon();
+    void pushVertices(const Quad& q);
+    SDL_Texture* fadeTarget();
+
+    SDL_Window* _window = nullptr;
+    SDL_Surface* _surface = nullptr; // headless only
+    SDL_Renderer* _renderer = nullptr;
+    int _frameW = 0, _frameH = 0;
+    float _viewScale = 1, _viewOffsetX = 0, _viewOffsetY = 0;
+
+    // The batch being gathered: its texture (held so it cannot go away before the flush) and blend mode.
+    RefPtr<Texture> _batchTexture;
+    bool _batchSolid = false;
+    BlendMode _batchBlend = BlendMode::Alpha;
+    std::vector<SDL_Vertex> _vertices;
+    int _drawCalls = 0, _lastDrawCalls = 0;
+
+    SDL_Texture* _fadeTarget = nullptr;
+    int _fadeW = 0, _fadeH = 0;
+    bool _fadeNested = false;
+    SDL_BlendMode _premultipliedOver = SDL_BLENDMODE_INVALID;
+};
+
+} // namespace engine

@@ -1,0 +1,63 @@
+// Texture — a picture the renderer can draw: pixel size, blend mode, and its SDL copy made on demand.
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Image.h"
+
+#include <string>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace engine {
+
+// How a texture's pixels combine with what is already drawn. Pixels are straight (not premultiplied)
+// alpha everywhere in the engine: Alpha is the usual "over", Additive adds the colour weighted by alpha.
+enum class BlendMode { Alpha, Additive };
+
+class Texture : public Ref {
+public:
+    // Decodes the PNG at a full path; empty on a missing or damaged file (logged).
+    static RefPtr<Texture> createWithFile(const std::string& fullPath);
+    // Wraps pixels made in memory; they are kept so the texture can be rebuilt after a context loss.
+    static RefPtr<Texture> createWithImage(Image image);
+    ~Texture() override;
+
+    int getPixelWidth() const { return _width; }
+    int getPixelHeight() const { return _height; }
+    Size getContentSizeInPixels() const { return {static_cast<float>(_width), static_cast<float>(_height)}; }
+    BlendMode getBlendMode() const { return _blend; }
+    void setBlendMode(BlendMode b) { _blend = b; }
+    // The full path the texture was read from ("" for pictures made in memory).
+    const std::string& getPath() const { return _path; }
+
+    // The SDL copy for this renderer, made at first use; null when the pixels cannot be had again.
+    SDL_Texture* getSDLTexture(SDL_Renderer* renderer);
+    // Forgets the SDL copy; the next draw makes a new one (from the file when there is one).
+    void releaseDeviceTexture();
+    // Forgets the SDL copies of every live texture made for `renderer` (all when null): called before a
+    // renderer goes away and when the drawing context was lost.
+    static void releaseAllDeviceTextures(SDL_Renderer* renderer = nullptr);
+    // A live texture read from this full path, so that a file dropped from the cache but still shown
+    // is not loaded twice.
+    static Texture* findLive(const std::string& fullPath);
+
+    Texture() = default;
+    bool initWithFile(const std::string& fullPath);
+    bool initWithImage(Image image);
+
+private:
+    bool upload(SDL_Renderer* renderer);
+
+    std::string _path;
+    int _width = 0, _height = 0;
+    BlendMode _blend = BlendMode::Alpha;
+    // CPU pixels waiting for upload; kept for memory pictures, dropped after upload for files.
+    Image _pending;
+    SDL_Texture* _sdl = nullptr;
+    SDL_Renderer* _owner = nullptr;
+    bool _broken = false; // the file could not be read again: stop trying every frame
+};
+
+} // namespace engine
