@@ -62,4 +62,28 @@ public:
 
     // ---- Host requests ------------------------------------------------------------------------
     static void setPackageName(const std::string& name);
+
+    // ---- Screen geometry and application flow (UtilsScreen.cpp) --------------------------------
+    // Screen-ratio profile (KScreenRatioProfile3v4 .. 10v17) of a window size.
+    static int calScreenRatioProfile(engine::Size size);
+    // Profile of the running window, computed once.
+    static int getScreenRatioProfile();
+    // (0, 0, W, H): the window in design units.
+    static engine::Rect getScreenBounds();
+    // W: every layout is a fraction of it.
+    static float getScreenAdaptSize();
+    // True when the screen is taller than 2:3.
+    static bool isScreenRatioBeyond23();
+    // 0 on a 2:3 screen up to 1 on a 640 x 1136 or taller one, computed once.
+    static float getScreenHeightRatio();
+    // x * W * contentScaleFactor / 480: the scale of every label and text effect.
+    static float getAdaptFontScale(float x);
+    // Ends the audio and the director; the host then finishes the process.
+    static void exitApp();
+    // The host asks to start the daily challenge from the screen that is showing.
+    static void startChallengeQuest();
+    // Lines of the text asset "level/" + name + ".txt" (empty when it cannot be read).
+    static std::vector<std::string> LoadResources(const std::string& name);
+    // Forgets the cached profile and height ratio (tests that change the window).
+    static void resetScreenCachesForTesting();
 };

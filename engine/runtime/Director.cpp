@@ -3,10 +3,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
-#if __has_include("engine/render/Renderer.h")
 #include "engine/render/Renderer.h"
-#define FIZZLARK_HAS_RENDERER 1
-#endif
 #include "engine/runtime/KeypadDispatcher.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/Scheduler.h"
@@ -126,15 +123,13 @@ void Director::tick(float dt) {
     _totalTime += dt;
 }
 
-void Director::drawScene([[maybe_unused]] Renderer& renderer) {
-#ifdef FIZZLARK_HAS_RENDERER
+void Director::drawScene(Renderer& renderer) {
     renderer.setViewTransform(_designScale, _pixelOffset.x, _pixelOffset.y);
     renderer.beginFrame(Color4B{0, 0, 0, 255});
     if (_runningScene) {
         _runningScene->visit(renderer, AffineTransform::identity());
     }
     renderer.endFrame();
-#endif
 }
 
 void Director::runWithScene(Scene* scene) {

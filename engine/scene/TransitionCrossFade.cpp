@@ -1,10 +1,7 @@
 // TransitionCrossFade — drives its own clock with a per-frame update and hands over to the incoming scene.
 #include "engine/scene/TransitionCrossFade.h"
 
-#if __has_include("engine/render/Renderer.h")
 #include "engine/render/Renderer.h"
-#define FIZZLARK_HAS_RENDERER 1
-#endif
 #include "engine/runtime/Director.h"
 #include "engine/runtime/TouchDispatcher.h"
 
@@ -79,15 +76,12 @@ void TransitionCrossFade::cleanup() {
     _out = nullptr;
 }
 
-void TransitionCrossFade::visit([[maybe_unused]] Renderer& renderer,
-                                [[maybe_unused]] const AffineTransform& parentToWorld) {
-#ifdef FIZZLARK_HAS_RENDERER
+void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (_out) {
         _out->visit(renderer, parentToWorld);
     }
     float alpha = std::round(getProgress() * 255.0f);
     renderer.drawNodeFaded(_in, parentToWorld, static_cast<std::uint8_t>(alpha));
-#endif
 }
 
 } // namespace engine

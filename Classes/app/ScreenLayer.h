@@ -1,0 +1,24 @@
+// ScreenLayer — what every screen's layer shares: the one-time switch to another screen.
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+class ScreenLayer : public engine::Layer {
+public:
+    // Asks once to leave for screen `id` with the level argument `arg`; every later request is ignored.
+    // Id -1 only blocks further switches (screens that exit on it override onExitRequested).
+    virtual void gotoScreen(int id, int arg = 0);
+    // The screen's answer to the host's switchBetweenScreen(direct).
+    virtual void switchBetweenScreen(int direct);
+    // The host asked to start the daily challenge; false when this screen does not do that.
+    virtual bool startChallengeQuest() { return false; }
+    // Runs one of the screen's own menu commands (the main menu's login award is command 15).
+    virtual void runMenuCommand(int) {}
+    int getNextScreen() const { return _nextScreen; }
+
+protected:
+    // How long the cross-fade to the loading screen lasts for this target.
+    virtual float fadeDurationTo(int id) const;
+    virtual void onExitRequested() {}
+    int _nextScreen = -1;
+};

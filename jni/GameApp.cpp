@@ -1,0 +1,88 @@
+// GameApp — launch, background and foreground, in the order the game relies on.
+#include "GameApp.h"
+
+#include "app/ScreenFlow.h"
+#include "app/ScreenLayer.h"
+#include "app/ScreenRatio.h"
+#include "app/Utils.h"
+#include "data/GameData.h"
+#include "data/UserRecord.h"
+#include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+namespace {
+// Tag of the daily login award popup.
+constexpr int kLoginAwardPopupTag = 108;
+// The main menu's command that shows the daily login award.
+constexpr int kMainMenuCommandLoginAward = 15;
+
+std::function<engine::RefPtr<engine::Scene>()>& firstSceneOverride() {
+    static std::function<engine::RefPtr<engine::Scene>()> f;
+    return f;
+}
+} // namespace
+
+GameApp::GameApp() = default;
+GameApp::~GameApp() = default;
+
+void GameApp::setFirstSceneOverride(std::function<engine::RefPtr<engine::Scene>()> factory) {
+    firstSceneOverride() = std::move(factory);
+}
+
+engine::Size GameApp::designSizeForFrame(engine::Size frame, int profile) {
+    ScreenRatioProfileInfo info = screenRatioProfileInfo(profile);
+    float a = frame.width / info.designWidth;
+    float b = frame.height / info.designHeight;
+    float r = std::max(a, b) / std::min(a, b);
+    return engine::Size(info.designWidth * r, info.designHeight * r);
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    // Textures stay 32-bit: on a desktop screen 16-bit colour bands visibly and memory is plentiful.
+    engine::Size frame = director->getFrameSize();
+    int profile = Utils::calScreenRatioProfile(frame);
+    ScreenRatioProfileInfo info = screenRatioProfileInfo(profile);
+    ELOG("%s", info.name);
+    engine::Size design = designSizeForFrame(frame, profile);
+    director->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::NoBorder);
+    director->setAnimationInterval(1.0 / 60);
+
+    engine::RefPtr<engine::Scene> first;
+    if (firstSceneOverride()) {
+        first = firstSceneOverride()();
+    } else {
+        first = ScreenFlow::createScene(KScreenIdSplash, 0);
+    }
+    if (!first) {
+        ELOG_ERROR("no first screen to run");
+        first = engine::Scene::create();
+    }
+    director->runWithScene(first);
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+    engine::AudioEngine::getInstance()->pauseAllEffects();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    UserRecord::instance()->login();
+    engine::Director* director = engine::Director::getInstance();
+    if (engine::Scene* scene = director->getRunningScene()) {
+        auto* menu = dynamic_cast<ScreenLayer*>(scene->getChildByTag(KScreenTagMainMenu));
+        if (menu && !scene->getChildByTag(kLoginAwardPopupTag) &&
+            !GameData::instance()->getAlreadyGotLoginAward()) {
+            menu->runMenuCommand(kMainMenuCommandLoginAward);
+        }
+    }
+    director->startAnimation();
+    engine::AudioEngine::getInstance()->resumeBackgroundMusic();
+    engine::AudioEngine::getInstance()->resumeAllEffects();
+}
