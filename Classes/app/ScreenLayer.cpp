@@ -4,9 +4,11 @@
 #include "app/ScreenFlow.h"
 
 void ScreenLayer::gotoScreen(int id, int arg) {
-    if (_nextScreen != -1) {
+    // A separate flag, because -1 is both "no request yet" and a request (exit) that must also block.
+    if (_switchRequested) {
         return;
     }
+    _switchRequested = true;
     _nextScreen = id;
     if (id == KScreenIdExit) {
         onExitRequested();

@@ -21,4 +21,5 @@ protected:
     virtual float fadeDurationTo(int id) const;
     virtual void onExitRequested() {}
     int _nextScreen = -1;
+    bool _switchRequested = false;
 };

@@ -1,0 +1,104 @@
+// Screen profiles, the design size, screen geometry and the one-switch-per-screen rule.
+#include "app/ScreenFlow.h"
+#include "app/ScreenLayer.h"
+#include "app/ScreenRatio.h"
+#include "app/Utils.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "jni/GameApp.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+using engine::Size;
+
+TEST(ScreenProfile, AspectThresholdsPickTheProfile) {
+    struct Case {
+        Size frame;
+        int profile;
+    };
+    const Case cases[] = {
+        {{720, 1280}, KScreenRatioProfile10v17},
+        {{768, 1024}, KScreenRatioProfile3v4},
+        {{480, 800}, KScreenRatioProfile10v16},
+        {{640, 960}, KScreenRatioProfile2v3},
+        {{1280, 720}, KScreenRatioProfile3v4},              // landscape
+        {{0.6333333253860474f, 1}, KScreenRatioProfile2v3}, // exactly on a threshold: "at least"
+        {{0.63333f, 1}, KScreenRatioProfile10v16},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utils::calScreenRatioProfile(c.frame), c.profile) << c.frame.width << "x" << c.frame.height;
+    }
+}
+
+TEST(ScreenProfile, DesignSizeGrowsToFillTheFrame) {
+    Size d = GameApp::designSizeForFrame({720, 1280}, KScreenRatioProfile10v17);
+    EXPECT_NEAR(d.width, 480.37, 0.01);
+    EXPECT_NEAR(d.height, 854.67, 0.01);
+    Size exact = GameApp::designSizeForFrame({480, 800}, KScreenRatioProfile10v16);
+    EXPECT_FLOAT_EQ(exact.width, 480);
+    EXPECT_FLOAT_EQ(exact.height, 800);
+}
+
+TEST(ScreenProfile, HeightRatioAndTallScreens) {
+    struct Case {
+        float w, h, ratio;
+        bool beyond23;
+    };
+    const Case cases[] = {
+        {480, 720, 0, false}, {480, 854, 1, true}, {640, 1136, 1, true}, {480, 800, 0.6061f, true}};
+    for (const Case& c : cases) {
+        testsupport::TestWorld world(static_cast<int>(c.w), static_cast<int>(c.h), c.w, c.h);
+        Utils::resetScreenCachesForTesting();
+        EXPECT_NEAR(Utils::getScreenHeightRatio(), c.ratio, 1e-3) << c.w << "x" << c.h;
+        EXPECT_EQ(Utils::isScreenRatioBeyond23(), c.beyond23);
+        EXPECT_FLOAT_EQ(Utils::getAdaptFontScale(1), c.w / 480);
+        Utils::resetScreenCachesForTesting();
+    }
+}
+
+namespace {
+class CountingScreen : public ScreenLayer {
+public:
+    int exits = 0;
+
+protected:
+    void onExitRequested() override { ++exits; }
+};
+} // namespace
+
+TEST(ScreenSwitch, OnlyTheFirstRequestOfAScreenCounts) {
+    testsupport::TestWorld world;
+    int built = 0;
+    ScreenFlow::registerScreen(KScreenIdMainMenu, [&](int) {
+        ++built;
+        return engine::Scene::create();
+    });
+    auto scene = engine::Scene::create();
+    auto layer = engine::createNode<CountingScreen>();
+    scene->addChild(layer, 0, KScreenTagMainMenu);
+    world.runScene(scene);
+    layer->gotoScreen(KScreenIdMainMenu, 0);
+    layer->gotoScreen(KScreenIdSelectLevel, 0);
+    world.advance(1.0);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(layer->getNextScreen(), KScreenIdMainMenu);
+
+    // -1 blocks every later switch without leaving.
+    auto scene2 = engine::Scene::create();
+    auto layer2 = engine::createNode<CountingScreen>();
+    scene2->addChild(layer2, 0, KScreenTagGame);
+    engine::Director::getInstance()->replaceScene(scene2);
+    world.step(1);
+    layer2->gotoScreen(KScreenIdExit, 0);
+    layer2->gotoScreen(KScreenIdMainMenu, 0);
+    world.advance(1.0);
+    EXPECT_EQ(built, 1);
+    EXPECT_EQ(layer2->exits, 1);
+
+    // The host's main-menu switch with anything but -1 does nothing.
+    ScreenFlow::hostSwitchBetweenScreen(KScreenTagMainMenu, 2);
+    world.advance(0.5);
+    EXPECT_FALSE(engine::Director::getInstance()->isEnded());
+    ScreenFlow::registerScreen(KScreenIdMainMenu, nullptr);
+}
