@@ -1,0 +1,249 @@
+// Drawing through the headless renderer, checked by pixel probes: transforms, turns, z-order, batching,
+// the cross-fade target and screenshots.
+#include "engine/render/Renderer.h"
+
+#include "engine/render/RenderFixtures.h"
+#include "engine/scene/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace engine;
+using namespace renderfixtures;
+
+namespace {
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer = Renderer::createHeadless(200, 200);
+        ASSERT_TRUE(renderer);
+        quads = Texture::createWithImage(quadrants(20, 20));
+        red = Texture::createWithImage(solid(4, 4, kRed));
+        green = Texture::createWithImage(solid(4, 4, kGreen));
+        root = Node::create();
+    }
+    void TearDown() override {
+        root.reset();
+        renderer.reset();
+    }
+    void drawRoot() {
+        renderer->beginFrame(Color4B{0, 0, 0, 255});
+        root->visit(*renderer, AffineTransform::identity());
+        renderer->endFrame();
+        pixels = renderer->readPixels(w, h);
+        ASSERT_EQ(w, 200);
+    }
+    // The drawn pixel under a world point.
+    std::uint32_t at(Vec2 world) {
+        Vec2 px = renderer->designToPixel(world);
+        int x = static_cast<int>(std::floor(px.x)), y = static_cast<int>(std::floor(px.y));
+        if (x < 0 || y < 0 || x >= w || y >= h) {
+            return 0;
+        }
+        return pixels[static_cast<std::size_t>(y) * w + x];
+    }
+    Quad unitQuad(Vec2 origin, float size) {
+        Quad q;
+        q.bl = origin;
+        q.br = origin + Vec2(size, 0);
+        q.tl = origin + Vec2(0, size);
+        q.tr = origin + Vec2(size, size);
+        return q;
+    }
+
+    std::unique_ptr<Renderer> renderer;
+    RefPtr<Texture> quads, red, green;
+    RefPtr<Node> root;
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+};
+
+TEST_F(RendererTest, SpriteUnderARotatedNonUniformlyScaledParentLandsWhereTheMatrixSays) {
+    RefPtr<Node> parent = Node::create();
+    parent->setPosition(100, 100);
+    parent->setRotation(30);
+    parent->setScaleX(2.5f);
+    parent->setScaleY(0.8f);
+    root->addChild(parent);
+    RefPtr<Sprite> s = Sprite::createWithTexture(quads);
+    s->setPosition(8, -12);
+    s->setRotation(-15);
+    parent->addChild(s);
+    drawRoot();
+
+    // The same composition written out: parent then child, each position · rotation · scale · -anchor.
+    AffineTransform expected = AffineTransform::translation(100, 100) * AffineTransform::rotationCW(30) *
+                               AffineTransform::scale(2.5f, 0.8f) * AffineTransform::translation(8, -12) *
+                               AffineTransform::rotationCW(-15) * AffineTransform::translation(-10, -10);
+    struct Probe {
+        Vec2 local;
+        Color4B colour;
+    };
+    // Quadrant centres in the sprite's space (y up): top-left red, top-right green, and so on.
+    for (Probe p :
+         {Probe{{5, 15}, kRed}, Probe{{15, 15}, kGreen}, Probe{{5, 5}, kBlue}, Probe{{15, 5}, kWhite}}) {
+        Vec2 world = expected.apply(p.local);
+        EXPECT_TRUE(near(at(world), p.colour)) << "quadrant at local " << p.local.x << "," << p.local.y;
+        Vec2 viaNode = s->convertToWorldSpace(p.local);
+        EXPECT_NEAR(viaNode.x, world.x, 1e-3);
+        EXPECT_NEAR(viaNode.y, world.y, 1e-3);
+    }
+}
+
+TEST_F(RendererTest, AQuarterTurnTurnsThePictureWithoutMirroringIt) {
+    RefPtr<Sprite> s = Sprite::createWithTexture(quads);
+    s->setPosition(100, 100);
+    s->setRotation(90); // clockwise: the top-left quadrant goes to the top right
+    root->addChild(s);
+    drawRoot();
+    EXPECT_TRUE(near(at({105, 105}), kRed));
+    EXPECT_TRUE(near(at({105, 95}), kGreen));
+    EXPECT_TRUE(near(at({95, 105}), kBlue));
+    EXPECT_TRUE(near(at({95, 95}), kWhite));
+}
+
+TEST_F(RendererTest, FlipsMirrorThePicture) {
+    RefPtr<Sprite> x = Sprite::createWithTexture(quads);
+    x->setPosition(50, 100);
+    x->setFlipX(true);
+    RefPtr<Sprite> y = Sprite::createWithTexture(quads);
+    y->setPosition(150, 100);
+    y->setFlipY(true);
+    root->addChild(x);
+    root->addChild(y);
+    drawRoot();
+    EXPECT_TRUE(near(at({45, 105}), kGreen));
+    EXPECT_TRUE(near(at({55, 105}), kRed));
+    EXPECT_TRUE(near(at({145, 105}), kBlue));
+    EXPECT_TRUE(near(at({145, 95}), kRed));
+}
+
+TEST_F(RendererTest, HigherZDrawsOnTopAndEqualZKeepsArrivalOrder) {
+    auto place = [&](Texture* t, int z) {
+        RefPtr<Sprite> s = Sprite::createWithTexture(t);
+        s->setScale(10);
+        s->setPosition(100, 100);
+        root->addChild(s, z);
+        return s;
+    };
+    place(red, 2);
+    place(green, 1);
+    drawRoot();
+    EXPECT_TRUE(near(at({100, 100}), kRed));
+
+    root->removeAllChildren();
+    place(red, 0);
+    place(green, 0); // arrived later: on top
+    RefPtr<Sprite> below = place(red, -1);
+    below->setScale(20); // wider, below its parent's other children
+    drawRoot();
+    EXPECT_TRUE(near(at({100, 100}), kGreen));
+    EXPECT_TRUE(near(at({100, 135}), kRed));
+}
+
+TEST_F(RendererTest, ConsecutiveQuadsOfOneTextureAndBlendGoOutAsOneCall) {
+    struct Case {
+        const char* name;
+        std::vector<int> sequence; // 0 red, 1 green, 2 solid, 3 red additive
+        int calls;
+    };
+    const std::vector<Case> cases = {
+        {"one texture", {0, 0, 0, 0}, 1},
+        {"alternating textures", {0, 1, 0}, 3},
+        {"solid between", {0, 2, 2, 0}, 3},
+        {"blend change", {0, 0, 3, 3}, 2},
+        {"nothing", {}, 0},
+    };
+    for (const Case& c : cases) {
+        renderer->beginFrame(Color4B{0, 0, 0, 255});
+        for (int k : c.sequence) {
+            Quad q = unitQuad({10, 10}, 5);
+            if (k == 0) {
+                renderer->drawQuad(red, q);
+            } else if (k == 1) {
+                renderer->drawQuad(green, q);
+            } else if (k == 2) {
+                renderer->drawSolidQuad({q.bl, q.br, q.tl, q.tr}, kBlue);
+            } else {
+                renderer->drawQuad(red, q, BlendMode::Additive);
+            }
+        }
+        renderer->endFrame();
+        EXPECT_EQ(renderer->getDrawCallCount(), c.calls) << c.name;
+    }
+}
+
+TEST_F(RendererTest, CrossFadeLaysTheIncomingSubtreeOverWithItsOpacity) {
+    RefPtr<Node> incoming = Node::create();
+    RefPtr<Sprite> s = Sprite::createWithTexture(red);
+    s->setScale(20);
+    s->setPosition(100, 100);
+    incoming->addChild(s);
+
+    for (int alpha : {0, 64, 192, 255}) {
+        renderer->beginFrame(Color4B{0, 0, 255, 255});
+        renderer->drawNodeFaded(incoming, AffineTransform::identity(), static_cast<std::uint8_t>(alpha));
+        renderer->endFrame();
+        pixels = renderer->readPixels(w, h);
+        std::uint32_t inside = at({100, 100});
+        EXPECT_NEAR(testsupport::red(inside), alpha, 3) << alpha;
+        EXPECT_NEAR(testsupport::blue(inside), 255 - alpha, 3) << alpha;
+        // Outside the sprite the offscreen picture is transparent: the frame below shows untouched.
+        EXPECT_TRUE(near(at({10, 10}), kBlue, 2)) << alpha;
+    }
+}
+
+TEST_F(RendererTest, ViewTransformMapsDesignUnitsToPixelsWithYUp) {
+    renderer->setViewTransform(2, -20, 10);
+    Vec2 px = renderer->designToPixel({10, 5});
+    EXPECT_FLOAT_EQ(px.x, 0);
+    EXPECT_FLOAT_EQ(px.y, 200 - 20);
+    Vec2 back = renderer->pixelToDesign(px);
+    EXPECT_FLOAT_EQ(back.x, 10);
+    EXPECT_FLOAT_EQ(back.y, 5);
+
+    renderer->beginFrame(Color4B{0, 0, 0, 255});
+    renderer->drawQuad(red, unitQuad({10, 5}, 10)); // pixels x 0..20, y 160..180
+    renderer->endFrame();
+    pixels = renderer->readPixels(w, h);
+    EXPECT_EQ(testsupport::red(pixels[170 * 200 + 10]), 255);
+    EXPECT_EQ(testsupport::red(pixels[170 * 200 + 30]), 0);
+}
+
+TEST_F(RendererTest, ScreenshotWritesTheFramePixelsAndReportsFailure) {
+    renderer->beginFrame(Color4B{0, 0, 0, 255});
+    renderer->drawQuad(green, unitQuad({0, 0}, 50));
+    renderer->endFrame();
+    std::string dir = testsupport::makeTempDir("renderer_shot");
+    ASSERT_TRUE(renderer->saveScreenshot(dir + "/shot.png"));
+    Image img;
+    ASSERT_TRUE(img.initWithPngFile(dir + "/shot.png"));
+    ASSERT_EQ(img.getWidth(), 200);
+    EXPECT_EQ(img.pixelAt(10, 190)[1], 255); // bottom-left is green
+    EXPECT_EQ(img.pixelAt(100, 50)[1], 0);
+
+    LogCapture log;
+    EXPECT_FALSE(renderer->saveScreenshot(dir + "/no/such/folder/shot.png"));
+    EXPECT_TRUE(log.contains("cannot write"));
+}
+
+TEST_F(RendererTest, TexturesSurviveTheLossOfTheirDeviceCopies) {
+    std::string dir = testsupport::makeTempDir("renderer_reload");
+    ASSERT_TRUE(solid(4, 4, kGreen).savePng(dir + "/g.png"));
+    RefPtr<Texture> fromFile = Texture::createWithFile(dir + "/g.png");
+    ASSERT_TRUE(fromFile);
+    for (int round = 0; round < 2; ++round) {
+        renderer->beginFrame(Color4B{0, 0, 0, 255});
+        renderer->drawQuad(fromFile, unitQuad({0, 0}, 20));
+        renderer->drawQuad(red, unitQuad({100, 0}, 20));
+        renderer->endFrame();
+        pixels = renderer->readPixels(w, h);
+        EXPECT_TRUE(near(at({10, 10}), kGreen)) << round;
+        EXPECT_TRUE(near(at({110, 10}), kRed)) << round;
+        Texture::releaseAllDeviceTextures(); // as after a lost drawing context
+    }
+}
+
+} // namespace
