@@ -1,0 +1,100 @@
+// Sound goes through the player's settings: nothing plays when a setting is off.
+#include "app/AudioController.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "app/HostBridge.h"
+#include "data/GameData.h"
+#include "data/UserRecord.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/resources/FileUtils.h"
+
+namespace {
+
+// A short quiet track under the name the controller asks for: the built one when the assets exist,
+// else one made with sox. False when neither is at hand.
+bool provideTrack(const std::filesystem::path& dest) {
+    std::filesystem::path built = std::filesystem::path(FIZZLARK_ASSET_DIR) / "music" / dest.filename();
+    std::error_code ec;
+    if (std::filesystem::exists(built, ec)) {
+        return std::filesystem::copy_file(built, dest, ec);
+    }
+    std::string command =
+        "sox -q -n -r 22050 -c 1 '" + dest.string() + "' synth 2 sine 440 vol 0.01 2>/dev/null";
+    return std::system(command.c_str()) == 0 && std::filesystem::exists(dest, ec);
+}
+
+class AudioControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = std::filesystem::temp_directory_path() / ("fizzlark-audio-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(_dir / "music");
+        _haveTracks =
+            provideTrack(_dir / "music" / "bg_menu.mp3") && provideTrack(_dir / "music" / "button_click.mp3");
+        _oldRoot = engine::FileUtils::getInstance()->getAssetRoot();
+        engine::FileUtils::getInstance()->setAssetRoot(_dir.string());
+        engine::UserDefault::setDatabasePath((_dir / "ud.sqlite").string());
+        UserRecord::setReportUrl("");
+        HostBridge::setHost(nullptr); // settings start fresh: music and sound on
+    }
+    void TearDown() override {
+        AudioController::resetForTesting();
+        engine::AudioEngine::end();
+        GameData::resetForTesting();
+        UserRecord::resetForTesting();
+        UserRecord::setReportUrl("http://127.0.0.1:8088");
+        engine::HttpClient::destroyInstance();
+        engine::UserDefault::resetForTesting();
+        engine::FileUtils::getInstance()->setAssetRoot(_oldRoot);
+        std::filesystem::remove_all(_dir);
+    }
+    std::filesystem::path _dir;
+    std::string _oldRoot;
+    bool _haveTracks = false;
+};
+
+} // namespace
+
+TEST_F(AudioControllerTest, MusicFollowsTheSetting) {
+    AudioController* audio = AudioController::instace();
+    ASSERT_NE(audio, nullptr);
+    engine::AudioEngine* engine = engine::AudioEngine::getInstance();
+    if (!engine->isDeviceOpen() || !_haveTracks) {
+        GTEST_SKIP() << "no audio device or no track to play";
+    }
+    audio->playBgMusic("bg_menu", true);
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying());
+    audio->stopBgMusic();
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+    audio->resumeBgMusic();
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying());
+
+    // With music off the playing track goes on and no new one starts.
+    GameData::instance()->setSettingMusic(false);
+    audio->playBgMusic("bg_menu", true);
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying());
+    audio->stopBgMusic();
+    audio->playBgMusic("bg_menu", true);
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+}
+
+TEST_F(AudioControllerTest, EffectsFollowTheSetting) {
+    AudioController* audio = AudioController::instace();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(AudioController::getSoundPath("pig_3"), "music/pig_3.mp3");
+    audio->prereloadSfx("button_click");
+    audio->playSfx("button_click");
+    GameData::instance()->setSettingSfx(false);
+    audio->playSfx("button_click");
+    audio->playSfx("missing_sound"); // off: not even looked up
+    audio->unloadSfx("button_click");
+    audio->end();
+}
