@@ -87,8 +87,13 @@ std::pair<int, int> pack(std::vector<Baked>& frames) {
     std::pair<int, int> best{0, 0};
     long bestArea = -1;
     std::vector<stbrp_rect> bestRects;
-    for (int width : {256, 512, 1024, 2048, 4096}) {
-        if (width < widest || long(width) * 8192 < area) {
+    // Candidate widths from the widest frame up, so one big background does not waste a power of two.
+    std::vector<int> widths;
+    for (int wd = std::max(64, widest); wd <= 4096; wd += 64) {
+        widths.push_back(wd);
+    }
+    for (int width : widths) {
+        if (long(width) * 8192 < area) {
             continue;
         }
         std::vector<stbrp_node> nodes(width);
@@ -108,7 +113,8 @@ std::pair<int, int> pack(std::vector<Baked>& frames) {
             height = std::max(height, r.y + r.h);
         }
         long a = long(width) * height;
-        if (bestArea < 0 || a < bestArea) {
+        // Prefer squarer textures among near-equal areas: they load and filter better.
+        if (bestArea < 0 || a < bestArea * 0.97) {
             bestArea = a;
             best = {width, height};
             bestRects = rects;

@@ -355,7 +355,6 @@ void nextPanel(cairo_t* cr, const FrameSpec& f) {
         cairo_set_source(cr, g);
         cairo_fill(cr);
         cairo_pattern_destroy(g);
-        drawText(cr, "下一个", 42, h - 30, {13, {1, 1, 1}, 1.2, t.frameDark, true, 60, false});
         return;
     }
     // Front rim: the lower half of the cup's ring, drawn over the waiting bubble.

@@ -139,7 +139,7 @@ void panel(cairo_t* cr, const FrameSpec& f) {
     }
     std::string title = p.str("title");
     if (!title.empty()) {
-        double rw = std::min(w * 0.7, 60 + title.size() * 9.0), rh = 46, ry = top - 4;
+        double rw = p.num("ribbonwidth", std::min(w * 0.7, 60 + title.size() * 9.0)), rh = 46, ry = top - 4;
         double rx = w / 2 - rw / 2;
         Rgb rc = parseColor(p.str("ribbon", "#e94b6a"));
         for (int s : {-1, 1}) {
@@ -157,6 +157,82 @@ void panel(cairo_t* cr, const FrameSpec& f) {
         TextStyle t = captionStyle(24, rc, rw - 20);
         drawText(cr, title, w / 2, ry + rh * 0.46, t);
     }
+}
+
+// Extras some popups bake into their background: a caption, a mascot, item card slots, an icon socket.
+void panelExtras(cairo_t* cr, const FrameSpec& f) {
+    const Params& p = f.params;
+    double w = f.width, h = f.height;
+    Rgb border = parseColor(p.str("border", "#f08a24"));
+    if (p.has("text")) {
+        drawText(
+            cr, p.str("text"), w * p.num("textx", 0.5), h * p.num("texty", 0.2),
+            {p.num("textsize", 24), parseColor(p.str("textcolor", "#8a4a10")), 0, {}, true, w - 60, false});
+    }
+    if (p.has("mascot")) {
+        drawPigMascot(cr, w * p.num("mascotx", 0.3), h * p.num("mascoty", 0.5), p.num("mascotr", 50),
+                      p.str("mascot"));
+    }
+    int cards = p.integer("cards", 0);
+    for (int i = 0; i < cards; ++i) {
+        double cw = (w - 24) / cards, x = 12 + i * cw + 4, y = p.num("cardtop", 120);
+        roundRectPath(cr, x, y, cw - 8, h - y - 14, 16);
+        fillGlossy(cr, parseColor("#fffaf0"), 1.6, darker(border, 0.3), 0, y, 0, h);
+    }
+    if (p.has("socketx")) {
+        double x = w * p.num("socketx", 0.5), y = h * p.num("sockety", 0.5), r = p.num("socketr", 50);
+        cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+        cairo_pattern_t* g = cairo_pattern_create_radial(x, y - r * 0.3, r * 0.1, x, y, r);
+        addStop(g, 0, parseColor("#fffde7"));
+        addStop(g, 1, parseColor("#ffe082"));
+        cairo_set_source(cr, g);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(g);
+        setColor(cr, darker(border, 0.3));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+    }
+}
+
+void awardBar(cairo_t* cr, const FrameSpec& f) {
+    double w = f.width, h = f.height, cx = w / 2, cy = h / 2;
+    // Bomb count tag beside the bomb picture (the count is drawn at +48, +5 from the centre).
+    roundRectPath(cr, cx + 18, cy - 22, 76, 36, 18);
+    fillGlossy(cr, parseColor("#e94b6a"), 2, parseColor("#6d1030"), 0, cy - 22, 0, cy + 14);
+    drawText(cr, "×", cx + 32, cy - 5, {20, {1, 1, 1}, 0, {}, true, 0, false});
+    // Two rows: this game's cleared rows and the best ever.
+    for (int row = 0; row < 2; ++row) {
+        double y = cy + (row == 0 ? 62 : 115);
+        roundRectPath(cr, 20, y - 22, w - 40, 44, 22);
+        setColor(cr, row == 0 ? parseColor("#ffe8b8") : parseColor("#f3e5d0"));
+        cairo_fill_preserve(cr);
+        setColor(cr, parseColor("#c77a2a"));
+        cairo_set_line_width(cr, 1.8);
+        cairo_stroke(cr);
+    }
+}
+
+void settingBoard(cairo_t* cr, const FrameSpec& f) {
+    panel(cr, f);
+    double w = f.width, h = f.height, cx = w / 2, cy = h / 2;
+    const char* names[2] = {"音效", "音乐"};
+    const char* icons[2] = {"sound", "music"};
+    const double ys[2] = {0.228, 0.097};
+    for (int i = 0; i < 2; ++i) {
+        double y = cy - ys[i] * 480;
+        roundRectPath(cr, 40, y - 26, w - 80, 52, 26);
+        setColor(cr, parseColor("#ffe8b8"));
+        cairo_fill_preserve(cr);
+        setColor(cr, parseColor("#c77a2a"));
+        cairo_set_line_width(cr, 1.8);
+        cairo_stroke(cr);
+        cairo_arc(cr, 76, y, 19, 0, 2 * M_PI);
+        fillGlossy(cr, parseColor("#29b6f6"), 1.6, parseColor("#01579b"), 0, y - 19, 0, y + 19);
+        drawIcon(cr, icons[i], 76, y, 13);
+        drawText(cr, names[i], 150, y, {24, parseColor("#8a4a10"), 0, {}, true, 120, false});
+        drawText(cr, "开 / 关", cx + 70, y, {16, parseColor("#b07a3a"), 0, {}, false, 100, false});
+    }
+    drawText(cr, "射击模式", cx, cy + 30, {24, parseColor("#8a4a10"), 0, {}, true, w - 80, false});
 }
 
 void plate(cairo_t* cr, const FrameSpec& f) {
@@ -232,7 +308,9 @@ void brokenHeart(cairo_t* cr, const FrameSpec& f) {
         cairo_clip(cr);
         heartPath(cr, 0, 0, s);
         fillGlossy(cr, parseColor("#e53950"), 2.4, parseColor("#6d0f1d"), 0, -s, 0, s);
-        glossHighlight(cr, -s * 0.45 * (side < 0 ? 1 : -0.1), -s * 0.45, s * 0.3, s * 0.16, 0.6);
+        if (side < 0) {
+            glossHighlight(cr, -s * 0.45, -s * 0.45, s * 0.3, s * 0.16, 0.6);
+        }
         cairo_restore(cr);
     }
     if (t > 0.2 && t < 0.9) {
@@ -418,11 +496,27 @@ void hudBar(cairo_t* cr, const FrameSpec& f) {
         setColor(cr, parseColor("#8a4a10"));
         cairo_set_line_width(cr, 1);
         cairo_stroke(cr);
-        // The inner window stays clear so the fill shows through.
+        // The inner window stays clear so the fill shows through (a plain column may tint it instead).
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         roundRectPath(cr, 5, 5, w - 10, h - 10, w / 2 - 5);
         cairo_fill(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        if (f.params.has("tint")) {
+            roundRectPath(cr, 5, 5, w - 10, h - 10, w / 2 - 5);
+            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
+            addStop(g, 0, parseColor(f.params.str("tint")), 0.85);
+            addStop(g, 1, darker(parseColor(f.params.str("tint")), 0.3), 0.85);
+            cairo_set_source(cr, g);
+            cairo_fill(cr);
+            cairo_pattern_destroy(g);
+            for (int k = 1; k < 5; ++k) {
+                cairo_move_to(cr, 6, 5 + (h - 10) * k / 5);
+                cairo_line_to(cr, w - 6, 5 + (h - 10) * k / 5);
+            }
+            setColor(cr, {1, 1, 1}, 0.5);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        }
         glossHighlight(cr, w * 0.35, h / 2, w * 0.12, h * 0.45, 0.35);
         return;
     }
@@ -517,7 +611,7 @@ void loginBoard(cairo_t* cr, const FrameSpec& f) {
     }
     drawText(cr, "连续登录\n奖励越来越多！", cx + 80, cy + 22,
              {19, parseColor("#8a4a10"), 0, {}, true, 270, false});
-    roundRectPath(cr, cx - 0.227 * 480 - 80, cy + 0.385 * 480 - 70, 160, 190, 18);
+    roundRectPath(cr, cx - 0.227 * 480 - 80, cy + 0.385 * 480 - 75, 160, 165, 18);
     setColor(cr, parseColor("#ffe8b8"));
     cairo_fill_preserve(cr);
     setColor(cr, parseColor("#c77a2a"));
@@ -545,6 +639,11 @@ bool drawUiRecipe(cairo_t* cr, const FrameSpec& f) {
         button(cr, f);
     } else if (k == "panel") {
         panel(cr, f);
+        panelExtras(cr, f);
+    } else if (k == "award_bar") {
+        awardBar(cr, f);
+    } else if (k == "setting_board") {
+        settingBoard(cr, f);
     } else if (k == "plate") {
         plate(cr, f);
     } else if (k == "label") {
@@ -556,9 +655,8 @@ bool drawUiRecipe(cairo_t* cr, const FrameSpec& f) {
                      {h * 0.32, {1, 1, 1}, 1, parseColor("#8a4a10"), true, 0, false});
         }
     } else if (k == "star_socket") {
+        // Outline only: it is drawn over the filling star, so its inside must stay clear.
         starPath(cr, w / 2, h / 2 + h * 0.04, std::min(w, h) / 2 - 2, (std::min(w, h) / 2 - 2) * 0.5, 5);
-        setColor(cr, parseColor("#6b4a2a"), 0.35);
-        cairo_fill_preserve(cr);
         setColor(cr, parseColor("#fff3d6"));
         cairo_set_line_width(cr, 3);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -582,7 +680,9 @@ bool drawUiRecipe(cairo_t* cr, const FrameSpec& f) {
     } else if (k == "ray") {
         ray(cr, f);
     } else if (k == "icon") {
-        drawIcon(cr, p.str("name"), w / 2, h / 2, std::min(w, h) * 0.45);
+        cairo_translate(cr, w / 2, h / 2);
+        cairo_rotate(cr, p.num("rot", 0) * M_PI / 180);
+        drawIcon(cr, p.str("name"), 0, 0, std::min(w, h) * 0.45);
     } else if (k == "item_icon") {
         itemIcon(cr, f);
     } else if (k == "quarter_panel") {
