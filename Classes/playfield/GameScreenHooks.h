@@ -1,0 +1,48 @@
+// GameScreenHooks — what the play-field objects ask of and report to the game screen that owns them.
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+class BounceBubble;
+class BubbleGroup;
+class Bumper;
+class BumperGroup;
+class Cannon;
+class ScoreBucket;
+
+// The game screen implements this and registers itself while it lives; tests register a fake. Every
+// caller checks instance() for null, so a bubble still in flight after the screen has gone does nothing.
+class GameScreenHooks {
+public:
+    virtual ~GameScreenHooks() = default;
+
+    // The current game screen, or null; not owned. Whoever registers must clear it before it dies.
+    static GameScreenHooks* instance() { return _instance; }
+    static void setInstance(GameScreenHooks* hooks) { _instance = hooks; }
+
+    // ---- Launcher and falling bubbles ---------------------------------------------------------
+    // A shot has landed: `placed` true for a real shot of `type`; cells arrive as points (x, y),
+    // hitGridPos (-1, -1) when it reached the ceiling.
+    virtual void onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridPos,
+                                       engine::Vec2 hitGridPos) = 0;
+    // The cannon has finished its reload and can aim again.
+    virtual void onCannonReloadReady() = 0;
+    // Every bumper hit of a falling bubble (sounds, split copies).
+    virtual void onBounceBubbleHitBumper(BounceBubble* bubble, Bumper* bumper) = 0;
+    // A bucket caught a falling bubble worth `points` (bucket value plus its bumper points).
+    virtual void onBounceBubbleFallBucket(BounceBubble* bubble, int points) = 0;
+    // The drum has slid into view (and, while it stays, every 0.45 s after an animated show).
+    virtual void onDrumShown() = 0;
+
+    // The play-field pieces the objects work against; any of them may be null.
+    virtual BubbleGroup* getBubbleGroup() = 0;
+    virtual BumperGroup* getBumperGroup() = 0;
+    virtual ScoreBucket* getBucket() = 0;
+    virtual Cannon* getCannon() = 0;
+
+    // ---- Grid ---------------------------------------------------------------------------------
+    // (the grid's own callbacks go here)
+
+private:
+    static inline GameScreenHooks* _instance = nullptr;
+};
