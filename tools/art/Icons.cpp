@@ -523,25 +523,31 @@ bool drawIcon(cairo_t* cr, const std::string& name, double cx, double cy, double
                        cy - s * 0.5);
         }
     } else if (name == "hand") {
-        // A pointing hand, fingertip at the top left.
+        // A pointing hand: the index finger stretched up from the left of the fist, the other
+        // fingers curled as knuckles and the thumb folded across, fingertip at the top left.
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
-        cairo_rotate(cr, -0.45);
-        roundRectPath(cr, -s * 0.18, -s * 0.95, s * 0.36, s * 1.0, s * 0.18);
-        roundRectPath(cr, -s * 0.45, -s * 0.15, s * 1.05, s * 1.0, s * 0.35);
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        setColor(cr, parseColor("#5d4037"));
-        cairo_set_line_width(cr, s * 0.14);
-        cairo_stroke_preserve(cr);
-        setColor(cr, parseColor("#ffe0b2"));
-        cairo_fill(cr);
-        for (int k = 0; k < 3; ++k) {
-            cairo_move_to(cr, s * (-0.05 + k * 0.22), -s * 0.12);
-            cairo_line_to(cr, s * (-0.05 + k * 0.22), s * 0.15);
+        cairo_rotate(cr, -0.4);
+        Rgb skin = parseColor("#ffe0b2"), line = parseColor("#6d4c41");
+        auto blob = [&](double x, double y, double w, double h, double r) {
+            roundRectPath(cr, x, y, w, h, r);
+            setColor(cr, line);
+            cairo_set_line_width(cr, s * 0.12);
+            cairo_stroke_preserve(cr);
+            setColor(cr, skin);
+            cairo_fill(cr);
+        };
+        blob(-s * 0.5, -s * 1.0, s * 0.32, s * 1.05, s * 0.16);        // index finger
+        blob(-s * 0.55, -s * 0.2, s * 1.05, s * 0.95, s * 0.3);        // fist
+        for (int k = 0; k < 3; ++k) {                                   // curled fingers
+            blob(-s * 0.18 + k * s * 0.24, -s * 0.32, s * 0.26, s * 0.4, s * 0.13);
         }
-        setColor(cr, parseColor("#a1887f"));
-        cairo_set_line_width(cr, s * 0.05);
-        cairo_stroke(cr);
+        blob(-s * 0.62, s * 0.1, s * 0.62, s * 0.28, s * 0.14);        // thumb
+        roundRectPath(cr, -s * 0.52, -s * 0.2, s * 1.0, s * 0.9, s * 0.28);
+        setColor(cr, skin);
+        cairo_fill(cr);
+        blob(-s * 0.62, s * 0.1, s * 0.62, s * 0.28, s * 0.14);
+        glossHighlight(cr, -s * 0.36, -s * 0.75, s * 0.08, s * 0.2, 0.7);
         cairo_restore(cr);
     } else {
         return false;

@@ -173,6 +173,9 @@ void panelExtras(cairo_t* cr, const FrameSpec& f) {
         drawPigMascot(cr, w * p.num("mascotx", 0.3), h * p.num("mascoty", 0.5), p.num("mascotr", 50),
                       p.str("mascot"));
     }
+    if (p.has("bird")) {
+        drawBird(cr, w * p.num("birdx", 0.15), h * p.num("birdy", 0.5), p.num("birds", 40), p.str("bird"));
+    }
     int cards = p.integer("cards", 0);
     for (int i = 0; i < cards; ++i) {
         double cw = (w - 24) / cards, x = 12 + i * cw + 4, y = p.num("cardtop", 120);
@@ -446,15 +449,15 @@ void shootMode(cairo_t* cr, const FrameSpec& f) {
     roundRectPath(cr, 2, 2, w - 4, h - 4, 12);
     fillGlossy(cr, parseColor("#bfe9ff"), 1.6, parseColor("#2a6f97"), 0, 0, 0, h);
     // A little cannon with the finger that fires it.
-    double cx = w * 0.5, by = h * 0.8;
+    double cx = w * 0.5, by = h * 0.9;
     cairo_arc(cr, cx, by, 12, M_PI, 2 * M_PI);
     fillGlossy(cr, parseColor("#8d6e63"), 1.4, parseColor("#3e2723"), 0, by - 12, 0, by);
-    for (int k = 0; k < 5; ++k) {
-        cairo_arc(cr, cx + k * 7, by - 16 - k * 11, 2.2, 0, 2 * M_PI);
+    for (int k = 0; k < 4; ++k) {
+        cairo_arc(cr, cx + k * 8, by - 16 - k * 9, 2.2, 0, 2 * M_PI);
         setColor(cr, parseColor("#ffffff"));
         cairo_fill(cr);
     }
-    glossySphere(cr, cx + 37, by - 70, 9, parseColor("#ef3b3b"), 1);
+    glossySphere(cr, cx + 38, by - 58, 8, parseColor("#ef3b3b"), 1);
     if (mode == 0) {
         drawIcon(cr, "hand", cx - 30, by - 34, 16);
         drawText(cr, "松手发射", w / 2, 14, {13, parseColor("#1d4e6b"), 0, {}, true, w - 10, false});
@@ -680,7 +683,7 @@ bool drawUiRecipe(cairo_t* cr, const FrameSpec& f) {
     } else if (k == "ray") {
         ray(cr, f);
     } else if (k == "icon") {
-        cairo_translate(cr, w / 2, h / 2);
+        cairo_translate(cr, w * (0.5 + p.num("dx", 0)), h * (0.5 + p.num("dy", 0)));
         cairo_rotate(cr, p.num("rot", 0) * M_PI / 180);
         drawIcon(cr, p.str("name"), 0, 0, std::min(w, h) * 0.45);
     } else if (k == "item_icon") {
