@@ -4,8 +4,11 @@
 #include "engine/base/Color.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
 #include "support/TestWorld.h"
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -93,6 +96,33 @@ inline bool near(std::uint32_t pixel, engine::Color4B c, int tolerance = 8) {
     return std::abs(testsupport::red(pixel) - c.r) <= tolerance &&
            std::abs(testsupport::green(pixel) - c.g) <= tolerance &&
            std::abs(testsupport::blue(pixel) - c.b) <= tolerance;
+}
+
+// One drawn frame, probed by world points.
+struct Picture {
+    std::vector<std::uint32_t> pixels;
+    int w = 0, h = 0;
+    const engine::Renderer* renderer = nullptr;
+    std::uint32_t at(engine::Vec2 world) const {
+        engine::Vec2 px = renderer->designToPixel(world);
+        int x = static_cast<int>(std::floor(px.x)), y = static_cast<int>(std::floor(px.y));
+        if (x < 0 || y < 0 || x >= w || y >= h) {
+            return 0;
+        }
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+// Draws a subtree on a black frame and reads it back.
+inline Picture drawNode(engine::Renderer& r, engine::Node* root) {
+    r.beginFrame(engine::Color4B{0, 0, 0, 255});
+    root->visit(r, engine::AffineTransform::identity());
+    r.endFrame();
+    Picture p;
+    p.pixels = r.readPixels(p.w, p.h);
+    p.renderer = &r;
+    return p;
 }
 
 // Collects log lines while alive.
