@@ -7,6 +7,14 @@
 
 #include "engine/base/Geometry.h"
 
+// Used by the animation helpers at the end of the class (UtilsAnim.cpp).
+namespace engine {
+class Node;
+class ParticleSystem;
+} // namespace engine
+class AnimButton;
+class AnimText;
+
 class Utils {
 public:
     // ---- Text ---------------------------------------------------------------------------------
@@ -86,4 +94,37 @@ public:
     static std::vector<std::string> LoadResources(const std::string& name);
     // Forgets the cached profile and height ratio (tests that change the window).
     static void resetScreenCachesForTesting();
+
+    // ---- Effects, buttons and hit tests (Classes/anim/UtilsAnim.cpp) --------------------------
+    // Floating text: pops up with a spring, rises and fades after 1 s, gone after 2 s. Added to
+    // `parent` at z 10; null when the effect font cannot be loaded.
+    static AnimText* playScreenTextEffect(const std::string& text, float scale, engine::Vec2 position,
+                                          engine::Node* parent);
+    // The star burst of a win, removed when it has finished.
+    static void playFireworkEffect(engine::Node* parent, engine::Vec2 position, int z);
+    // Particle files are made for a 320-wide screen: scales them to this one.
+    static void adaptParticleScale(engine::ParticleSystem* particles);
+    // Disabled buttons stay shown, dimmed to 0.2, and are no longer hit.
+    static void setAllButtonsVisible(bool enable, const std::vector<AnimButton*>& buttons);
+    // Index of the last rectangle containing the point (later ones lie on top); -1 when none does.
+    static int hitTest(engine::Vec2 point, const std::vector<engine::Rect>& rects);
+    // The same over the buttons' world hit rectangles (hidden or disabled ones never hit).
+    static int hitTestButtons(engine::Vec2 point, const std::vector<AnimButton*>& buttons);
+    static bool isRectIntersect(const engine::Rect& a, const engine::Rect& b);
+
+    // ---- Aiming and falling bubbles (Classes/playfield/UtilsShooter.cpp) ----------------------
+    // a + (b - a) * t.
+    static engine::Vec2 lerpVector(engine::Vec2 a, engine::Vec2 b, float t);
+    // (cos, sin) of an angle in degrees; 90 points straight up.
+    static engine::Vec2 angleToDir(float degrees);
+    // Degrees in (-180, 180] from +x, negative below the axis; 0 for a zero vector.
+    static float dirToAngle(engine::Vec2 v);
+    // v mirrored on the line whose normal is n (n need not be unit length; a zero n leaves v).
+    static engine::Vec2 reflectVector(engine::Vec2 v, engine::Vec2 n);
+    // A unit vector at an angle drawn uniformly in [fromDegrees, toDegrees).
+    static engine::Vec2 createRandomUnitVector(float fromDegrees, float toDegrees);
+    // "bumper_normal", "bumper_double", "bumper_split" for 1..3, else "bumper_none".
+    static std::string getBumperFrameName(int type);
+    // The power bar's pig pictures for 1..3, else "bumper_none".
+    static std::string getBumperUIFrameName(int type);
 };
