@@ -537,12 +537,12 @@ bool drawIcon(cairo_t* cr, const std::string& name, double cx, double cy, double
             setColor(cr, skin);
             cairo_fill(cr);
         };
-        blob(-s * 0.5, -s * 1.0, s * 0.32, s * 1.05, s * 0.16);        // index finger
-        blob(-s * 0.55, -s * 0.2, s * 1.05, s * 0.95, s * 0.3);        // fist
-        for (int k = 0; k < 3; ++k) {                                   // curled fingers
+        blob(-s * 0.5, -s * 1.0, s * 0.32, s * 1.05, s * 0.16); // index finger
+        blob(-s * 0.55, -s * 0.2, s * 1.05, s * 0.95, s * 0.3); // fist
+        for (int k = 0; k < 3; ++k) {                           // curled fingers
             blob(-s * 0.18 + k * s * 0.24, -s * 0.32, s * 0.26, s * 0.4, s * 0.13);
         }
-        blob(-s * 0.62, s * 0.1, s * 0.62, s * 0.28, s * 0.14);        // thumb
+        blob(-s * 0.62, s * 0.1, s * 0.62, s * 0.28, s * 0.14); // thumb
         roundRectPath(cr, -s * 0.52, -s * 0.2, s * 1.0, s * 0.9, s * 0.28);
         setColor(cr, skin);
         cairo_fill(cr);

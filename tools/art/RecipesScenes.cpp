@@ -293,7 +293,7 @@ void themeFront(cairo_t* cr, const FrameSpec& f) {
         for (double x = 10; x < w; x += 34) {
             cairo_move_to(cr, x, h * 0.6);
             cairo_line_to(cr, x + 26, h * 0.6);
-            cairo_line_to(cr, x + 13, h * 0.98);
+            cairo_line_to(cr, x + 13, h * 0.9);
             cairo_close_path(cr);
             Rgb c = hsv(rng.range(0, 360), n == 4 ? 0.3 : 0.55, 1);
             fillGlossy(cr, c, 1.2, darker(c, 0.5), 0, h * 0.6, 0, h);

@@ -1,13 +1,16 @@
 // fizzlark_art — bakes the sprite atlases listed in assets/art/manifest.txt (all, or one with --atlas).
 #include "AtlasBuilder.h"
 #include "Manifest.h"
+#include "Preview.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 int main(int argc, char** argv) {
-    std::string manifest, atlasName, outDir = ".", sheetDir = ".";
+    std::string manifest, atlasName, outDir = ".", sheetDir = ".", preview;
+    int previewTheme = 1;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string key = argv[i];
         if (key == "--manifest") {
@@ -18,14 +21,18 @@ int main(int argc, char** argv) {
             outDir = argv[i + 1];
         } else if (key == "--sheets") {
             sheetDir = argv[i + 1];
+        } else if (key == "--preview") {
+            preview = argv[i + 1];
+        } else if (key == "--theme") {
+            previewTheme = std::atoi(argv[i + 1]);
         } else {
             std::fprintf(stderr, "fizzlark_art: unknown option %s\n", argv[i]);
             return 2;
         }
     }
     if (manifest.empty()) {
-        std::fprintf(stderr,
-                     "usage: fizzlark_art --manifest FILE [--atlas NAME] [--out DIR] [--sheets DIR]\n");
+        std::fprintf(stderr, "usage: fizzlark_art --manifest FILE [--atlas NAME] [--out DIR] [--sheets DIR]\n"
+                             "       fizzlark_art --manifest FILE --preview OUT.png [--theme N]\n");
         return 2;
     }
     std::vector<art::AtlasSpec> atlases;
@@ -33,6 +40,14 @@ int main(int argc, char** argv) {
     if (!art::parseManifest(manifest, atlases, error)) {
         std::fprintf(stderr, "fizzlark_art: %s\n", error.c_str());
         return 1;
+    }
+    if (!preview.empty()) {
+        // A review aid: the game screen mocked up from the manifest's frames.
+        if (!art::writeGamePreview(atlases, previewTheme, preview, error)) {
+            std::fprintf(stderr, "fizzlark_art: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
     }
     bool found = false;
     for (const auto& atlas : atlases) {
