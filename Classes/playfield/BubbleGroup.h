@@ -1,0 +1,196 @@
+// BubbleGroup — the hexagonal grid of bubbles hanging from the top: geometry, searches, removal, scrolling.
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/SpriteBatchNode.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class AnimBody;
+class AnimSprite;
+class GridBubble;
+
+// Lists of grid bubbles hold them, so a removal list stays valid while its bubbles play their effects.
+// Searches give an empty list when they find nothing.
+using BubbleList = std::vector<engine::RefPtr<GridBubble>>;
+
+class BubbleGroup : public engine::SpriteBatchNode {
+public:
+    // The radius every game grid uses; cells are two radii wide, rows 1.732 radii high (as written).
+    static constexpr float KBubbleRadius = 20.52f;
+    static constexpr float KRowHeightFactor = 1.732f;
+    // Eleven bubbles: the width of the play field between its walls.
+    static constexpr float KPlayFieldWidth = 451.44f;
+    // Rows kept below the level's own rows so shots and repairs always have room.
+    static constexpr int KSpareRows = 60;
+    // A flying bubble sticks once its nearest neighbour is this many radii away or closer.
+    static constexpr float KStickDistanceFactor = 1.5f;
+
+    // A grid of (rows + 60) x cols empty cells on the atlas texture `textureFile`; its node position is
+    // the top-left corner of row 0. Null when the texture is missing or the size is not positive.
+    static engine::RefPtr<BubbleGroup> create(int rows, int cols, bool firstLineHalfAlign, float radius,
+                                              float topY, float bottomLineY, const std::string& textureFile,
+                                              bool withTopRowLights);
+    bool init(int rows, int cols, bool firstLineHalfAlign, float radius, float topY, float bottomLineY,
+              const std::string& textureFile, bool withTopRowLights);
+    // New geometry for the level's next bubble group: cells emptied, counts 0, the scroll dropped. Sprites
+    // already on the grid stay (the game calls it once the grid has been cleared).
+    bool reInit(int rows, int cols, bool firstLineHalfAlign, float radius, float topY, float bottomLineY,
+                const std::string& textureFile, bool withTopRowLights);
+    // A stand-alone example layout for the guides at `origin` (the first argument plays no part).
+    static engine::RefPtr<BubbleGroup> createBubbleLayout(BubbleGroup* group, int rows, int cols,
+                                                          engine::Vec2 origin,
+                                                          const std::vector<std::pair<int, int>>& layout,
+                                                          bool withTopRowLights);
+    // Places (type, shield) pairs in cell order (index i -> column i mod cols, row i div cols); types <= 0
+    // are skipped; special types get their overlays.
+    void setBubbleTypeAndEffect(const std::vector<std::pair<int, int>>& layout, int cols);
+
+    // ---- geometry ---------------------------------------------------------------------------------
+    int getRowCount() const { return _rowCount; }
+    int getColCount() const { return _colCount; }
+    float getRadius() const { return _radius; }
+    bool isFirstLineHalfAlign() const { return _firstLineHalfAlign; }
+    float getTopY() const { return _topY; }
+    float getBottomLineY() const { return _bottomLineY; }
+    float getCellWidth() const { return _cellWidth; }
+    float getRowHeight() const { return _rowHeight; }
+    int getVisibleRowCount() const { return _visibleRowCount; }
+    float getWidth() const { return static_cast<float>(_colCount) * _cellWidth; }
+    float getHeight() const { return static_cast<float>(_rowCount) * _rowHeight; }
+    float getContentHeight() const { return static_cast<float>(_contentRowCount) * _rowHeight; }
+    // 1 + the lowest row holding a bubble (0 for an empty grid), and its value before the last change.
+    int getContentRowCount() const { return _contentRowCount; }
+    int getPrevContentRowCount() const { return _prevContentRowCount; }
+    // (origin.x, origin.y - height, width, height).
+    engine::Rect getRect() const;
+    engine::Vec2 getOrigin() const { return getPosition(); }
+    void setOrigin(engine::Vec2 p) { setPosition(p); }
+
+    // Whether a row is offset right by half a cell (even rows with firstLineHalfAlign, else odd rows).
+    bool isShiftedRow(int row) const;
+    // r on a shifted row, else 0.
+    float getSX(bool firstLineHalfAlign, int row) const;
+    // Cells a shot can land in on a row: one fewer on a shifted row.
+    int getUsableColCount(int row) const;
+    // Centre of a cell relative to the origin, and in the world.
+    engine::Vec2 gridToRelativePoint(int x, int y) const;
+    engine::Vec2 gridToWorldPoint(int x, int y) const;
+    engine::Vec2 relativePointToWorldPoint(engine::Vec2 p) const;
+    // The cell under a world point as (column, row) in whole numbers: the row may be negative above the
+    // grid; the column is clamped to the usable columns of that row.
+    engine::Vec2 worldPointToGrid(engine::Vec2 p) const;
+    // x + y * columns; -1 when x or y is negative.
+    int gridToIdx(int x, int y) const;
+    // (-1, -1) for a negative index.
+    engine::Vec2 idxToGrid(int idx) const;
+    // The column of the upper-right neighbour of (x, y).
+    int getProperGridX(int x, int y) const;
+
+    // ---- cells ------------------------------------------------------------------------------------
+    // The cell content, or the empty marker (NSNULL) for an empty cell or one outside the grid.
+    engine::Ref* getBubbleEx(int x, int y) const;
+    // The same with null for empty.
+    GridBubble* getBubble(int x, int y) const;
+    // type > 0 puts a new bubble in the cell; type 0 destroys the one there. Returns the new bubble, null
+    // for type 0 or a cell outside the grid (ignored).
+    GridBubble* setBubble(int type, int x, int y);
+    // A grid bubble whose removal starts: its cell becomes empty.
+    void onBubbleRemoved(GridBubble* bubble);
+
+    // Occupied neighbours in neighbour order: left, right, the two above, the two below.
+    BubbleList getNeighboursAtGrid(int x, int y) const;
+    BubbleList getNeighboursAtWorldPoint(engine::Vec2 p) const;
+    // Occupied cells row by row, left to right.
+    BubbleList findAllBubbles() const;
+    BubbleList getBubblesAtRow(int y) const;
+    int getBubbleCountAtRow(int y) const;
+    // Bubbles strictly closer than `radius` to p; p and the bubbles in coordinates relative to the origin.
+    BubbleList getBubblesInRange(engine::Vec2 p, float radius) const;
+    // The same limited to `type` (type >= 1), to any plain colour (type < 0), or to nothing (type 0).
+    BubbleList getOneTypeBubblesInRange(int type, engine::Vec2 p, float radius) const;
+    // Counts of the colours 1..6 over the lowest `rows` content rows (all of them when rows < 0 or too many).
+    std::vector<int> getBubbleStats(int rows) const;
+    // The first active bubble of `type` in rows row + from .. row + to (kept within the content and the
+    // rows in view), each scanned left to right; null when none.
+    GridBubble* findClosestActiveBubbleInRange(int type, int row, int from, int to) const;
+
+    // ---- searches ---------------------------------------------------------------------------------
+    // Where a flying bubble centred on world point p sticks: (attach cell index, hit cell index);
+    // (index in row 0, -1) at the ceiling; (-1, -1) while there is no contact.
+    std::pair<int, int> testHitBubbles(engine::Vec2 p) const;
+    // The bubbles connected to (x, y) in colour `type` (rainbows join every colour), or all connected
+    // bubbles for type -1; the start cell must pass the test itself.
+    BubbleList findConnectedBubbles(int type, int x, int y);
+    // Every bubble no longer hanging from row 0.
+    BubbleList findDisconnectedBubbles();
+
+    // ---- removal ----------------------------------------------------------------------------------
+    // Destroys each at once.
+    void removeBubbles(const BubbleList& list);
+    // Pops each bubble whose shield is down (or all with ignoreShield), staggered by `step` seconds when
+    // step > 0; a shielded one loses a layer instead. Returns how many were popped.
+    int removeBubblesOrShieldWithEffect(const BubbleList& list, bool ignoreShield, float step);
+    // Blows each out; returns the list size.
+    int bombOutBubbles(const BubbleList& list);
+    // Changes each to `type`, the i-th after i * step seconds when step > 0.
+    void updateBubbleTypeWithEffect(const BubbleList& list, int type, float step);
+    // Every curse bubble becomes a thunder bubble with its overlay.
+    void replaceCurseBubbleWithThunderBubble();
+    // Rows cleared from the bottom of the level's own rows.
+    int getRemoveLineCount() const { return _removeLineCount; }
+
+    // ---- effects and view -------------------------------------------------------------------------
+    // Nudges each bubble by its distance to p (relative to the origin, as the bubbles' positions).
+    void shakeBubbles(const BubbleList& list, engine::Vec2 p, float direction);
+    // Scrolls so the content's lower edge sits on bottomLineY (never lower than topY), then the lights.
+    void fitToView();
+    // Light i shows exactly when cell (i, 0) is empty.
+    void updateTopRowLightEffect();
+    // Whether the scroll is still moving.
+    bool isScrolling() const;
+    // The scroll body, null before the first scroll.
+    AnimBody* getAnim() const { return _anim.get(); }
+    const std::vector<engine::RefPtr<AnimSprite>>& getTopRowLights() const { return _topRowLights; }
+
+    // ---- random-layout repair ---------------------------------------------------------------------
+    // Gives every floating bubble a chain of bubbles (drawn from pickTypes) up to the top row.
+    void processBubblesWithRulesOfNotDrop(const std::vector<int>& pickTypes);
+    // Thunder bubbles get a full row; thunder, power-clear and pandora bubbles get both cells above filled.
+    void processSpecialTypeBubblesWithLayout(const std::vector<int>& pickTypes);
+
+    void update(float dt) override;
+
+    BubbleGroup();
+    ~BubbleGroup() override;
+
+private:
+    bool setup(int rows, int cols, bool firstLineHalfAlign, float radius, float topY, float bottomLineY,
+               bool withTopRowLights);
+    void buildTopRowLights();
+    void updateBubbleBottom(int row, int addedType);
+    bool inGrid(int x, int y) const { return x >= 0 && y >= 0 && x < _colCount && y < _rowCount; }
+    // Neighbour cells of (x, y) in neighbour order, inside the grid; returns how many were written.
+    int neighbourCells(int x, int y, int out[6][2]) const;
+    void collectConnected(int type, int x, int y, BubbleList& out);
+    void fillCell(int x, int y, const std::vector<int>& pickTypes);
+
+    int _rowCount = 0, _colCount = 0;
+    float _radius = 0;
+    bool _firstLineHalfAlign = false;
+    float _topY = 0, _bottomLineY = 0;
+    float _cellWidth = 0, _rowHeight = 0;
+    // The cells own their bubbles; null is the empty cell (getBubbleEx shows it as the NSNULL marker).
+    std::vector<engine::RefPtr<GridBubble>> _cells;
+    engine::RefPtr<AnimBody> _anim;
+    std::vector<engine::RefPtr<AnimSprite>> _topRowLights;
+    int _contentRowCount = 0, _prevContentRowCount = 0;
+    // Visited marks of the searches, one per cell, kept between searches so none allocates.
+    std::vector<std::uint8_t> _visited;
+    std::vector<int> _stack;
+    int _visibleRowCount = 0;
+    int _removeLineCount = 0;
+};
