@@ -396,6 +396,13 @@ void stageTile(cairo_t* cr, const FrameSpec& f) {
     }
     drawPigMascot(cr, (w - 36) * 0.3, (h - 44) * 0.72, 44, locked ? "sleepy" : "happy");
     drawBird(cr, (w - 36) * 0.72, (h - 44) * 0.45, 36, "fly", true);
+    if (locked) {
+        // Drain every colour from a locked stage, characters included.
+        cairo_set_operator(cr, CAIRO_OPERATOR_HSL_SATURATION);
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
     cairo_restore(cr);
     roundRectPath(cr, 18, 20, w - 36, h - 44, 22);
     setColor(cr, t.frameDark);
@@ -413,15 +420,17 @@ void stageTile(cairo_t* cr, const FrameSpec& f) {
     ts.maxWidth = rw - 20;
     drawText(cr, theme(n).title, w / 2, ry + rh * 0.46, ts);
     double py = h - h * 0.08;
-    roundRectPath(cr, w * 0.73 - 60, py - 20, 120, 40, 20);
-    setColor(cr, {0, 0, 0}, 0.45);
-    cairo_fill_preserve(cr);
-    setColor(cr, {1, 1, 1}, 0.8);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-    starPath(cr, w * 0.73 - 44, py, 11, 5, 5);
-    setColor(cr, parseColor("#ffd21f"));
-    cairo_fill(cr);
+    if (!locked) {
+        roundRectPath(cr, w * 0.73 - 60, py - 20, 120, 40, 20);
+        setColor(cr, {0, 0, 0}, 0.45);
+        cairo_fill_preserve(cr);
+        setColor(cr, {1, 1, 1}, 0.8);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        starPath(cr, w * 0.73 - 44, py, 11, 5, 5);
+        setColor(cr, parseColor("#ffd21f"));
+        cairo_fill(cr);
+    }
     if (locked) {
         roundRectPath(cr, 18, 20, w - 36, h - 44, 22);
         setColor(cr, {0.1, 0.1, 0.15}, 0.35);
@@ -430,7 +439,7 @@ void stageTile(cairo_t* cr, const FrameSpec& f) {
         setColor(cr, {0, 0, 0}, 0.35);
         cairo_fill(cr);
         drawIcon(cr, "lock", w / 2, h * 0.3, 44);
-        drawText(cr, "完成上一章解锁", w / 2, h * 0.7,
+        drawText(cr, "完成上一章解锁", w / 2, h * 0.86,
                  {24, {1, 1, 1}, 2, {0.2, 0.2, 0.2}, true, w - 60, true});
     }
 }
@@ -721,6 +730,9 @@ void storyPanel(cairo_t* cr, const FrameSpec& f) {
     }
     if (p.integer("boat", 0)) {
         double x = iw * 0.5, y = ih * 0.8;
+        // The crew first, so the hull hides their feet.
+        drawPigMascot(cr, x - 55, y - 34, 24, "happy");
+        drawPigMascot(cr, x + 50, y - 34, 22, "normal");
         cairo_move_to(cr, x - 110, y - 20);
         cairo_line_to(cr, x + 110, y - 20);
         cairo_line_to(cr, x + 80, y + 20);
