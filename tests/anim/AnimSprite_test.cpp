@@ -8,6 +8,7 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Scheduler.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "support/TestWorld.h"
 
@@ -225,4 +226,17 @@ TEST_F(AnimSpriteTest, TextFadeReachesTheLabelAndItsGlyphs) {
     body->setAlpha(1);
     EXPECT_EQ(text->getOpacity(), 128);
     EXPECT_EQ(AnimText::create("x", "no_such_font.fnt"), nullptr);
+}
+
+TEST_F(AnimSpriteTest, FireworkIsAFreeSelfRemovingBurstScaledToTheScreen) {
+    auto parent = Node::create();
+    Utils::playFireworkEffect(parent, Vec2(40, 60), 7);
+    ASSERT_EQ(parent->getChildrenCount(), 1u);
+    auto* burst = dynamic_cast<ParticleSystem*>(parent->getChildren()[0].get());
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->getZOrder(), 7);
+    EXPECT_EQ(burst->getPosition(), Vec2(40, 60));
+    EXPECT_EQ(burst->getPositionType(), ParticleSystem::PositionType::Free);
+    EXPECT_TRUE(burst->isAutoRemoveOnFinish());
+    EXPECT_FLOAT_EQ(burst->getScale(), Utils::getScreenAdaptSize() / 320);
 }
