@@ -5,7 +5,10 @@
 #include <tinyxml2.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -89,6 +92,26 @@ std::vector<int> numbers(const char* text) {
 
 const std::string KManifest = std::string(FIZZLARK_SOURCE_DIR) + "/assets/art/manifest.txt";
 
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Width and height from a PNG's IHDR chunk; {0, 0} when the file is not a PNG.
+std::pair<int, int> pngSize(const std::string& path) {
+    std::string b = readAll(path);
+    if (b.size() < 24 || b.compare(1, 3, "PNG") != 0) {
+        return {0, 0};
+    }
+    auto be = [&](size_t at) {
+        return (uint8_t(b[at]) << 24) | (uint8_t(b[at + 1]) << 16) | (uint8_t(b[at + 2]) << 8) |
+               uint8_t(b[at + 3]);
+    };
+    return {int(be(16)), int(be(20))};
+}
+
 TEST(AtlasManifest, ListsAtlasesAndFrames) {
     auto atlases = readManifest(KManifest);
     ASSERT_FALSE(atlases.empty()) << "no atlas in " << KManifest;
@@ -113,12 +136,14 @@ TEST(AtlasManifest, EveryListedFrameIsInItsBakedAtlas) {
         auto* texName = dictValue(meta, "textureFileName");
         ASSERT_NE(texName, nullptr);
         EXPECT_EQ(std::string(texName->GetText()), atlas + ".png");
-        EXPECT_TRUE(std::ifstream(std::string(FIZZLARK_ASSET_DIR) + "/" + atlas + ".png").good());
+        auto [pngW, pngH] = pngSize(std::string(FIZZLARK_ASSET_DIR) + "/" + atlas + ".png");
         auto* scale = dictValue(meta, "scale");
         ASSERT_NE(scale, nullptr);
         EXPECT_DOUBLE_EQ(scale->DoubleText(), 2.0);
         std::vector<int> texSize = numbers(dictValue(meta, "size")->GetText());
         ASSERT_EQ(texSize.size(), 2u);
+        EXPECT_EQ(texSize[0], pngW) << "texture width of " << atlas;
+        EXPECT_EQ(texSize[1], pngH) << "texture height of " << atlas;
 
         std::set<std::string> listed;
         for (const ListedFrame& f : frames) {
@@ -150,6 +175,59 @@ TEST(AtlasManifest, EveryListedFrameIsInItsBakedAtlas) {
         for (auto* k = framesDict->FirstChildElement("key"); k; k = k->NextSiblingElement("key")) {
             EXPECT_TRUE(listed.count(k->GetText())) << atlas << " holds unlisted frame " << k->GetText();
         }
+    }
+}
+
+// Baking the same manifest again gives the same bytes, so a rebuild never churns the assets.
+TEST(AtlasManifest, BakingIsReproducible) {
+    std::string tool = std::string(FIZZLARK_BINARY_DIR) + "/tools/art/fizzlark_art";
+    if (!std::ifstream(tool).good()) {
+        GTEST_SKIP() << "the art tool is not built in this tree";
+    }
+    std::string dir = std::string(FIZZLARK_BINARY_DIR) + "/atlas-repro-test";
+    std::filesystem::create_directories(dir + "/sheets");
+    std::string cmd = "'" + tool + "' --manifest '" + KManifest + "' --atlas map_game_elements --out '" +
+                      dir + "' --sheets '" + dir + "/sheets' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    for (const char* ext : {".png", ".plist"}) {
+        std::string fresh = readAll(dir + "/map_game_elements" + ext);
+        std::string built = readAll(std::string(FIZZLARK_ASSET_DIR) + "/map_game_elements" + ext);
+        EXPECT_FALSE(fresh.empty());
+        EXPECT_TRUE(fresh == built) << "map_game_elements" << ext << " differs between two bakes";
+    }
+}
+
+// A manifest mistake stops the bake with a message that names the line, instead of a half-written atlas.
+TEST(AtlasManifest, BadManifestLineIsReported) {
+    std::string tool = std::string(FIZZLARK_BINARY_DIR) + "/tools/art/fizzlark_art";
+    if (!std::ifstream(tool).good()) {
+        GTEST_SKIP() << "the art tool is not built in this tree";
+    }
+    std::string dir = std::string(FIZZLARK_BINARY_DIR) + "/atlas-bad-test";
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"atlas map_x\nframe a 10 10 nosuchrecipe\n", "unknown recipe"},
+        {"atlas map_x\nframe a 10 10 bubble\nframe a 10 10 bubble\n", "duplicate frame a"},
+        {"frame a 10 10 bubble\n", "before the first atlas"},
+        {"atlas map_x\nframe a -4 10 bubble\n", "size out of range"},
+        {"atlas map_x\nframe a 10 10 bubble color\n", "without '='"},
+    };
+    for (const Case& c : cases) {
+        std::string manifest = dir + "/manifest.txt";
+        {
+            std::ofstream out(manifest);
+            out << c.text;
+        }
+        std::string cmd = "'" + tool + "' --manifest '" + manifest + "' --out '" + dir + "' --sheets '" +
+                          dir + "' > '" + dir + "/log.txt' 2>&1";
+        EXPECT_NE(std::system(cmd.c_str()), 0) << c.text;
+        std::string log = readAll(dir + "/log.txt");
+        EXPECT_NE(log.find(c.message), std::string::npos) << c.text << " gave: " << log;
+        EXPECT_FALSE(std::ifstream(dir + "/map_x.plist").good())
+            << "a failed bake left " << dir << "/map_x.plist";
     }
 }
 
