@@ -147,6 +147,9 @@ void Renderer::endFrame() {
     _lastDrawCalls = _drawCalls;
     if (_window) {
         SDL_RenderPresent(_renderer);
+    } else {
+        // Headless frames are never presented; run the queued commands so the surface holds the frame.
+        SDL_RenderFlush(_renderer);
     }
 }
 
