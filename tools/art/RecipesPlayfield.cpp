@@ -555,26 +555,47 @@ void cannonBase(cairo_t* cr, double w, double h) {
 
 void cannonBarrel(cairo_t* cr, double w, double h, bool front) {
     double cx = w / 2, cy = h / 2;
-    double bw = w * 0.86, top = cy - h * 0.44, bottom = cy + h * 0.06;
+    double top = cy - h * 0.44, bottom = cy + h * 0.08;
+    double wTop = w * 0.8, wBottom = w * 0.62;
     if (!front) {
-        roundRectPath(cr, cx - bw / 2, top, bw, bottom - top, bw * 0.3);
-        fillGlossy(cr, parseColor("#5c6bc0"), 1.6, parseColor("#1a237e"), cx - bw / 2, 0, cx + bw / 2, 0);
-        roundRectPath(cr, cx - bw * 0.36, top + 6, bw * 0.72, bottom - top - 10, bw * 0.25);
-        setColor(cr, parseColor("#1a237e"), 0.85);
+        // A tube that widens towards the muzzle, open along its length so the loaded bubble shows.
+        cairo_move_to(cr, cx - wBottom / 2, bottom);
+        cairo_line_to(cr, cx - wTop / 2, top);
+        cairo_line_to(cr, cx + wTop / 2, top);
+        cairo_line_to(cr, cx + wBottom / 2, bottom);
+        cairo_close_path(cr);
+        cairo_pattern_t* g = cairo_pattern_create_linear(cx - wTop / 2, 0, cx + wTop / 2, 0);
+        addStop(g, 0, parseColor("#3949ab"));
+        addStop(g, 0.35, parseColor("#9fa8ff"));
+        addStop(g, 0.6, parseColor("#5c6bc0"));
+        addStop(g, 1, parseColor("#283593"));
+        cairo_set_source(cr, g);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(g);
+        setColor(cr, parseColor("#1a237e"));
+        cairo_set_line_width(cr, 1.8);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+        cairo_move_to(cr, cx - wBottom * 0.3, bottom - 8);
+        cairo_line_to(cr, cx - wTop * 0.32, top + 8);
+        cairo_line_to(cr, cx + wTop * 0.32, top + 8);
+        cairo_line_to(cr, cx + wBottom * 0.3, bottom - 8);
+        cairo_close_path(cr);
+        cairo_pattern_t* in = cairo_pattern_create_linear(0, top, 0, bottom);
+        addStop(in, 0, parseColor("#0d1450"));
+        addStop(in, 1, parseColor("#303f9f"));
+        cairo_set_source(cr, in);
         cairo_fill(cr);
         return;
     }
-    // Front pieces over the loaded bubble: the muzzle ring and two side rails with bolts.
-    roundRectPath(cr, cx - bw * 0.56, top - 2, bw * 1.12, 14, 6);
-    fillGlossy(cr, parseColor("#ffca28"), 1.5, parseColor("#6d4c00"), 0, top - 2, 0, top + 12);
-    for (int s : {-1, 1}) {
-        roundRectPath(cr, cx + s * bw * 0.5 - (s > 0 ? 7 : 0), top + 12, 7, bottom - top - 14, 3);
-        fillGlossy(cr, parseColor("#7986cb"), 1.2, parseColor("#1a237e"), 0, top, 0, bottom);
-        for (int k = 0; k < 3; ++k) {
-            cairo_arc(cr, cx + s * (bw * 0.5 - 3.5), top + 24 + k * (bottom - top - 36) / 2, 1.6, 0,
-                      2 * M_PI);
-            setColor(cr, parseColor("#e8eaf6"));
-            cairo_fill(cr);
+    // Front pieces over the loaded bubble: a golden muzzle ring and two bands around the tube.
+    roundRectPath(cr, cx - wTop * 0.62, top - 3, wTop * 1.24, 14, 6);
+    fillGlossy(cr, parseColor("#ffca28"), 1.6, parseColor("#6d4c00"), 0, top - 3, 0, top + 11);
+    for (double t : {0.45, 0.85}) {
+        double y = top + (bottom - top) * t, half = (wTop + (wBottom - wTop) * t) / 2 + 2;
+        for (int s : {-1, 1}) {
+            roundRectPath(cr, cx + s * half - (s > 0 ? 9 : 0), y - 4, 9, 8, 3);
+            fillGlossy(cr, parseColor("#ffca28"), 1.2, parseColor("#6d4c00"), 0, y - 4, 0, y + 4);
         }
     }
 }

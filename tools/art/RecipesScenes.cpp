@@ -24,7 +24,7 @@ Theme theme(int n) {
         return {parseColor("#5cc8f0"), parseColor("#c9f1ff"), parseColor("#3db5d6"), parseColor("#f5d98b"),
                 parseColor("#ff8a65"), parseColor("#8c3b22"), parseColor("#ffffff"), "第二章 海滩"};
     case 3:
-        return {parseColor("#f3a6d6"), parseColor("#ffe6f4"), parseColor("#c48ce8"), parseColor("#f06fae"),
+        return {parseColor("#c86bc4"), parseColor("#f5b3dd"), parseColor("#b07ad8"), parseColor("#ee5fa4"),
                 parseColor("#ba68c8"), parseColor("#5a1f6b"), parseColor("#fff176"), "第三章 糖果森林"};
     case 4:
         return {parseColor("#1d2b5a"), parseColor("#5f7fc4"), parseColor("#9fb8e8"), parseColor("#f4f8ff"),
@@ -113,6 +113,52 @@ void landscape(cairo_t* cr, double w, double h, int n, const Theme& t, const std
                   calm ? 0.5 : 0.8);
         }
     }
+    // Faint motifs in the sky, one set per stage.
+    if (n == 1 || n == 2) {
+        for (int i = 0; i < 6; ++i) {
+            double x = rng.range(w * 0.1, w * 0.9), y = rng.range(h * 0.12, h * 0.55), s = rng.range(6, 11);
+            cairo_move_to(cr, x - s, y - s * 0.3);
+            cairo_curve_to(cr, x - s * 0.5, y - s * 0.8, x - s * 0.2, y - s * 0.5, x, y);
+            cairo_curve_to(cr, x + s * 0.2, y - s * 0.5, x + s * 0.5, y - s * 0.8, x + s, y - s * 0.3);
+            setColor(cr, n == 1 ? parseColor("#3d6e8f") : parseColor("#ffffff"), 0.45);
+            cairo_set_line_width(cr, 2);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+        }
+    }
+    if (n == 2) {
+        glow(cr, w * 0.82, h * 0.09, std::min(w, h) * 0.2, parseColor("#fff3b0"), 0.6);
+        cairo_arc(cr, w * 0.82, h * 0.09, std::min(w, h) * 0.07, 0, 2 * M_PI);
+        setColor(cr, parseColor("#fff7cc"));
+        cairo_fill(cr);
+    }
+    if (n == 3) {
+        for (int i = 0; i < 14; ++i) {
+            double x = rng.range(0, w), y = rng.range(h * 0.05, h * 0.7), s = rng.range(8, 16);
+            Rgb c = hsv(rng.range(280, 400), 0.35, 1);
+            if (i % 2) {
+                starPath(cr, x, y, s, s * 0.5, 5, rng.range(0, 72));
+                setColor(cr, c, 0.4);
+                cairo_fill(cr);
+            } else {
+                // A wrapped sweet.
+                cairo_save(cr);
+                cairo_translate(cr, x, y);
+                cairo_rotate(cr, rng.range(0, M_PI));
+                for (int d : {-1, 1}) {
+                    cairo_move_to(cr, d * s * 0.5, 0);
+                    cairo_line_to(cr, d * s * 1.1, -s * 0.45);
+                    cairo_line_to(cr, d * s * 1.1, s * 0.45);
+                    cairo_close_path(cr);
+                }
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, 0, 0, s * 0.55, 0, 2 * M_PI);
+                setColor(cr, c, 0.45);
+                cairo_fill(cr);
+                cairo_restore(cr);
+            }
+        }
+    }
     if (n == 2) {
         // The sea on the horizon, then the beach.
         cairo_rectangle(cr, 0, h * 0.72, w, h * 0.28);
@@ -199,8 +245,8 @@ void landscape(cairo_t* cr, double w, double h, int n, const Theme& t, const std
         // Soften the play area so bubbles stay the brightest thing on screen.
         cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
         addStop(g, 0, {1, 1, 1}, 0);
-        addStop(g, 0.3, {1, 1, 1}, n == 4 ? 0.05 : 0.18);
-        addStop(g, 0.7, {1, 1, 1}, n == 4 ? 0.05 : 0.12);
+        addStop(g, 0.3, {1, 1, 1}, n == 4 ? 0.05 : n == 3 ? 0.08 : 0.15);
+        addStop(g, 0.7, {1, 1, 1}, n == 4 ? 0.05 : n == 3 ? 0.06 : 0.1);
         addStop(g, 1, {1, 1, 1}, 0);
         cairo_rectangle(cr, 0, 0, w, h);
         cairo_set_source(cr, g);
