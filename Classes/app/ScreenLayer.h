@@ -14,6 +14,8 @@ public:
     virtual bool startChallengeQuest() { return false; }
     // Runs one of the screen's own menu commands (the main menu's login award is command 15).
     virtual void runMenuCommand(int) {}
+    // Level selection only: the level to highlight on entry (stage, level, the whole switch argument).
+    virtual void setEntryHighlightItem(int, int, int) {}
     int getNextScreen() const { return _nextScreen; }
 
 protected:
