@@ -44,12 +44,15 @@ RefPtr<AnimBody> AnimBody::create() {
 }
 
 void AnimBody::attach(Node* node, bool withAlphaItems) {
+    // Attaching to nothing also lets go of the previous node and its items, so a body kept past its
+    // node never reaches back into it.
+    _node = node;
+    _alphaItems.clear();
+    _hasAlphaItems = false;
     if (node) {
-        _node = node;
         _baseScaleXY = Vec2(node->getScaleX(), node->getScaleY());
         _pos = node->getPosition();
         _curAngle = node->getRotation();
-        _alphaItems.clear();
         _hasAlphaItems = withAlphaItems;
         if (withAlphaItems) {
             _alphaItems = findItemsWithAlpha(node);

@@ -32,7 +32,7 @@ public:
     static engine::RefPtr<AnimBody> create();
 
     // Binds the body to a node and takes its scale, position and rotation as the resting values; with
-    // alpha items, remembers every sprite and label under it for fades. A null node only resets.
+    // alpha items, remembers every sprite and label under it for fades. A null node detaches and resets.
     void attach(engine::Node* node, bool withAlphaItems);
     engine::Node* getNode() const { return _node; }
     // Every sprite and label of the subtree, depth first, the node itself first. The node itself is

@@ -346,3 +346,16 @@ TEST(AnimBodyDetached, ChannelsRunWithoutANode) {
     EXPECT_FALSE(body->Update(0.5f));
     EXPECT_FLOAT_EQ(body->getPos().x, 10);
 }
+
+TEST(AnimBodyDetached, AttachingToNothingLetsGoOfTheOldNode) {
+    auto node = Sprite::create();
+    auto body = AnimBody::create();
+    body->attach(node, true);
+    body->attach(nullptr, true);
+    EXPECT_EQ(body->getNode(), nullptr);
+    EXPECT_TRUE(body->getAlphaItems().empty());
+    node->setPosition(3, 4);
+    body->move(Vec2(), Vec2(10, 0), 1, AnimBody::Linear, Vec2(), AnimBody::Hold);
+    body->Update(1);
+    EXPECT_EQ(node->getPosition(), Vec2(3, 4));
+}
