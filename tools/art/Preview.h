@@ -12,4 +12,8 @@ namespace art {
 bool writeGamePreview(const std::vector<AtlasSpec>& atlases, int theme, const std::string& path,
                       std::string& error);
 
+// Writes a mock of another screen ("menu", "win" over a dimmed screen, "levels") to `path`.
+bool writeScreenPreview(const std::vector<AtlasSpec>& atlases, const std::string& screen,
+                        const std::string& path, std::string& error);
+
 } // namespace art

@@ -600,7 +600,7 @@ void levelBg(cairo_t* cr, const FrameSpec& f) {
     cairo_move_to(cr, 0, h);
     for (int i = 0; i <= 96; ++i) {
         double x = w * i / 96.0;
-        cairo_line_to(cr, x, h * 0.35 + (i % 2 ? 10 : -6) + 10 * std::sin(i * 0.3));
+        cairo_line_to(cr, x, h * 0.3 + (i % 2 ? 3 : -2) + 4 * std::sin(i * 0.3));
     }
     cairo_line_to(cr, w, h);
     cairo_close_path(cr);
@@ -651,22 +651,19 @@ void titleText(cairo_t* cr, double cx, double cy, double size, double maxW) {
 
 void logo(cairo_t* cr, const FrameSpec& f) {
     double w = f.width, h = f.height;
-    // Title on a cloud; the quest button sits below it on the plinth (at 115 units from the bottom).
-    cloud(cr, w / 2, h * 0.3, w * 0.48, {1, 1, 1}, 0.95);
+    // Title on a cloud; the quest button sits below it, centred 115 units above the bottom edge.
+    cloud(cr, w / 2, h * 0.26, w * 0.48, {1, 1, 1}, 0.95);
     const char* colors[] = {"#ef3b3b", "#ffd21f", "#3cc13c", "#2f8cf0", "#a64ee8"};
     for (int i = 0; i < 5; ++i) {
-        glossySphere(cr, w * 0.12 + i * w * 0.19, h * 0.08 + (i % 2) * 10, 14, parseColor(colors[i]), 1);
+        glossySphere(cr, w * 0.12 + i * w * 0.19, h * 0.06 + (i % 2) * 10, 14, parseColor(colors[i]), 1);
     }
-    titleText(cr, w / 2, h * 0.3, 64, w * 0.92);
+    titleText(cr, w / 2, h * 0.25, 64, w * 0.92);
     TextStyle sub;
-    sub.size = 22;
+    sub.size = 20;
     sub.fill = parseColor("#ffffff");
     sub.outline = 2.4;
     sub.outlineColor = parseColor("#1e6fb8");
-    drawText(cr, "FIZZLARK", w / 2, h * 0.5, sub);
-    roundRectPath(cr, w * 0.12, h - 150, w * 0.76, 70, 30);
-    setColor(cr, {1, 1, 1}, 0.5);
-    cairo_fill(cr);
+    drawText(cr, "FIZZLARK", w / 2, h * 0.41, sub);
 }
 
 void splash(cairo_t* cr, const FrameSpec& f) {

@@ -11,6 +11,7 @@
 int main(int argc, char** argv) {
     std::string manifest, atlasName, outDir = ".", sheetDir = ".", preview;
     int previewTheme = 1;
+    std::string previewScreen = "game";
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string key = argv[i];
         if (key == "--manifest") {
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
             sheetDir = argv[i + 1];
         } else if (key == "--preview") {
             preview = argv[i + 1];
+        } else if (key == "--screen") {
+            previewScreen = argv[i + 1];
         } else if (key == "--theme") {
             previewTheme = std::atoi(argv[i + 1]);
         } else {
@@ -32,7 +35,8 @@ int main(int argc, char** argv) {
     }
     if (manifest.empty()) {
         std::fprintf(stderr, "usage: fizzlark_art --manifest FILE [--atlas NAME] [--out DIR] [--sheets DIR]\n"
-                             "       fizzlark_art --manifest FILE --preview OUT.png [--theme N]\n");
+                             "       fizzlark_art --manifest FILE --preview OUT.png [--screen "
+                             "game|menu|win|levels] [--theme N]\n");
         return 2;
     }
     std::vector<art::AtlasSpec> atlases;
@@ -43,7 +47,9 @@ int main(int argc, char** argv) {
     }
     if (!preview.empty()) {
         // A review aid: the game screen mocked up from the manifest's frames.
-        if (!art::writeGamePreview(atlases, previewTheme, preview, error)) {
+        bool ok = previewScreen == "game" ? art::writeGamePreview(atlases, previewTheme, preview, error)
+                                          : art::writeScreenPreview(atlases, previewScreen, preview, error);
+        if (!ok) {
             std::fprintf(stderr, "fizzlark_art: %s\n", error.c_str());
             return 1;
         }
