@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -145,6 +146,14 @@ void Renderer::beginFrame(Color4B clear) {
 void Renderer::endFrame() {
     flush();
     _lastDrawCalls = _drawCalls;
+    if (!_shotPath.empty()) {
+        std::string path = std::exchange(_shotPath, std::string());
+        std::function<void(bool)> done = std::exchange(_shotDone, nullptr);
+        bool ok = saveScreenshot(path);
+        if (done) {
+            done(ok);
+        }
+    }
     if (_window) {
         SDL_RenderPresent(_renderer);
     } else {
@@ -284,6 +293,11 @@ void Renderer::drawNodeFaded(Node* root, const AffineTransform& parentToWorld, s
         ELOG_ERROR("Renderer: cross-fade failed: %s", SDL_GetError());
     }
     ++_drawCalls;
+}
+
+void Renderer::requestScreenshot(const std::string& pngPath, std::function<void(bool)> done) {
+    _shotPath = pngPath;
+    _shotDone = std::move(done);
 }
 
 std::vector<std::uint32_t> Renderer::readPixels(int& width, int& height) {

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,8 +69,11 @@ public:
 
     // The pixels drawn so far, packed 0xRRGGBBAA, rows top to bottom; empty (w = h = 0) on failure.
     std::vector<std::uint32_t> readPixels(int& width, int& height);
-    // Writes the pixels drawn so far as a PNG; logs and returns false when that fails.
+    // Writes the pixels drawn so far as a PNG; logs and returns false when that fails. A window's pixels
+    // are gone once presented: for a window use requestScreenshot.
     bool saveScreenshot(const std::string& pngPath);
+    // Saves the next finished frame just before it is presented; `done` hears whether that worked.
+    void requestScreenshot(const std::string& pngPath, std::function<void(bool)> done = {});
 
 private:
     Renderer() = default;
@@ -94,6 +98,9 @@ private:
     int _fadeW = 0, _fadeH = 0;
     bool _fadeNested = false;
     SDL_BlendMode _premultipliedOver = SDL_BLENDMODE_INVALID;
+
+    std::string _shotPath;
+    std::function<void(bool)> _shotDone;
 };
 
 } // namespace engine

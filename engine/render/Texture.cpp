@@ -32,6 +32,20 @@ Uint32 preferredFormat(SDL_Renderer* r) {
 }
 } // namespace
 
+namespace {
+PixelFormat& defaultFormat() {
+    static PixelFormat f = PixelFormat::RGBA8888;
+    return f;
+}
+} // namespace
+
+void Texture::setDefaultPixelFormat(PixelFormat f) {
+    defaultFormat() = f;
+}
+PixelFormat Texture::getDefaultPixelFormat() {
+    return defaultFormat();
+}
+
 RefPtr<Texture> Texture::createWithFile(const std::string& fullPath) {
     RefPtr<Texture> t(new Texture());
     if (!t->initWithFile(fullPath)) {

@@ -16,8 +16,16 @@ namespace engine {
 // alpha everywhere in the engine: Alpha is the usual "over", Additive adds the colour weighted by alpha.
 enum class BlendMode { Alpha, Additive };
 
+// Pixel formats a game may ask textures to be kept in.
+enum class PixelFormat { RGBA8888, RGBA4444 };
+
 class Texture : public Ref {
 public:
+    // The format asked for textures whose files carry none. Desktop memory is plentiful, so textures
+    // stay 32-bit whatever is asked: 16-bit would only band the gradients of the art.
+    static void setDefaultPixelFormat(PixelFormat f);
+    static PixelFormat getDefaultPixelFormat();
+
     // Decodes the PNG at a full path; empty on a missing or damaged file (logged).
     static RefPtr<Texture> createWithFile(const std::string& fullPath);
     // Wraps pixels made in memory; they are kept so the texture can be rebuilt after a context loss.

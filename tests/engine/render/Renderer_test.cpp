@@ -227,6 +227,17 @@ TEST_F(RendererTest, ScreenshotWritesTheFramePixelsAndReportsFailure) {
     LogCapture log;
     EXPECT_FALSE(renderer->saveScreenshot(dir + "/no/such/folder/shot.png"));
     EXPECT_TRUE(log.contains("cannot write"));
+
+    // A requested screenshot is taken once, at the end of the next frame.
+    std::vector<bool> results;
+    renderer->requestScreenshot(dir + "/next.png", [&](bool ok) { results.push_back(ok); });
+    renderer->beginFrame(Color4B{255, 0, 0, 255});
+    renderer->endFrame();
+    renderer->beginFrame(Color4B{0, 0, 0, 255});
+    renderer->endFrame();
+    ASSERT_EQ(results, std::vector<bool>{true});
+    ASSERT_TRUE(img.initWithPngFile(dir + "/next.png"));
+    EXPECT_EQ(img.pixelAt(100, 100)[0], 255);
 }
 
 TEST_F(RendererTest, TexturesSurviveTheLossOfTheirDeviceCopies) {
