@@ -3,6 +3,7 @@
 
 #include "engine/render/RenderFixtures.h"
 #include "engine/resources/Plist.h"
+#include "engine/scene/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +141,19 @@ TEST_F(ParticleTest, AFinishedSystemRemovesItselfWhenAsked) {
         static_cast<ParticleSystem*>(parent->getChildren()[0].get())->update(1.0f / 60);
     }
     EXPECT_EQ(parent->getChildrenCount(), 0u);
+
+    // The same driven by the scheduler of a running scene: the system goes away inside its own update.
+    RefPtr<Scene> scene = Scene::create();
+    world.runScene(scene);
+    world.step(1);
+    RefPtr<ParticleSystem> scheduled = ParticleSystem::createWithDictionary(d, "scheduled");
+    scheduled->setAutoRemoveOnFinish(true);
+    scene->addChild(scheduled);
+    scheduled.reset();
+    world.step(3);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+    world.advance(1);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 
 TEST_F(ParticleTest, FileDefaultsAndBadFiles) {
