@@ -17,6 +17,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "jni/NativeEntryPoints.h"
+#include "screens/SplashScreen.h"
 
 #include <SDL.h>
 
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     if (options.seed) {
         srand48(*options.seed);
     }
+    SplashScreen::registerScreen();
     if (!ScreenFlow::hasScreen(KScreenIdSplash)) {
         ScreenFlow::registerScreen(KScreenIdSplash, [](int) { return engineDemoScene(); });
     }
