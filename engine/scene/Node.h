@@ -81,7 +81,8 @@ public:
     // --- tree ------------------------------------------------------------------------------
     void addChild(Node* child);
     void addChild(Node* child, int zOrder);
-    void addChild(Node* child, int zOrder, int tag);
+    // Every addChild ends here; a subclass can refuse children it cannot hold.
+    virtual void addChild(Node* child, int zOrder, int tag);
     // Detaches a child; with cleanup its timers and actions are cancelled too.
     void removeChild(Node* child, bool cleanup = true);
     void removeChildByTag(int tag, bool cleanup = true);
