@@ -6,6 +6,7 @@
 #include "data/UserRecord.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/BMFontConfiguration.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
@@ -14,6 +15,7 @@
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/NotificationCenter.h"
 #include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 
 #include <cmath>
@@ -40,6 +42,8 @@ TestWorld::~TestWorld() {
     engine::NotificationCenter::resetForTesting();
     engine::SpriteFrameCache::resetForTesting();
     engine::TextureCache::resetForTesting();
+    engine::BMFontConfiguration::purgeCache();
+    engine::ParticleSystem::resetSeedSequenceForTesting();
     AudioController::resetForTesting();
     engine::AudioEngine::end();
     UserRecord::resetForTesting();
