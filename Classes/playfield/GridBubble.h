@@ -70,6 +70,7 @@ public:
 private:
     void markRemoved();
     void applyActiveState();
+    void armBlink();
     void applyPendingType();
     void startBody();
     engine::Vec2 cellPosition() const;

@@ -1,0 +1,735 @@
+#include "playfield/BubbleGroup.h"
+
+#include "anim/AnimBody.h"
+#include "anim/AnimSprite.h"
+#include "app/NSNULL.h"
+#include "app/Utils.h"
+#include "engine/base/Log.h"
+#include "engine/resources/TextureCache.h"
+#include "playfield/BubbleType.h"
+#include "playfield/GridBubble.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace engine;
+
+namespace {
+constexpr int kLightZ = -1;
+const char* const kLayoutTexture = "map_game_elements.pvr.ccz";
+} // namespace
+
+BubbleGroup::BubbleGroup() = default;
+
+BubbleGroup::~BubbleGroup() {
+    // Bubbles may outlive the grid in removal lists: they must not keep pointing at it.
+    for (auto& cell : _cells) {
+        if (cell) {
+            cell->detachFromGroup();
+        }
+    }
+    for (const auto& child : _children) {
+        if (auto* bubble = dynamic_cast<GridBubble*>(child.get())) {
+            bubble->detachFromGroup();
+        }
+    }
+}
+
+RefPtr<BubbleGroup> BubbleGroup::create(int rows, int cols, bool firstLineHalfAlign, float radius, float topY,
+                                        float bottomLineY, const std::string& textureFile,
+                                        bool withTopRowLights) {
+    RefPtr<BubbleGroup> group(new BubbleGroup());
+    if (!group->init(rows, cols, firstLineHalfAlign, radius, topY, bottomLineY, textureFile,
+                     withTopRowLights)) {
+        return nullptr;
+    }
+    return group;
+}
+
+bool BubbleGroup::init(int rows, int cols, bool firstLineHalfAlign, float radius, float topY,
+                       float bottomLineY, const std::string& textureFile, bool withTopRowLights) {
+    Texture* texture = TextureCache::getInstance()->addImage(textureFile);
+    if (!texture) {
+        ELOG_ERROR("BubbleGroup: no texture %s", textureFile.c_str());
+        return false;
+    }
+    if (!initWithTexture(texture, 100)) {
+        return false;
+    }
+    return setup(rows, cols, firstLineHalfAlign, radius, topY, bottomLineY, withTopRowLights);
+}
+
+bool BubbleGroup::reInit(int rows, int cols, bool firstLineHalfAlign, float radius, float topY,
+                         float bottomLineY, const std::string& textureFile, bool withTopRowLights) {
+    (void)textureFile; // the batch keeps its texture: every grid draws from the play-field atlas
+    unscheduleUpdate();
+    _anim = nullptr;
+    // Earlier lights stay in the tree but would pulse over cells of the old geometry: put them away.
+    for (auto& light : _topRowLights) {
+        light->setVisible(false);
+    }
+    _topRowLights.clear();
+    for (auto& cell : _cells) {
+        if (cell) {
+            cell->detachFromGroup();
+        }
+    }
+    return setup(rows, cols, firstLineHalfAlign, radius, topY, bottomLineY, withTopRowLights);
+}
+
+bool BubbleGroup::setup(int rows, int cols, bool firstLineHalfAlign, float radius, float topY,
+                        float bottomLineY, bool withTopRowLights) {
+    if (rows < 0 || cols <= 0 || !(radius > 0)) {
+        ELOG_ERROR("BubbleGroup: bad size %d x %d, radius %f", rows, cols, static_cast<double>(radius));
+        return false;
+    }
+    _rowCount = rows + KSpareRows;
+    _colCount = cols;
+    _radius = radius;
+    _firstLineHalfAlign = firstLineHalfAlign;
+    _topY = topY;
+    _bottomLineY = bottomLineY;
+    _cellWidth = radius * 2;
+    _rowHeight = radius * KRowHeightFactor;
+    const std::size_t n = static_cast<std::size_t>(_rowCount) * static_cast<std::size_t>(_colCount);
+    _cells.assign(n, nullptr);
+    _visited.assign(n, 0);
+    _stack.clear();
+    _stack.reserve(n);
+    _contentRowCount = 0;
+    _prevContentRowCount = 0;
+    _removeLineCount = 0;
+    _visibleRowCount = static_cast<int>(std::ceil((topY - bottomLineY) / _rowHeight));
+    if (withTopRowLights) {
+        buildTopRowLights();
+    }
+    return true;
+}
+
+void BubbleGroup::buildTopRowLights() {
+    // Only cells a shot can land in get a light: the last cell of a shifted row lies on the wall.
+    const int count = getUsableColCount(0);
+    for (int i = 0; i < count; ++i) {
+        RefPtr<AnimSprite> light = AnimSprite::createWithSpriteFrameName("bubble_empty_light1");
+        if (!light) {
+            return;
+        }
+        light->setPosition(gridToRelativePoint(i, 0));
+        light->setVisible(false);
+        addChild(light.get(), kLightZ);
+        light->playAnim()->zoom(AnimBody::KZoomAxisXY, 1, 1.2f, 1, AnimBody::PingPong, 0, AnimBody::Loop);
+        if (RefPtr<AnimSprite> sparkle = AnimSprite::createWithSpriteFrameName("bubble_empty_light2")) {
+            const Size s = light->getContentSize();
+            sparkle->setPosition(Vec2(s.width / 2, s.height / 2));
+            light->addChild(sparkle.get());
+            sparkle->playAnim()->rotate(0, 360, 5, AnimBody::Linear, 0, AnimBody::Loop);
+        }
+        _topRowLights.push_back(light);
+    }
+}
+
+RefPtr<BubbleGroup> BubbleGroup::createBubbleLayout(BubbleGroup* group, int rows, int cols, Vec2 origin,
+                                                    const std::vector<std::pair<int, int>>& layout,
+                                                    bool withTopRowLights) {
+    (void)group;
+    RefPtr<BubbleGroup> grid =
+        create(rows, cols, false, KBubbleRadius, 0, 0, kLayoutTexture, withTopRowLights);
+    if (!grid) {
+        return nullptr;
+    }
+    grid->setOrigin(origin);
+    grid->setBubbleTypeAndEffect(layout, cols);
+    return grid;
+}
+
+void BubbleGroup::setBubbleTypeAndEffect(const std::vector<std::pair<int, int>>& layout, int cols) {
+    if (cols <= 0) {
+        return;
+    }
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        const auto [type, shield] = layout[i];
+        if (type <= 0) {
+            continue;
+        }
+        const int x = static_cast<int>(i % static_cast<std::size_t>(cols));
+        const int y = static_cast<int>(i / static_cast<std::size_t>(cols));
+        GridBubble* bubble = setBubble(type, x, y);
+        if (!bubble) {
+            continue;
+        }
+        if (shield >= 1) {
+            bubble->setShield(shield);
+        }
+        if (BubbleType::hasLayoutOverlay(type)) {
+            Utils::configBubbleEffect(bubble->getOverlayEffect(), type);
+        }
+    }
+}
+
+// ---- geometry ---------------------------------------------------------------------------------------
+
+Rect BubbleGroup::getRect() const {
+    const Vec2 o = getOrigin();
+    return {o.x, o.y - getHeight(), getWidth(), getHeight()};
+}
+
+bool BubbleGroup::isShiftedRow(int row) const {
+    const bool even = ((row % 2) + 2) % 2 == 0;
+    return _firstLineHalfAlign ? even : !even;
+}
+
+float BubbleGroup::getSX(bool firstLineHalfAlign, int row) const {
+    const bool even = ((row % 2) + 2) % 2 == 0;
+    return (firstLineHalfAlign ? even : !even) ? _radius : 0;
+}
+
+int BubbleGroup::getUsableColCount(int row) const {
+    return isShiftedRow(row) ? _colCount - 1 : _colCount;
+}
+
+Vec2 BubbleGroup::gridToRelativePoint(int x, int y) const {
+    const float sx = getSX(_firstLineHalfAlign, y);
+    return {sx + _radius + static_cast<float>(x) * _cellWidth,
+            -_rowHeight / 2 - static_cast<float>(y) * _rowHeight};
+}
+
+Vec2 BubbleGroup::gridToWorldPoint(int x, int y) const {
+    return relativePointToWorldPoint(gridToRelativePoint(x, y));
+}
+
+Vec2 BubbleGroup::relativePointToWorldPoint(Vec2 p) const {
+    return p + getOrigin();
+}
+
+Vec2 BubbleGroup::worldPointToGrid(Vec2 p) const {
+    const Vec2 o = getOrigin();
+    const int row = static_cast<int>(std::floor(-(p.y - o.y) / _rowHeight));
+    const int col = static_cast<int>(std::floor((p.x - o.x - getSX(_firstLineHalfAlign, row)) / _cellWidth));
+    const int last = std::max(0, getUsableColCount(row) - 1);
+    return {static_cast<float>(std::clamp(col, 0, last)), static_cast<float>(row)};
+}
+
+int BubbleGroup::gridToIdx(int x, int y) const {
+    if (x < 0 || y < 0) {
+        return -1;
+    }
+    return x + y * _colCount;
+}
+
+Vec2 BubbleGroup::idxToGrid(int idx) const {
+    if (idx < 0 || _colCount <= 0) {
+        return {-1, -1};
+    }
+    return {static_cast<float>(idx % _colCount), static_cast<float>(idx / _colCount)};
+}
+
+int BubbleGroup::getProperGridX(int x, int y) const {
+    if (x < -1 || !isShiftedRow(y)) {
+        return x;
+    }
+    return x + 1 > _colCount - 1 ? x : x + 1;
+}
+
+// ---- cells ------------------------------------------------------------------------------------------
+
+Ref* BubbleGroup::getBubbleEx(int x, int y) const {
+    GridBubble* b = getBubble(x, y);
+    return b ? static_cast<Ref*>(b) : static_cast<Ref*>(NSNULL::null());
+}
+
+GridBubble* BubbleGroup::getBubble(int x, int y) const {
+    if (!inGrid(x, y)) {
+        return nullptr;
+    }
+    return _cells[static_cast<std::size_t>(x + y * _colCount)].get();
+}
+
+GridBubble* BubbleGroup::setBubble(int type, int x, int y) {
+    if (!inGrid(x, y)) {
+        return nullptr;
+    }
+    const std::size_t idx = static_cast<std::size_t>(x + y * _colCount);
+    GridBubble* result = nullptr;
+    // A cell holds one bubble: whatever was there goes first, so no sprite is left behind unlisted.
+    if (GridBubble* old = _cells[idx].get()) {
+        old->destroy();
+    }
+    if (type > 0) {
+        RefPtr<GridBubble> bubble = GridBubble::create(type, this);
+        if (bubble) {
+            bubble->setGridPos(x, y);
+            addChild(bubble.get(), 0);
+            _cells[idx] = bubble;
+            result = bubble.get();
+        }
+    }
+    updateBubbleBottom(y, result ? type : 0);
+    return result;
+}
+
+void BubbleGroup::onBubbleRemoved(GridBubble* bubble) {
+    if (!bubble) {
+        return;
+    }
+    const int x = bubble->getGridX(), y = bubble->getGridY();
+    if (!inGrid(x, y)) {
+        return;
+    }
+    auto& cell = _cells[static_cast<std::size_t>(x + y * _colCount)];
+    // Only the cell's own occupant frees it: a stale bubble never empties a cell refilled since.
+    if (cell.get() != bubble) {
+        return;
+    }
+    cell = nullptr;
+    updateBubbleBottom(y, 0);
+}
+
+void BubbleGroup::updateBubbleBottom(int row, int addedType) {
+    if (addedType > 0) {
+        if (row + 1 > _contentRowCount) {
+            _prevContentRowCount = _contentRowCount;
+            _contentRowCount = row + 1;
+        }
+        return;
+    }
+    const int old = _contentRowCount;
+    int r = std::min(old, _rowCount) - 1;
+    while (r >= 0 && getBubbleCountAtRow(r) == 0) {
+        --r;
+    }
+    const int now = r + 1;
+    if (now < old) {
+        // Only rows of the level's own layout count; shots stuck below it do not make a cleared line.
+        if (old <= _rowCount - KSpareRows) {
+            _removeLineCount += old - now;
+        }
+        _prevContentRowCount = old;
+        _contentRowCount = now;
+    }
+}
+
+int BubbleGroup::neighbourCells(int x, int y, int out[6][2]) const {
+    const bool shifted = isShiftedRow(y);
+    const int dx = shifted ? 0 : -1;
+    const int cand[6][2] = {{x - 1, y},          {x + 1, y},      {x + dx, y - 1},
+                            {x + dx + 1, y - 1}, {x + dx, y + 1}, {x + dx + 1, y + 1}};
+    int n = 0;
+    for (const auto& c : cand) {
+        if (inGrid(c[0], c[1])) {
+            out[n][0] = c[0];
+            out[n][1] = c[1];
+            ++n;
+        }
+    }
+    return n;
+}
+
+BubbleList BubbleGroup::getNeighboursAtGrid(int x, int y) const {
+    BubbleList list;
+    int cells[6][2];
+    const int n = neighbourCells(x, y, cells);
+    for (int i = 0; i < n; ++i) {
+        if (GridBubble* b = getBubble(cells[i][0], cells[i][1])) {
+            list.emplace_back(b);
+        }
+    }
+    return list;
+}
+
+BubbleList BubbleGroup::getNeighboursAtWorldPoint(Vec2 p) const {
+    const Vec2 g = worldPointToGrid(p);
+    return getNeighboursAtGrid(static_cast<int>(g.x), static_cast<int>(g.y));
+}
+
+BubbleList BubbleGroup::findAllBubbles() const {
+    BubbleList list;
+    for (const auto& cell : _cells) {
+        if (cell) {
+            list.push_back(cell);
+        }
+    }
+    return list;
+}
+
+BubbleList BubbleGroup::getBubblesAtRow(int y) const {
+    BubbleList list;
+    if (y < 0 || y >= _rowCount) {
+        return list;
+    }
+    for (int x = 0; x < _colCount; ++x) {
+        if (GridBubble* b = getBubble(x, y)) {
+            list.emplace_back(b);
+        }
+    }
+    return list;
+}
+
+int BubbleGroup::getBubbleCountAtRow(int y) const {
+    if (y < 0 || y >= _rowCount) {
+        return 0;
+    }
+    int n = 0;
+    const std::size_t base = static_cast<std::size_t>(y * _colCount);
+    for (int x = 0; x < _colCount; ++x) {
+        n += _cells[base + static_cast<std::size_t>(x)] ? 1 : 0;
+    }
+    return n;
+}
+
+BubbleList BubbleGroup::getBubblesInRange(Vec2 p, float radius) const {
+    BubbleList list;
+    const float r2 = radius * radius;
+    for (const auto& cell : _cells) {
+        if (cell) {
+            const Vec2 d = cell->getPosition() - p;
+            if (d.dot(d) < r2) {
+                list.push_back(cell);
+            }
+        }
+    }
+    return list;
+}
+
+BubbleList BubbleGroup::getOneTypeBubblesInRange(int type, Vec2 p, float radius) const {
+    BubbleList list;
+    if (type == 0) {
+        return list;
+    }
+    for (auto& b : getBubblesInRange(p, radius)) {
+        const int t = b->getType();
+        if (type >= 1 ? t == type : BubbleType::isColor(t)) {
+            list.push_back(b);
+        }
+    }
+    return list;
+}
+
+std::vector<int> BubbleGroup::getBubbleStats(int rows) const {
+    std::vector<int> stats(6, 0);
+    const int first = (rows < 0 || rows > _contentRowCount) ? 0 : _contentRowCount - rows;
+    for (int y = first; y < std::min(_contentRowCount, _rowCount); ++y) {
+        for (int x = 0; x < _colCount; ++x) {
+            if (GridBubble* b = getBubble(x, y); b && BubbleType::isColor(b->getType())) {
+                ++stats[static_cast<std::size_t>(b->getType() - 1)];
+            }
+        }
+    }
+    return stats;
+}
+
+GridBubble* BubbleGroup::findClosestActiveBubbleInRange(int type, int row, int from, int to) const {
+    // Rows below the content hold nothing; rows above the view are out of the player's sight.
+    const int lo = std::max({0, _contentRowCount - _visibleRowCount});
+    const int hi = std::min(_contentRowCount, _rowCount - 1);
+    const int start = std::clamp(row + from, lo, std::max(lo, hi));
+    const int end = std::clamp(row + to, lo, std::max(lo, hi));
+    const int dir = end >= start ? 1 : -1;
+    for (int y = start;; y += dir) {
+        for (int x = 0; x < _colCount; ++x) {
+            GridBubble* b = getBubble(x, y);
+            if (b && b->getType() == type && b->isActive()) {
+                return b;
+            }
+        }
+        if (y == end) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
+// ---- searches ---------------------------------------------------------------------------------------
+
+std::pair<int, int> BubbleGroup::testHitBubbles(Vec2 p) const {
+    const Vec2 g = worldPointToGrid(p);
+    const int x = static_cast<int>(g.x), y = static_cast<int>(g.y);
+    if (y >= _rowCount) {
+        // Below the last spare row there is no cell to land in: the bubble flies on.
+        return {-1, -1};
+    }
+    // Above the grid the row's parity can differ from row 0's: keep the column to row 0's cells.
+    int attachX = y > 0 ? x : std::min(x, std::max(0, getUsableColCount(0) - 1));
+    int attachY = std::max(y, 0);
+    int hitIdx = -1;
+    if (y > 0) {
+        GridBubble* nearest = nullptr;
+        float best = std::numeric_limits<float>::max();
+        int cells[6][2];
+        const int n = neighbourCells(x, y, cells);
+        for (int i = 0; i < n; ++i) {
+            if (GridBubble* b = getBubble(cells[i][0], cells[i][1])) {
+                const float d = gridToWorldPoint(cells[i][0], cells[i][1]).distance(p);
+                if (d < best) {
+                    best = d;
+                    nearest = b;
+                }
+            }
+        }
+        if (!nearest || best > KStickDistanceFactor * _radius) {
+            return {-1, -1};
+        }
+        hitIdx = gridToIdx(nearest->getGridX(), nearest->getGridY());
+    }
+
+    // The centre can reach an occupied cell before any neighbour came within 1.5 r: crossing a corner
+    // of the cell under it at a slant, or rising straight into an occupied top-row cell. Landing there
+    // would stack two bubbles in one cell, so the shot takes the free neighbour cell nearest to it
+    // and counts the occupant as the bubble it hit.
+    if (GridBubble* occupant = getBubble(attachX, attachY)) {
+        int cells[6][2];
+        const int n = neighbourCells(attachX, attachY, cells);
+        int bestX = -1, bestY = -1;
+        float best = std::numeric_limits<float>::max();
+        for (int i = 0; i < n; ++i) {
+            const int cx = cells[i][0], cy = cells[i][1];
+            if (getBubble(cx, cy) || cx >= getUsableColCount(cy)) {
+                continue;
+            }
+            const float d = gridToWorldPoint(cx, cy).distance(p);
+            if (d < best) {
+                best = d;
+                bestX = cx;
+                bestY = cy;
+            }
+        }
+        if (bestX < 0) {
+            return {-1, -1};
+        }
+        attachX = bestX;
+        attachY = bestY;
+        hitIdx = gridToIdx(occupant->getGridX(), occupant->getGridY());
+    }
+    return {gridToIdx(attachX, attachY), hitIdx};
+}
+
+void BubbleGroup::collectConnected(int type, int x, int y, BubbleList& out) {
+    // Depth first in neighbour order, as a recursive walk would visit: neighbours are pushed in reverse
+    // and the visited test is made when a cell is taken off the stack.
+    _stack.clear();
+    _stack.push_back(x + y * _colCount);
+    while (!_stack.empty()) {
+        const int idx = _stack.back();
+        _stack.pop_back();
+        auto& mark = _visited[static_cast<std::size_t>(idx)];
+        if (mark) {
+            continue;
+        }
+        mark = 1;
+        GridBubble* b = _cells[static_cast<std::size_t>(idx)].get();
+        if (!b) {
+            continue;
+        }
+        if (type >= 0 && b->getType() != type && b->getType() != BubbleType::Rainbow) {
+            continue;
+        }
+        out.emplace_back(b);
+        int cells[6][2];
+        const int n = neighbourCells(idx % _colCount, idx / _colCount, cells);
+        for (int i = n - 1; i >= 0; --i) {
+            const int nidx = cells[i][0] + cells[i][1] * _colCount;
+            if (!_visited[static_cast<std::size_t>(nidx)]) {
+                _stack.push_back(nidx);
+            }
+        }
+    }
+}
+
+BubbleList BubbleGroup::findConnectedBubbles(int type, int x, int y) {
+    BubbleList list;
+    if (!inGrid(x, y)) {
+        return list;
+    }
+    std::fill(_visited.begin(), _visited.end(), 0);
+    collectConnected(type, x, y, list);
+    return list;
+}
+
+BubbleList BubbleGroup::findDisconnectedBubbles() {
+    BubbleList floating;
+    // Sets never share a bubble, so one set of marks serves every set: an empty cell marked by one set
+    // stops no other, since no search passes through empty cells.
+    std::fill(_visited.begin(), _visited.end(), 0);
+    BubbleList set;
+    const int limit = std::min(_contentRowCount, _rowCount) * _colCount;
+    for (int idx = 0; idx < limit; ++idx) {
+        if (!_cells[static_cast<std::size_t>(idx)] || _visited[static_cast<std::size_t>(idx)]) {
+            continue;
+        }
+        set.clear();
+        collectConnected(-1, idx % _colCount, idx / _colCount, set);
+        const bool anchored = std::any_of(set.begin(), set.end(),
+                                          [](const RefPtr<GridBubble>& b) { return b->getGridY() == 0; });
+        if (!anchored) {
+            floating.insert(floating.end(), set.begin(), set.end());
+        }
+    }
+    return floating;
+}
+
+// ---- removal ----------------------------------------------------------------------------------------
+
+void BubbleGroup::removeBubbles(const BubbleList& list) {
+    for (const auto& b : list) {
+        if (b) {
+            b->destroy();
+        }
+    }
+}
+
+int BubbleGroup::removeBubblesOrShieldWithEffect(const BubbleList& list, bool ignoreShield, float step) {
+    int popped = 0;
+    for (const auto& b : list) {
+        // A bubble listed twice, or already going, is neither popped nor counted again.
+        if (!b || b->isRemoved()) {
+            continue;
+        }
+        if (ignoreShield || b->getShield() <= 0) {
+            b->destroyWithPopEffect(step > 0 ? static_cast<float>(popped) * step : -1);
+            ++popped;
+        } else {
+            b->setShield(b->getShield() - 1);
+        }
+    }
+    return popped;
+}
+
+int BubbleGroup::bombOutBubbles(const BubbleList& list) {
+    for (const auto& b : list) {
+        if (b) {
+            b->destroyWithBombEffect();
+        }
+    }
+    return static_cast<int>(list.size());
+}
+
+void BubbleGroup::updateBubbleTypeWithEffect(const BubbleList& list, int type, float step) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i]) {
+            list[i]->updateTypeWithPopEffect(type, step > 0 ? static_cast<float>(i) * step : -1);
+        }
+    }
+}
+
+void BubbleGroup::replaceCurseBubbleWithThunderBubble() {
+    for (const auto& cell : _cells) {
+        if (cell && cell->getType() == BubbleType::Curse) {
+            cell->setType(BubbleType::Thunder);
+            Utils::configBubbleEffect(cell->getOverlayEffect(), BubbleType::Thunder);
+        }
+    }
+}
+
+// ---- effects and view -------------------------------------------------------------------------------
+
+void BubbleGroup::shakeBubbles(const BubbleList& list, Vec2 p, float direction) {
+    const float c = _cellWidth; // the distance bands are multiples of one cell (41.04)
+    for (const auto& b : list) {
+        if (!b) {
+            continue;
+        }
+        // Measured from the cell, not from where a running shake has thrown the bubble.
+        const Vec2 d = gridToRelativePoint(b->getGridX(), b->getGridY()) - p;
+        const float d2 = d.dot(d);
+        float strength = 0;
+        if (d2 <= c * c) {
+            strength = 0.5f;
+        } else if (d2 <= 4 * c * c) {
+            strength = 0.25f;
+        } else if (d2 <= 9 * c * c) {
+            strength = 0.125f;
+        } else if (d2 <= 16 * c * c) {
+            strength = 0.0625f;
+        } else {
+            continue;
+        }
+        b->shake(strength, direction);
+    }
+}
+
+void BubbleGroup::fitToView() {
+    if (_contentRowCount != _prevContentRowCount) {
+        const Vec2 origin = getOrigin();
+        const float contentBottom = origin.y - static_cast<float>(_contentRowCount) * _rowHeight;
+        float d = _bottomLineY - contentBottom;
+        if (d < 0) {
+            // Scrolling down stops at the rest position under the top decoration.
+            d = std::max(d, _topY - origin.y);
+        }
+        if (d != 0) {
+            if (!_anim) {
+                _anim = AnimBody::create();
+                _anim->attach(this, false);
+            }
+            _anim->move(origin, origin + Vec2(0, d), 1, AnimBody::Chase, Vec2(0.3f, 0), AnimBody::Hold);
+            scheduleUpdate();
+        }
+    }
+    updateTopRowLightEffect();
+}
+
+void BubbleGroup::updateTopRowLightEffect() {
+    for (std::size_t i = 0; i < _topRowLights.size(); ++i) {
+        _topRowLights[i]->setVisible(getBubble(static_cast<int>(i), 0) == nullptr);
+    }
+}
+
+bool BubbleGroup::isScrolling() const {
+    return _anim && _anim->isAnimating(AnimBody::KChannelMove);
+}
+
+void BubbleGroup::update(float dt) {
+    if (!_anim || !_anim->Update(dt)) {
+        unscheduleUpdate();
+    }
+}
+
+// ---- random-layout repair ---------------------------------------------------------------------------
+
+void BubbleGroup::fillCell(int x, int y, const std::vector<int>& pickTypes) {
+    if (pickTypes.empty() || !inGrid(x, y) || x >= getUsableColCount(y) || getBubble(x, y)) {
+        return;
+    }
+    const int pick =
+        pickTypes[static_cast<std::size_t>(Utils::randomIntInRange(0, static_cast<int>(pickTypes.size())))];
+    setBubble(Utils::randomMapBubbleType(pick), x, y);
+}
+
+void BubbleGroup::processBubblesWithRulesOfNotDrop(const std::vector<int>& pickTypes) {
+    for (const auto& b : findDisconnectedBubbles()) {
+        int x = b->getGridX(), y = b->getGridY();
+        while (y > 0) {
+            // The upper-right neighbour, or the upper-left one where that would be the wall cell of a
+            // shifted row (a bubble there would hang half outside the play field).
+            const int ny = y - 1;
+            const int nx = std::min(getProperGridX(x, y), getUsableColCount(ny) - 1);
+            fillCell(nx, ny, pickTypes);
+            x = nx;
+            y = ny;
+        }
+    }
+}
+
+void BubbleGroup::processSpecialTypeBubblesWithLayout(const std::vector<int>& pickTypes) {
+    BubbleList specials;
+    for (const auto& cell : _cells) {
+        if (cell && (cell->getType() == BubbleType::Thunder || cell->getType() == BubbleType::PowerClear ||
+                     cell->getType() == BubbleType::Pandora)) {
+            specials.push_back(cell);
+        }
+    }
+    for (const auto& b : specials) {
+        const int x = b->getGridX(), y = b->getGridY();
+        if (b->getType() == BubbleType::Thunder) {
+            // A thunder bubble always has a full row to clear.
+            for (int cx = 0; cx < getUsableColCount(y); ++cx) {
+                fillCell(cx, y, pickTypes);
+            }
+        }
+        if (y >= 1) {
+            const int left = isShiftedRow(y) ? x : x - 1;
+            fillCell(left, y - 1, pickTypes);
+            fillCell(left + 1, y - 1, pickTypes);
+        }
+    }
+}
