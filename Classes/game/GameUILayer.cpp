@@ -34,6 +34,8 @@ constexpr int kPausePopupTag = 100;
 constexpr float kDropFall = 1.2f;
 constexpr float kDropHold = 1.3f;
 constexpr float kLossRise = 30;
+// The screen width the HUD's pictures are drawn for.
+constexpr float kArtDesignWidth = 480;
 
 std::string fmtInt(int n) {
     char text[16];
@@ -43,14 +45,22 @@ std::string fmtInt(int n) {
 
 // A frame that is missing is logged by the lookup; an empty sprite takes its place so the HUD still
 // builds and every later call has something to work on.
-RefPtr<AnimSprite> animSprite(const std::string& frame) {
+RefPtr<AnimSprite> animSprite(const std::string& frame, float scale = 1) {
     auto sprite = AnimSprite::createWithSpriteFrameName(frame);
-    return sprite ? sprite : createNode<AnimSprite>();
+    if (!sprite) {
+        sprite = createNode<AnimSprite>();
+    }
+    sprite->setScale(scale);
+    return sprite;
 }
 
-RefPtr<Sprite> sprite(const std::string& frame) {
+RefPtr<Sprite> sprite(const std::string& frame, float scale = 1) {
     auto s = Sprite::createWithSpriteFrameName(frame);
-    return s ? s : Sprite::create();
+    if (!s) {
+        s = Sprite::create();
+    }
+    s->setScale(scale);
+    return s;
 }
 
 void showFrame(Sprite* target, const std::string& frame) {
@@ -74,6 +84,10 @@ Vec2 bumperPosition(const Bumper* bumper, const Node* hud) {
     return hud->convertToNodeSpace(world);
 }
 } // namespace
+
+float GameUILayer::getArtScale() {
+    return Utils::getScreenAdaptSize() / kArtDesignWidth;
+}
 
 RefPtr<GameUILayer> GameUILayer::create(Scene* scene) {
     RefPtr<GameUILayer> layer(new GameUILayer());
@@ -142,23 +156,24 @@ void GameUILayer::buildTopBar(int mode) {
     const float x1 = 0.046875f * W;
     const float x2 = x1 + 0.28125f * W;
     const float x3 = x2 + 0.28125f * W;
+    const float k = getArtScale();
 
     std::array<RefPtr<Sprite>, 3> backgrounds;
     const float lefts[] = {x1, x2, x3};
     for (int i = 0; i < 3; ++i) {
-        backgrounds[i] = sprite("ui_top_item_bg");
+        backgrounds[i] = sprite("ui_top_item_bg", k);
         backgrounds[i]->setAnchorPoint(Vec2(0, 0.5f));
         backgrounds[i]->setPosition(lefts[i] + 0.0094f * W, topY);
         addChild(backgrounds[i], 0);
     }
 
-    auto scoreIcon = sprite("ui_top_item_score");
+    auto scoreIcon = sprite("ui_top_item_score", k);
     scoreIcon->setPosition(x1, topY);
     addChild(scoreIcon, 2);
-    auto targetIcon = sprite("ui_top_item_target");
+    auto targetIcon = sprite("ui_top_item_target", k);
     targetIcon->setPosition(x2, topY);
     addChild(targetIcon, 2);
-    auto levelIcon = sprite("ui_top_item_level");
+    auto levelIcon = sprite("ui_top_item_level", k);
     levelIcon->setAnchorPoint(Vec2(0, 0.5f));
     levelIcon->setPosition(x3 - 0.05f * W, topY);
     addChild(levelIcon, 2);
@@ -178,7 +193,7 @@ void GameUILayer::buildTopBar(int mode) {
     };
     _scoreLabel = makeNumber(x1);
     _targetLabel = makeNumber(x2);
-    _targetText = sprite("ui_top_item_target_text");
+    _targetText = sprite("ui_top_item_target_text", k);
     _targetText->setAnchorPoint(Vec2(1, 0.5f));
     _targetText->setPosition(x2 + 0.20625f * W, topY - 0.00156f * W);
     addChild(_targetText, 1);
@@ -202,21 +217,22 @@ void GameUILayer::buildTopBar(int mode) {
     // Score bar down the left edge, stars placed once the thresholds are known.
     auto outer = sprite("ui_score_bar_outer_v");
     _scoreBar = GameUIProgressBar::create(false, sprite("ui_score_bar_inner_v"), outer);
-    _scoreBar->setPosition(outer->getContentSize().width / 2, H - 0.338f * W);
+    _scoreBar->setScale(k);
+    _scoreBar->setPosition(k * outer->getContentSize().width / 2, H - 0.338f * W);
     addChild(_scoreBar, 0);
     const char* greyStars[] = {"ui_score_bar_star1_g", "ui_score_bar_star2_g", "ui_score_bar_star3_g"};
     for (int i = 0; i < 3; ++i) {
-        _stars[i] = animSprite(greyStars[i]);
+        _stars[i] = animSprite(greyStars[i], k);
         _stars[i]->setPosition(_scoreBar->getPosition());
         addChild(_stars[i], 2);
     }
 
     // Grid progress column on the right edge, its marker climbing as the grid shrinks.
-    _progressBar = sprite("ui_progress_bar_bg");
+    _progressBar = sprite("ui_progress_bar_bg", k);
     _progressBar->setAnchorPoint(Vec2(0.5f, 0));
-    _progressBar->setPosition(W - 0.42f * _progressBar->getContentSize().width, H - 0.47f * W);
+    _progressBar->setPosition(W - 0.42f * k * _progressBar->getContentSize().width, H - 0.47f * W);
     addChild(_progressBar, 0);
-    _progressMarker = animSprite("ui_progress_bar_legend");
+    _progressMarker = animSprite("ui_progress_bar_legend", k);
     _progressMarker->setPosition(_progressBar->getPosition());
     addChild(_progressMarker, 1);
 
@@ -229,22 +245,27 @@ void GameUILayer::buildTopBar(int mode) {
 void GameUILayer::buildButtons() {
     const float W = Utils::getScreenAdaptSize();
     const float H = Utils::getScreenBounds().size.height;
+    // A button's hit rectangle is measured unscaled, so it grows with the art by hand.
+    const float k = getArtScale();
 
     _pauseButton = AnimButton::create();
+    _pauseButton->setScale(k);
     _pauseButton->setContent(kCommandPause, sprite("ui_button_pause"));
-    _pauseButton->resizeHitRect(1.2f);
+    _pauseButton->resizeHitRect(1.2f * k);
     _pauseButton->setPosition(W - 0.072f * W, H - 0.056f * W);
     addChild(_pauseButton, 0);
 
     _switchButton = AnimButton::create();
-    _switchButton->setScale(0.9f);
+    _switchButton->setScale(0.9f * k);
     _switchButton->setContent(kCommandSwitchBubble, sprite("ui_switch_bubble"));
-    _switchButton->resizeHitRect(1.3f);
+    _switchButton->resizeHitRect(1.3f * k);
     _switchButton->setPosition(0.2875f * W, 0.3125f * W);
     addChild(_switchButton, 0);
 
     _confirmButton = AnimButton::create();
+    _confirmButton->setScale(k);
     _confirmButton->setContent(kCommandShootConfirm, sprite("ui_button_shoot_confirm"));
+    _confirmButton->resizeHitRect(k);
     _confirmButton->setPosition(W - 0.125f * W, 0.656f * W);
     addChild(_confirmButton, 0);
 
@@ -339,7 +360,7 @@ void GameUILayer::setLevelTarget(int target, int condition, int mode, int remove
 void GameUILayer::setScoreScale(int s1, int s2, int s3) {
     _scoreScale = {s1, s2, s3};
     const float W = Utils::getScreenAdaptSize();
-    const float h = _scoreBar->getContentSize().height - 0.03125f * W;
+    const float h = _scoreBar->getContentSize().height * _scoreBar->getScaleY() - 0.03125f * W;
     const Vec2 barPos = _scoreBar->getPosition();
     const float y0 = barPos.y - h / 2;
     const float shares[] = {0.333f, 0.667f, 1.0f};
@@ -420,7 +441,7 @@ void GameUILayer::setBubbleProgress(int rows) {
     const bool first = _progressCurrent >= _progressTotal;
     _progressCurrent = std::max(rows, 0);
     const Vec2 base = _progressBar->getPosition();
-    const Vec2 top = base + Vec2(0, 0.8f * _progressBar->getContentSize().height);
+    const Vec2 top = base + Vec2(0, 0.8f * _progressBar->getContentSize().height * _progressBar->getScaleY());
     const float t =
         static_cast<float>(_progressTotal - _progressCurrent) / static_cast<float>(_progressTotal);
     const Vec2 target = Utils::lerpVector(base, top, std::clamp(t, 0.0f, 1.0f));

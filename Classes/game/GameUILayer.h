@@ -28,6 +28,10 @@ public:
     // touchedButton while the item panel owns the touch.
     static constexpr int kTouchedItemPanel = -100;
 
+    // The HUD's pictures are drawn for a 480-wide screen; wider screens (768 on 3:4 tablets) show them
+    // larger by this factor so that they keep their places and sizes relative to the layout and text.
+    static float getArtScale();
+
     // Builds the HUD for the game scene, where it looks for popups; the caller adds it to the scene.
     static engine::RefPtr<GameUILayer> create(engine::Scene* scene);
     bool initWithScene(engine::Scene* scene);

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "game/GameUILayer.h"
 #include "game/GameUIListener.h"
 
 #include <cmath>
@@ -49,20 +50,26 @@ bool GameUIPowerItemPanel::init() {
     setContentSize(Size(kPanelSize * r, kPanelSize * r));
     const Vec2 c(kPanelSize * r / 2, kPanelSize * r / 2);
     _centre = c;
+    // The pictures grow with the screen like the fan's radius does (hit rectangles by hand).
+    const float k = GameUILayer::getArtScale();
 
     _background = Sprite::createWithSpriteFrameName("power_items_panel_bg");
     if (_background) {
+        _background->setScale(k);
         _background->setAnchorPoint(Vec2(1, 0));
         _background->setPosition(c);
         addChild(_background, 0);
     }
 
     _arrowButton = AnimButton::create();
+    _arrowButton->setScale(k);
     _arrowButton->setContent(kCommandToggle, Sprite::createWithSpriteFrameName("power_items_panel_arrow_bg"));
+    _arrowButton->resizeHitRect(k);
     _arrowButton->setPosition(c);
     addChild(_arrowButton, 1);
     _arrow = AnimSprite::createWithSpriteFrameName("power_items_panel_arrow");
     if (_arrow) {
+        _arrow->setScale(k);
         _arrow->setPosition(c + Vec2(-kArrowOffset * W, kArrowOffset * W));
         addChild(_arrow, 2);
     }
@@ -74,9 +81,10 @@ bool GameUIPowerItemPanel::init() {
         _badgePositions[i] = _openPositions[i] + Vec2(kBadgeOffset * W, -kBadgeOffset * W);
 
         auto button = AnimButton::create();
-        button->setScale(kItemScale);
+        button->setScale(kItemScale * k);
         button->setContent(kCommandUseItem | 0,
                            Sprite::createWithSpriteFrameName("power_item_rainbow_panel"));
+        button->resizeHitRect(k);
         button->setPosition(_openPositions[i]);
         addChild(button, 3);
         _itemButtons[i] = button;
@@ -84,6 +92,7 @@ bool GameUIPowerItemPanel::init() {
 
         auto badge = AnimSprite::createWithSpriteFrameName("power_items_panel_count_bg");
         if (badge) {
+            badge->setScale(k);
             badge->setPosition(_badgePositions[i]);
             badge->setTag(1);
             addChild(badge, 4);
@@ -98,7 +107,7 @@ bool GameUIPowerItemPanel::init() {
         }
     }
     _openSize = getContentSize();
-    _closedSize = _arrowButton->getContent() ? _arrowButton->getContent()->getContentSize() : Size();
+    _closedSize = _arrowButton->getLocalHitRect().size;
     _touchedButton = -1;
     for (int i = 0; i < kSlotCount; ++i) {
         refreshPowerItemCount(i, 0);
@@ -160,6 +169,7 @@ void GameUIPowerItemPanel::setPowerItem(int slot, PowerItemInfo* info) {
     auto icon = Sprite::createWithSpriteFrameName("power_item_" + info->getIcon() + "_panel");
     if (icon) {
         button->setContent(kCommandUseItem | info->getType(), icon);
+        button->resizeHitRect(GameUILayer::getArtScale());
     } else {
         button->setId(kCommandUseItem | info->getType());
     }
@@ -172,6 +182,8 @@ void GameUIPowerItemPanel::refreshPowerItemCount(int slot, int n) {
     if (!label || !badge) {
         return;
     }
+    // The label lives inside the grown badge: its scale and drop are measured on the screen.
+    const float k = GameUILayer::getArtScale();
     const float W = Utils::getScreenAdaptSize();
     const Size bs = badge->getContentSize();
     const Vec2 centre(bs.width / 2, bs.height / 2);
@@ -179,13 +191,13 @@ void GameUIPowerItemPanel::refreshPowerItemCount(int slot, int n) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", n);
         label->setString(text);
-        label->setScale(Utils::getAdaptFontScale(0.6f));
-        label->setPosition(centre - Vec2(0, kNumberDrop * W));
+        label->setScale(Utils::getAdaptFontScale(0.6f) / k);
+        label->setPosition(centre - Vec2(0, kNumberDrop * W / k));
     } else {
         // Nothing left: the badge invites the player to get more.
         label->setString("+");
-        label->setScale(Utils::getAdaptFontScale(0.8f));
-        label->setPosition(centre - Vec2(0, kPlusDrop * W));
+        label->setScale(Utils::getAdaptFontScale(0.8f) / k);
+        label->setPosition(centre - Vec2(0, kPlusDrop * W / k));
     }
 }
 

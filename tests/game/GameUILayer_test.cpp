@@ -422,8 +422,13 @@ TEST_P(GameUILayerLookTest, DrawsEveryPartOverAGameBackground) {
     hud->setBubbleProgress(7);
     hud->updateShootModeUI(2);
     hud->setEnable(true, false);
-    hud->getPowerItemPannel()->showHidePanel(true, false);
     world->advance(1.5);
+    const std::string dir = std::string(FIZZLARK_BINARY_DIR) + "/screenshots";
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(world->screenshot(dir + "/hud_" + size + "_shut.png"));
+    hud->getPowerItemPannel()->showHidePanel(true, false);
+    world->advance(0.5);
     world->draw();
     // Each button is drawn where it can be tapped.
     for (AnimButton* b : {hud->getPauseButton(), hud->getSwitchButton(), hud->getConfirmButton()}) {
@@ -437,9 +442,7 @@ TEST_P(GameUILayerLookTest, DrawsEveryPartOverAGameBackground) {
     // The top bar stays inside the window.
     EXPECT_LT(hud->getLevelLabel()->boundingBox().getMaxX(), W());
     EXPECT_FALSE(world->logContains("Invalid spriteFrameName"));
-    const std::string dir = std::string(FIZZLARK_BINARY_DIR) + "/screenshots";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(world->screenshot(dir + "/hud_" + std::to_string(w) + "x" + std::to_string(h) + ".png"));
+    EXPECT_TRUE(world->screenshot(dir + "/hud_" + size + ".png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, GameUILayerLookTest,
