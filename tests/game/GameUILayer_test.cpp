@@ -445,6 +445,22 @@ TEST_P(GameUILayerLookTest, DrawsEveryPartOverAGameBackground) {
     EXPECT_TRUE(world->screenshot(dir + "/hud_" + size + ".png"));
 }
 
+TEST_P(GameUILayerLookTest, HitAreasGrowWithTheArt) {
+    const auto [w, h] = GetParam();
+    build(w, h, 0);
+    const float k = GameUILayer::getArtScale();
+    EXPECT_NEAR(k, w / 480.0f, 1e-4);
+    hud->setEnable(true, false);
+    // Just inside the pause button's enlarged area, as drawn at this size.
+    const float half = hud->getPauseButton()->getContent()->getContentSize().width / 2;
+    world->tap(worldPos(hud->getPauseButton()) + Vec2(-1.15f * half * k, 0));
+    EXPECT_EQ(game.commands, std::vector<int>{3});
+    // The arrow's quarter in the corner, near its rim.
+    world->tap(Vec2(W() - 30 * k, 2));
+    EXPECT_TRUE(hud->getPowerItemPannel()->isShown());
+    EXPECT_EQ(catcher->began, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, GameUILayerLookTest,
                          ::testing::Values(std::make_pair(480, 800), std::make_pair(768, 1024)));
 
