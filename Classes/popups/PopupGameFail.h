@@ -1,0 +1,40 @@
+// PopupGameFail — the lost quest level: a breaking heart, the shop, replay and the level list.
+#pragma once
+
+#include "popups/PopupLayer.h"
+
+class AnimSprite;
+
+class PopupGameFail : public PopupLayer {
+public:
+    static constexpr int kTag = 102;
+    static constexpr int kTouchPriority = -10;
+    enum { KCommandLevels = 5, KCommandReplay = 6, KCommandShop = 17 };
+
+    static engine::RefPtr<PopupGameFail> create(engine::Scene* scene, int zOrder,
+                                                PopupEventDelegate* listener);
+    bool init(engine::Scene* scene, int zOrder, PopupEventDelegate* listener);
+
+    // Slides in from below; the buttons take taps 1 s later.
+    void show() override;
+    bool isTouchEnabledFlag() const { return _touchEnabledFlag; }
+    // The heart's looping break, started as soon as the popup is in the scene.
+    void startAnimation();
+    AnimSprite* getHeart() const { return _heart; }
+
+    void onEnterTransitionDidFinish() override;
+
+    PopupGameFail() = default;
+
+protected:
+    bool isTouchAccepted() const override { return _touchEnabledFlag; }
+
+private:
+    void startHeartBreakAnimation();
+
+    engine::Sprite* _background = nullptr;
+    AnimSprite* _heart = nullptr;
+    AnimSprite* _shopText = nullptr;
+    bool _touchEnabledFlag = false;
+    bool _animationStarted = false;
+};

@@ -1,0 +1,108 @@
+// PopupGameWin — the won quest level: the score counted up star by star, the record, the awards.
+#pragma once
+
+#include "popups/PopupLayer.h"
+
+#include <utility>
+#include <vector>
+
+class AnimSprite;
+class GameUIProgressBar;
+namespace engine {
+class LabelBMFont;
+}
+
+class PopupGameWin : public PopupLayer, public PopupEventDelegate {
+public:
+    static constexpr int kTag = 101;
+    static constexpr int kTouchPriority = -101;
+    // The award card opened over it, and the z order it gets.
+    static constexpr int kAwardPopupTag = 110;
+    static constexpr int kAwardPopupZOrder = 60;
+    enum { KCommandHome = 4, KCommandLevels = 5, KCommandReplay = 6, KCommandNext = 7 };
+    // Ticks of the counting step in one phase.
+    static constexpr int kTicksPerPhase = 25;
+
+    using AwardList = std::vector<std::pair<int, int>>;
+    // Opens the award card in `scene` at z with a copy of the list and the win popup as its listener,
+    // shows it and returns it (it must take the award tag); null when it could not be opened.
+    using AwardPopupOpener = engine::Node* (*)(engine::Scene* scene, int zOrder, const AwardList& awards,
+                                               PopupEventDelegate* listener);
+    // Where the award card comes from; until one is set, awards open nothing and the buttons come back.
+    static void setAwardPopupOpener(AwardPopupOpener opener);
+    static AwardPopupOpener getAwardPopupOpener();
+
+    static engine::RefPtr<PopupGameWin> create(engine::Scene* scene, int zOrder,
+                                               PopupEventDelegate* listener);
+    bool init(engine::Scene* scene, int zOrder, PopupEventDelegate* listener);
+
+    // Zero-based stage and level of the game won; before show().
+    void setupLevel(int mainLevel, int subLevel);
+    // The best score before this game, this game's score and the three star thresholds; before show().
+    void setupScore(int bestScore, int score, int scoreScale1, int scoreScale2, int scoreScale3);
+    // The awards earned; greys the buttons out until the award card closes.
+    void prepareAwards(const AwardList& awards);
+
+    // Fills the texts, unlocks the challenge after level 1-2, slides in; counting starts 1 s later.
+    void show() override;
+    // Stops counting and puts score, stars, record and awards in their final state at once.
+    void finishScoreCountingEffect();
+    void playBreakRecordEffect();
+    // Opens the award card (scheduled after counting when there are awards).
+    void onSchedulePopupAward();
+    // The award card closed: the buttons come back.
+    void onPopupEventDismiss(engine::Node* layer) override;
+
+    bool isTouchEnabledFlag() const { return _touchEnabledFlag; }
+    bool isCounting() const { return _counting; }
+    int getPhase() const { return _phase; }
+    int getPhaseCount() const { return _phaseCount; }
+    int getTick() const { return _tick; }
+    const AwardList& getAwards() const { return _awards; }
+    GameUIProgressBar* getStar(int index) const;
+    engine::LabelBMFont* getScoreLabel() const { return _scoreLabel; }
+    engine::LabelBMFont* getBestLabel() const { return _bestLabel; }
+    engine::LabelBMFont* getTitleLabel() const { return _titleLabel; }
+    engine::LabelBMFont* getThresholdLabel(int index) const;
+    // The record badge, null until a record was broken.
+    AnimSprite* getRecordBadge() const { return _recordBadge; }
+
+    void onExit() override;
+
+    PopupGameWin() = default;
+
+protected:
+    bool isTouchAccepted() const override { return _touchEnabledFlag; }
+    // A tap while counting skips to the end and presses nothing.
+    void onPopupTouchBegan(engine::Vec2 worldPoint) override;
+
+private:
+    void onScheduleEnable();
+    void onScheduleCount();
+    void celebrateStar(int phase);
+    int thresholdOf(int phase) const;
+    void computePhaseCount();
+    void setButtonsLive(bool live);
+
+    engine::Sprite* _background = nullptr;
+    AnimSprite* _pig = nullptr;
+    engine::LabelBMFont* _titleLabel = nullptr;
+    GameUIProgressBar* _stars[3] = {nullptr, nullptr, nullptr};
+    engine::LabelBMFont* _thresholdLabels[3] = {nullptr, nullptr, nullptr};
+    engine::LabelBMFont* _scoreLabel = nullptr;
+    engine::LabelBMFont* _bestLabel = nullptr;
+    AnimSprite* _recordBadge = nullptr;
+
+    int _mainLevel = 0;
+    int _subLevel = 0;
+    int _bestScore = 0;
+    int _score = 0;
+    int _scoreScale[3] = {0, 0, 0};
+    bool _touchEnabledFlag = false;
+    bool _counting = false;
+    bool _finished = false;
+    int _phase = 1;
+    int _phaseCount = 1;
+    int _tick = 0;
+    AwardList _awards;
+};
