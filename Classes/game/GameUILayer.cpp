@@ -108,7 +108,9 @@ bool GameUILayer::initWithScene(Scene* scene) {
     const GameLevelInfo* playing = GameData::instance()->getPlayingLevelInfo();
     const int mode = playing ? playing->getMode() : 0;
 
-    buildTopBar(mode);
+    if (!buildTopBar(mode)) {
+        return false;
+    }
     buildButtons();
 
     _itemPanel = GameUIPowerItemPanel::create();
@@ -149,7 +151,7 @@ bool GameUILayer::initWithScene(Scene* scene) {
     return true;
 }
 
-void GameUILayer::buildTopBar(int mode) {
+bool GameUILayer::buildTopBar(int mode) {
     const float W = Utils::getScreenAdaptSize();
     const float H = Utils::getScreenBounds().size.height;
     const float topY = H - 0.05f * W;
@@ -217,6 +219,9 @@ void GameUILayer::buildTopBar(int mode) {
     // Score bar down the left edge, stars placed once the thresholds are known.
     auto outer = sprite("ui_score_bar_outer_v");
     _scoreBar = GameUIProgressBar::create(false, sprite("ui_score_bar_inner_v"), outer);
+    if (!_scoreBar) {
+        return false;
+    }
     _scoreBar->setScale(k);
     _scoreBar->setPosition(k * outer->getContentSize().width / 2, H - 0.338f * W);
     addChild(_scoreBar, 0);
@@ -240,6 +245,7 @@ void GameUILayer::buildTopBar(int mode) {
         drop = animSprite("bubble_none");
         addChild(drop, 3);
     }
+    return true;
 }
 
 void GameUILayer::buildButtons() {

@@ -116,7 +116,7 @@ public:
 private:
     void loadAtlas();
     void releaseAtlas();
-    void buildTopBar(int mode);
+    bool buildTopBar(int mode);
     void buildButtons();
     void placeMarker(bool animate);
 
