@@ -1,0 +1,2 @@
+// HelperShootPathInterpolatePoint is a plain value; the lookup that fills it lives in ShootPath.
+#include "playfield/HelperShootPathInterpolatePoint.h"

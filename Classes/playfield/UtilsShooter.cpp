@@ -1,0 +1,70 @@
+// The vector helpers of the launcher and the falling bubbles, and the bumper picture names.
+#include "app/Utils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using engine::Vec2;
+
+namespace {
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+} // namespace
+
+Vec2 Utils::lerpVector(Vec2 a, Vec2 b, float t) {
+    return a + (b - a) * t;
+}
+
+Vec2 Utils::angleToDir(float degrees) {
+    const float r = degrees * kDegToRad;
+    return Vec2(std::cos(r), std::sin(r));
+}
+
+float Utils::dirToAngle(Vec2 v) {
+    const float len = v.length();
+    if (len <= 0) {
+        return 0;
+    }
+    // The unsigned angle to +x, so that a vector pointing straight left reads 180, never -180.
+    const float unsignedAngle = std::acos(std::clamp(v.x / len, -1.0f, 1.0f)) / kDegToRad;
+    return v.y < 0 ? -unsignedAngle : unsignedAngle;
+}
+
+Vec2 Utils::reflectVector(Vec2 v, Vec2 n) {
+    const float len = n.length();
+    if (len <= 0) {
+        return v;
+    }
+    const Vec2 unit = n / len;
+    return v - unit * (2 * v.dot(unit));
+}
+
+Vec2 Utils::createRandomUnitVector(float fromDegrees, float toDegrees) {
+    return angleToDir(randomFloatInRange(fromDegrees, toDegrees));
+}
+
+std::string Utils::getBumperFrameName(int type) {
+    switch (type) {
+    case 1:
+        return "bumper_normal";
+    case 2:
+        return "bumper_double";
+    case 3:
+        return "bumper_split";
+    default:
+        return "bumper_none";
+    }
+}
+
+std::string Utils::getBumperUIFrameName(int type) {
+    switch (type) {
+    case 1:
+        return "ui_power_bar_pig_normal";
+    case 2:
+        return "ui_power_bar_pig_double";
+    case 3:
+        return "ui_power_bar_pig_split";
+    default:
+        return "bumper_none";
+    }
+}
