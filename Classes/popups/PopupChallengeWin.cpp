@@ -52,6 +52,7 @@ bool PopupChallengeWin::init(Scene* scene, int zOrder, PopupEventDelegate* liste
     _background = addSprite("challenge_win_bg", c, 0);
     if (RefPtr<AnimSprite> bomb = AnimSprite::createWithSpriteFrameName("button_challenge_bomb_fail")) {
         bomb->setPosition(c + Vec2(0, 0.12f * w));
+        bomb->setScale(artScale());
         addChild(bomb, 1);
         _bomb = bomb.get();
     }
@@ -98,7 +99,7 @@ void PopupChallengeWin::show() {
         return;
     }
     setVisible(true);
-    const float h = _background ? _background->getContentSize().height : screenHeight();
+    const float h = _background ? _background->getContentSize().height * artScale() : screenHeight();
     stopAllActions();
     setPosition(getPositionX(), -h);
     runAction(EaseBackOut::create(MoveTo::create(0.5f, Vec2(getPositionX(), 0))));

@@ -26,14 +26,15 @@ bool PopupGameFail::init(Scene* scene, int zOrder, PopupEventDelegate* listener)
     _background = addSprite("popup_fail_bg", c, 0);
     if (RefPtr<AnimSprite> heart = AnimSprite::createWithSpriteFrameName("popup_fail_broken_heart_01")) {
         heart->setPosition(c + Vec2(0, 0.55f * w));
+        heart->setScale(artScale());
         addChild(heart, 1);
         _heart = heart.get();
     }
     if (AnimButton* shop = createButton(KCommandShop, "button_shop_p", c + Vec2(0.305f * w, -0.11f * w), 2)) {
-        shop->setScale(0.64f);
+        shop->setScale(0.64f * artScale());
         if (RefPtr<AnimSprite> text = AnimSprite::createWithSpriteFrameName("button_shop_p_text")) {
             text->setAnchorPoint(Vec2(0.5f, 0.2f));
-            text->setPosition(Vec2(0, -0.128f * w));
+            text->setPosition(Vec2(0, -0.128f * w / artScale()));
             shop->addChild(text, 1, 1);
             _shopText = text.get();
         }
@@ -78,7 +79,7 @@ void PopupGameFail::show() {
         "enableTouch", [this](float) { _touchEnabledFlag = true; }, 1.0f);
 
     setVisible(true);
-    const float h = _background ? _background->getContentSize().height : screenHeight();
+    const float h = _background ? _background->getContentSize().height * artScale() : screenHeight();
     stopAllActions();
     setPosition(getPositionX(), -h);
     runAction(EaseBackOut::create(MoveTo::create(0.5f, Vec2(getPositionX(), 0))));

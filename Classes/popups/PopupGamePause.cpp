@@ -36,6 +36,7 @@ bool PopupGamePause::init(Scene* scene, int zOrder, PopupEventDelegate* listener
 
     if (RefPtr<AnimSprite> pig = AnimSprite::createWithSpriteFrameName("popup_pause_pig")) {
         pig->setPosition(c + Vec2(-0.35f * w, 0.509375f * w));
+        pig->setScale(artScale());
         addChild(pig, 2);
         _pig = pig.get();
     }
@@ -52,7 +53,7 @@ bool PopupGamePause::init(Scene* scene, int zOrder, PopupEventDelegate* listener
     if (AnimButton* shop = createButton(KCommandShop, "button_shop_p", c + Vec2(0, 0.193f * w), 6)) {
         if (RefPtr<AnimSprite> text = AnimSprite::createWithSpriteFrameName("button_shop_p_text")) {
             text->setAnchorPoint(Vec2(0.5f, 0.2f));
-            text->setPosition(Vec2(0, -0.128f * w));
+            text->setPosition(Vec2(0, -0.128f * w / artScale()));
             shop->addChild(text, 1, 1);
             _shopText = text.get();
         }
@@ -88,7 +89,7 @@ void PopupGamePause::show() {
                                     AnimBody::Loop);
     }
     setVisible(true);
-    const float h = _background ? _background->getContentSize().height : screenHeight();
+    const float h = _background ? _background->getContentSize().height * artScale() : screenHeight();
     stopAllActions();
     setPosition(getPositionX(), -h);
     runAction(EaseBackOut::create(MoveTo::create(0.5f, Vec2(getPositionX(), 0))));
@@ -98,7 +99,7 @@ void PopupGamePause::dismissWithAnimation() {
     if (_dismissed || isScheduled("dismiss")) {
         return;
     }
-    const float h = _background ? _background->getContentSize().height : screenHeight();
+    const float h = _background ? _background->getContentSize().height * artScale() : screenHeight();
     stopAllActions();
     runAction(MoveBy::create(0.2f, Vec2(0, -h)));
     scheduleOnce(

@@ -83,6 +83,7 @@ bool PopupGameWin::init(Scene* scene, int zOrder, PopupEventDelegate* listener) 
     _background = addSprite("popup_win_bg", c, 0);
     if (RefPtr<AnimSprite> pig = AnimSprite::createWithSpriteFrameName("popup_win_pig")) {
         pig->setPosition(at(-0.35f, 0.509375f));
+        pig->setScale(artScale());
         addChild(pig, 2);
         _pig = pig.get();
     }
@@ -96,6 +97,7 @@ bool PopupGameWin::init(Scene* scene, int zOrder, PopupEventDelegate* listener) 
         if (RefPtr<GameUIProgressBar> star =
                 GameUIProgressBar::createWithFrameNames(false, "popup_star_inner", "popup_star_outer")) {
             star->setPosition(at(kStarX[i], kStarY));
+            star->setScale(artScale());
             star->setProgress(0);
             addChild(star, 4);
             _stars[i] = star.get();
@@ -198,7 +200,7 @@ void PopupGameWin::show() {
         "enable", [this](float) { onScheduleEnable(); }, 1.0f);
 
     setVisible(true);
-    const float h = _background ? _background->getContentSize().height : screenHeight();
+    const float h = _background ? _background->getContentSize().height * artScale() : screenHeight();
     stopAllActions();
     setPosition(getPositionX(), -h);
     runAction(EaseBackOut::create(MoveTo::create(0.5f, Vec2(getPositionX(), 0))));
@@ -322,6 +324,7 @@ void PopupGameWin::playBreakRecordEffect() {
         if (badge) {
             badge->setPosition(c + Vec2(-0.3375f * w, 0.225f * w));
             badge->setRotation(-10);
+            badge->setScale(artScale());
             addChild(badge, 6);
             _recordBadge = badge.get();
         }

@@ -17,6 +17,8 @@
 using namespace engine;
 
 namespace {
+constexpr float kArtDesignWidth = 480;
+
 // The textures of an atlas are asked for by this name (the file on disk is its PNG).
 std::string textureKeyOf(const std::string& plist) {
     const std::string base =
@@ -72,6 +74,10 @@ float PopupLayer::screenWidth() const {
     return Utils::getScreenAdaptSize();
 }
 
+float PopupLayer::artScale() const {
+    return std::max(1.0f, screenWidth() / kArtDesignWidth);
+}
+
 float PopupLayer::screenHeight() const {
     return Utils::getScreenBounds().size.height;
 }
@@ -82,6 +88,7 @@ Sprite* PopupLayer::addSprite(const std::string& frame, Vec2 position, int z, No
         return nullptr;
     }
     sprite->setPosition(position);
+    sprite->setScale(artScale());
     (parent ? parent : this)->addChild(sprite, z);
     return sprite.get();
 }
@@ -94,6 +101,8 @@ AnimButton* PopupLayer::createButton(int id, const std::string& frame, Vec2 posi
     RefPtr<AnimButton> button = AnimButton::create();
     button->setContent(id, content);
     button->setPosition(position);
+    button->setScale(artScale());
+    button->resizeHitRect(artScale());
     (parent ? parent : this)->addChild(button, z);
     _buttons.push_back(button);
     return button.get();

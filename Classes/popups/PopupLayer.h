@@ -83,6 +83,10 @@ protected:
     engine::Vec2 screenCentre() const;
     float screenWidth() const;
     float screenHeight() const;
+    // The pictures are drawn for a 480-wide screen; wider screens (768 on 3:4 tablets) show them larger
+    // so they keep their place in a layout measured in screen widths. Sprites, buttons and their hit
+    // areas made here take it; offsets inside a scaled picture are divided by it.
+    float artScale() const;
 
     engine::Scene* _scene = nullptr;
     int _popupZOrder = 0;

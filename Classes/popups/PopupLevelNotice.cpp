@@ -39,13 +39,15 @@ bool PopupLevelNotice::init(Scene* scene, int zOrder, PopupEventDelegate* listen
 
     if (RefPtr<AnimSprite> bar = AnimSprite::createWithSpriteFrameName("popup_level_notice_bar")) {
         bar->setPosition(c);
+        bar->setScale(artScale());
         bar->setVisible(false);
         addChild(bar, 0);
         _bar = bar.get();
         if (RefPtr<AnimText> label = AnimText::create("", "font_popup_notice.fnt")) {
             label->setAnchorPoint(Vec2(0, 0.5f));
-            label->setScale(Utils::getAdaptFontScale(0.6f));
-            label->setPosition(Vec2(0.415f * w, barHeight() / 2 + 0.005f * w));
+            label->setScale(Utils::getAdaptFontScale(0.6f) / artScale());
+            const float k = artScale();
+            label->setPosition(Vec2(0.415f * w / k, bar->getContentSize().height / 2 + 0.005f * w / k));
             bar->addChild(label, 2);
             _label = label.get();
         }
@@ -58,6 +60,7 @@ bool PopupLevelNotice::init(Scene* scene, int zOrder, PopupEventDelegate* listen
     RefPtr<AnimSprite> bird = blank ? AnimSprite::createWithSpriteFrame(blank) : createNode<AnimSprite>();
     if (bird) {
         bird->setPosition(c + Vec2(-0.3f * w, 0.015625f * w));
+        bird->setScale(artScale());
         bird->setVisible(false);
         addChild(bird, 0);
         _bird = bird.get();
@@ -74,11 +77,11 @@ const std::string& PopupLevelNotice::getText() const {
 }
 
 float PopupLevelNotice::barHeight() const {
-    return _bar ? _bar->getContentSize().height : 0;
+    return _bar ? _bar->getContentSize().height * artScale() : 0;
 }
 
 float PopupLevelNotice::birdWidth() const {
-    return _bird ? _bird->getContentSize().width : 0;
+    return _bird ? _bird->getContentSize().width * artScale() : 0;
 }
 
 void PopupLevelNotice::show(int type, int targetCondition, int shots) {
@@ -102,7 +105,7 @@ void PopupLevelNotice::show(int type, int targetCondition, int shots) {
     }
     if (_label) {
         _label->setString(text);
-        _label->setScale(Utils::getAdaptFontScale(labelScale));
+        _label->setScale(Utils::getAdaptFontScale(labelScale) / artScale());
     }
     if (_bird) {
         if (SpriteFrame* frame = SpriteFrameCache::getInstance()->spriteFrameByName(birdFrame)) {

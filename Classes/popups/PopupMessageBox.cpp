@@ -49,11 +49,11 @@ bool PopupMessageBox::init(Scene* scene, int zOrder, const std::string& text, in
     if (mode == kModeQuestion) {
         if (AnimButton* ok =
                 createButton(kButtonOk, "popup_message_box_ok", c + Vec2(-0.18f * w, -0.315f * w), 2)) {
-            ok->setScale(0.9f);
+            ok->setScale(0.9f * artScale());
         }
         if (AnimButton* cancel = createButton(kButtonCancel, "popup_message_box_cancel",
                                               c + Vec2(0.18f * w, -0.315f * w), 2)) {
-            cancel->setScale(0.9f);
+            cancel->setScale(0.9f * artScale());
         }
     } else {
         createButton(kButtonOk, "popup_message_box_ok", c + Vec2(0, -0.32f * w), 2);

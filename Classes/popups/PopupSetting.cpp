@@ -39,7 +39,7 @@ bool PopupSetting::init(Scene* scene, int zOrder, PopupEventDelegate* listener) 
     for (Sprite* tab : {_tabOn.get(), _tabOff.get()}) {
         if (tab) {
             tab->setAnchorPoint(Vec2(0.5f, 0));
-            tab->setPosition(Vec2(0, -0.18f * w));
+            tab->setPosition(Vec2(0, -0.18f * w / artScale()));
         }
     }
 
@@ -59,11 +59,13 @@ bool PopupSetting::init(Scene* scene, int zOrder, PopupEventDelegate* listener) 
 
     // A mode button holds a tab at its foot and stands under its mode's picture: a tap on either picks
     // the mode, so its hit area spans both.
+    // Hit rectangles are in screen units: sizes take the art scale.
+    const float k = artScale();
     const Size tab = _tabOn ? _tabOn->getContentSize() : Size();
     const Size picture = _pictureRelease ? _pictureRelease->getContentSize() : Size();
-    const float hitW = std::max(tab.width, picture.width);
+    const float hitW = std::max(tab.width, picture.width) * k;
     const float hitBottom = -0.18f * w;
-    const float hitTop = std::max(hitBottom + tab.height, picture.height / 2);
+    const float hitTop = std::max(hitBottom + tab.height * k, picture.height * k / 2);
     const struct {
         int id;
         float x;
@@ -73,6 +75,7 @@ bool PopupSetting::init(Scene* scene, int zOrder, PopupEventDelegate* listener) 
         button->setId(m.id);
         button->setEnable(true);
         button->setPosition(c + Vec2(m.x * w, -0.238f * w));
+        button->setScale(k);
         button->setHitRect(Rect(-hitW / 2, hitBottom, hitW, hitTop - hitBottom));
         addChild(button, 2);
         appendButton(button);
