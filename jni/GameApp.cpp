@@ -9,6 +9,7 @@
 #include "data/UserRecord.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -43,7 +44,9 @@ engine::Size GameApp::designSizeForFrame(engine::Size frame, int profile) {
 
 bool GameApp::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
-    // Textures stay 32-bit: on a desktop screen 16-bit colour bands visibly and memory is plentiful.
+    // Art without a format of its own is asked for in 16 bits, as on a phone; the desktop renderer keeps
+    // 32 bits whatever is asked, since 16-bit colour bands visibly and memory is plentiful there.
+    engine::Texture::setDefaultPixelFormat(engine::PixelFormat::RGBA4444);
     engine::Size frame = director->getFrameSize();
     int profile = Utils::calScreenRatioProfile(frame);
     ScreenRatioProfileInfo info = screenRatioProfileInfo(profile);

@@ -1,12 +1,20 @@
-// Screen profiles, the design size, screen geometry and the one-switch-per-screen rule.
+// Screen profiles, the design size, screen geometry, the one-switch-per-screen rule, and the
+// application's launch, surface re-creation and return from the background.
 #include "app/ScreenFlow.h"
 #include "app/ScreenLayer.h"
 #include "app/ScreenRatio.h"
 #include "app/Utils.h"
+#include "data/DataTestFixture.h"
+#include "engine/render/Texture.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/NotificationCenter.h"
 #include "engine/scene/Scene.h"
 #include "jni/GameApp.h"
+#include "jni/NativeEntryPoints.h"
+#include "screens/SplashScreen.h"
 #include "support/TestWorld.h"
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -101,4 +109,87 @@ TEST(ScreenSwitch, OnlyTheFirstRequestOfAScreenCounts) {
     world.advance(0.5);
     EXPECT_FALSE(engine::Director::getInstance()->isEnded());
     ScreenFlow::registerScreen(KScreenIdMainMenu, nullptr);
+}
+
+namespace {
+// Stands in for the main menu: its command 15 puts the daily login award popup (tag 108) on the scene.
+class FakeMainMenu : public ScreenLayer {
+public:
+    void runMenuCommand(int command) override {
+        commands.push_back(command);
+        if (command == 15 && getParent()) {
+            getParent()->addChild(engine::Node::create(), 0, 108);
+        }
+    }
+    std::vector<int> commands;
+};
+
+class AppLifecycleTest : public DataTestFixture {
+protected:
+    void SetUp() override {
+        DataTestFixture::SetUp();
+        world = std::make_unique<testsupport::TestWorld>(720, 1280, 480, 854);
+    }
+    void TearDown() override {
+        nativeShutdown();
+        world.reset();
+        DataTestFixture::TearDown();
+    }
+    std::unique_ptr<testsupport::TestWorld> world;
+};
+} // namespace
+
+TEST_F(AppLifecycleTest, LaunchSetsUpTheScreenThenARecreatedSurfaceKeepsTheScene) {
+    SplashScreen::registerScreen();
+    nativeRendererInit(720, 1280);
+    engine::Director* director = engine::Director::getInstance();
+    EXPECT_TRUE(world->logContains("KScreenRatioProfile10v17"));
+    EXPECT_NEAR(director->getWinSize().width, 480.37, 0.01);
+    EXPECT_NEAR(director->getWinSize().height, 854.67, 0.01);
+    EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60);
+    EXPECT_EQ(engine::Texture::getDefaultPixelFormat(), engine::PixelFormat::RGBA4444);
+    engine::Scene* first = director->getRunningScene();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(dynamic_cast<SplashScreen*>(first->getChildByTag(0)), nullptr);
+
+    // Back from the front with a new surface: listeners hear of it, the game stays where it was.
+    int told = 0;
+    engine::NotificationCenter::getInstance()->addObserver(&told, "event_come_to_foreground",
+                                                           [&told](engine::Ref*) { ++told; });
+    nativeRendererInit(720, 1280);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(director->getRunningScene(), first);
+    engine::NotificationCenter::getInstance()->removeAllObservers(&told);
+}
+
+TEST_F(AppLifecycleTest, ForegroundLogsInFirstThenOffersTheLoginAwardOnce) {
+    GameData* data = GameData::instance();
+    // Yesterday's award was taken: only today's login makes a new one due.
+    UserRecord::instance()->setDayAndYear(99, 114);
+    data->setAlreadyGotLoginAward(true);
+
+    auto scene = engine::Scene::create();
+    auto menu = engine::createNode<FakeMainMenu>();
+    scene->addChild(menu, 0, KScreenTagMainMenu);
+    world->runScene(scene);
+    GameApp app;
+    engine::Director* director = engine::Director::getInstance();
+
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(director->isAnimating());
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(director->isAnimating());
+    EXPECT_EQ(UserRecord::instance()->getStoredDay(), 100);
+    EXPECT_EQ(menu->commands, std::vector<int>{15});
+
+    // Already showing: no second popup.
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(menu->commands, std::vector<int>{15});
+
+    // Taken: nothing more once the popup has gone.
+    scene->removeChildByTag(108);
+    data->setAlreadyGotLoginAward(true);
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(menu->commands, std::vector<int>{15});
 }
