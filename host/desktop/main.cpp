@@ -17,6 +17,8 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "jni/NativeEntryPoints.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/SelectLevelScreen.h"
 #include "screens/SplashScreen.h"
 
 #include <SDL.h>
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
         srand48(*options.seed);
     }
     SplashScreen::registerScreen();
+    MainMenuScreen::registerScreen();
+    SelectLevelScreen::registerScreen();
     if (!ScreenFlow::hasScreen(KScreenIdSplash)) {
         ScreenFlow::registerScreen(KScreenIdSplash, [](int) { return engineDemoScene(); });
     }

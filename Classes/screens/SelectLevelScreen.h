@@ -1,0 +1,117 @@
+// SelectLevelScreen — where the player picks a quest level: a paged stage list and a paged level list.
+#pragma once
+
+#include "app/ScreenLayer.h"
+#include "popups/PopupEventDelegate.h"
+#include "screens/ScrollGridLayout.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Scene;
+class Sprite;
+class SpriteFrame;
+} // namespace engine
+class AnimButton;
+class AnimSprite;
+class BubbleGroupProfile;
+
+class SelectLevelScreen : public ScreenLayer, public ScrollGridLayoutDelegate, public PopupEventDelegate {
+public:
+    enum { KModeNone = 0, KModeStage = 1, KModeLevel = 2 };
+    enum { KButtonClose = 1, KButtonStart = 2 };
+    static constexpr int kStageCount = 4;
+    static constexpr int kLevelCount = 10;
+    static constexpr int kDotCount = 20;
+    // The id of the quit question, so the back key never opens a second one.
+    static constexpr int kExitBoxId = 1;
+
+    // A new scene holding a new level selection at z 0 with tag 2.
+    static engine::RefPtr<engine::Scene> scene();
+    static engine::RefPtr<SelectLevelScreen> create();
+    // The scene that shows the level selection now, or null.
+    static engine::Scene* getScene();
+    // Lets the loading screen build the level selection.
+    static void registerScreen();
+
+    bool init() override;
+    ~SelectLevelScreen() override;
+
+    // The level to open on (from the loading screen when the switch argument carries a flag). A level
+    // that was just unlocked is announced; a just-unlocked first level of a stage opens the stage list.
+    void setEntryHighlightItem(int mainLevel, int subLevel, int arg) override;
+    // The level selection leaves with a plain argument; -1 leaves the application.
+    void gotoScreen(int id, int arg = 0) override;
+
+    void gotoModeWithAnim(int mode, bool animated, int index);
+    void populateStageItems();
+    void populateLevelItems();
+    // The miniatures of a stage's levels from its preview file (one bubble group per level); empty when
+    // the file is missing or holds no group.
+    static std::vector<engine::RefPtr<BubbleGroupProfile>> parseLevelPreviewProfile(int stage);
+    void updateIndicator(bool visible, int current, int count);
+    void startEntry();
+    void startItemEntry();
+
+    void clickItem(int id);
+    void touchItem(int id);
+
+    void onGridLayoutUpdated(ScrollGridLayout* layer, const std::vector<engine::Vec2>& centres) override;
+    void onGridItemClicked(ScrollGridLayout* layer, int index) override;
+    void onPopupEventDismiss(engine::Node* layer) override;
+
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onKeyBackClicked() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+
+    int getMode() const { return _mode; }
+    int getCurStage() const { return _curStage; }
+    int getCurLevel() const { return _curLevel; }
+    int getEntryStage() const { return _entryStage; }
+    int getEntryLevel() const { return _entryLevel; }
+    bool isJustUnlocked() const { return _justUnlocked; }
+    ScrollGridLayout* getStageGrid() const { return _stageGrid; }
+    ScrollGridLayout* getLevelGrid() const { return _levelGrid; }
+    AnimButton* getCloseButton() const { return _closeButton; }
+    AnimButton* getStartButton() const { return _startButton; }
+    engine::Sprite* getDot(int i) const { return i >= 0 && i < kDotCount ? _dots[i] : nullptr; }
+    const std::vector<AnimButton*>& getActiveButtons() const { return _activeButtons; }
+    // The cached miniatures of a stage (read when its levels were first shown).
+    const std::vector<engine::RefPtr<BubbleGroupProfile>>& getPreviews(int stage) const;
+
+private:
+    float fadeDurationTo(int id) const override;
+    void onExitRequested() override;
+    void loadAtlas(const std::string& plist);
+    void releaseAtlases();
+    void scheduleHideOtherGrid(int mode);
+    AnimButton* makeButton(int id, const std::string& frame, engine::Vec2 position);
+
+    int _mode = KModeNone;
+    int _curStage = 0;
+    int _curLevel = 0;
+    int _entryStage = -1;
+    int _entryLevel = -1;
+    int _entryFlags = 0;
+    bool _nextLevelFlag = false;
+    bool _justUnlocked = false;
+
+    ScrollGridLayout* _stageGrid = nullptr;
+    ScrollGridLayout* _levelGrid = nullptr;
+    std::array<engine::Sprite*, kDotCount> _dots{};
+    AnimButton* _closeButton = nullptr;
+    AnimButton* _startButton = nullptr;
+    AnimSprite* _deco1 = nullptr;
+    AnimSprite* _deco2 = nullptr;
+    std::vector<AnimButton*> _activeButtons;
+    int _pressedIndex = -1;
+    std::array<engine::RefPtr<engine::SpriteFrame>, kStageCount> _stagePictures;
+    std::array<std::vector<engine::RefPtr<BubbleGroupProfile>>, kStageCount> _previews;
+    int _dotsLaidOut = -1;
+    std::vector<std::string> _atlases;
+};

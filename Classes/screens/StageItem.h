@@ -1,0 +1,45 @@
+// StageItem — one stage's tile in the level selection: the stage picture and how many levels are won.
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Node.h"
+
+#include <string>
+
+namespace engine {
+class LabelBMFont;
+class Sprite;
+class SpriteFrame;
+} // namespace engine
+class AnimBody;
+
+class StageItem : public engine::Node {
+public:
+    static engine::RefPtr<StageItem> create();
+
+    // Sets the content size, places the picture and the label, and (re)starts the per-frame update.
+    void setSize(engine::Size size);
+    void setBg(engine::SpriteFrame* frame);
+    // Shows "done/total" on the tile.
+    void setLevelComplete(int done, int total);
+    // A stage tile shows no status of its own (locked stages come with their own picture).
+    void setStatus(int) {}
+    // Its body, made on first use; starts the per-frame update.
+    AnimBody* playAnim();
+    void stopAnim();
+
+    engine::Sprite* getPicture() const { return _picture; }
+    engine::LabelBMFont* getProgressLabel() const { return _label; }
+    // The world rectangle the tile covers (centre +- half its size).
+    engine::Rect getWorldRect() const;
+
+    bool init() override;
+    void update(float dt) override;
+
+    StageItem() = default;
+
+private:
+    engine::Sprite* _picture = nullptr;
+    engine::LabelBMFont* _label = nullptr;
+    engine::RefPtr<AnimBody> _anim;
+};
