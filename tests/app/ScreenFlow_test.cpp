@@ -193,3 +193,51 @@ TEST_F(AppLifecycleTest, ForegroundLogsInFirstThenOffersTheLoginAwardOnce) {
     app.applicationWillEnterForeground();
     EXPECT_EQ(menu->commands, std::vector<int>{15});
 }
+
+namespace {
+// Remembers which host requests reached it.
+class RequestScreen : public ScreenLayer {
+public:
+    bool startChallengeQuest() override {
+        ++challenges;
+        return true;
+    }
+    void switchBetweenScreen(int direct) override { directs.push_back(direct); }
+    int challenges = 0;
+    std::vector<int> directs;
+};
+} // namespace
+
+TEST(HostRequests, EachRequestFindsItsScreenByTag) {
+    testsupport::TestWorld world;
+    auto scene = engine::Scene::create();
+    auto menu = engine::createNode<RequestScreen>();
+    scene->addChild(menu, 0, KScreenTagMainMenu);
+    world.runScene(scene);
+
+    // The main menu starts the challenge only while no game layer is on the scene.
+    Utils::startChallengeQuest();
+    EXPECT_EQ(menu->challenges, 1);
+    EXPECT_TRUE(world.logContains("mainScreen startChallengeQuest"));
+    auto game = engine::createNode<RequestScreen>();
+    scene->addChild(game, 0, KScreenTagGame);
+    Utils::startChallengeQuest();
+    EXPECT_EQ(game->challenges, 1);
+    EXPECT_EQ(menu->challenges, 1);
+    EXPECT_TRUE(world.logContains("gameScreen startChallengeQuest"));
+    // A tag-3 child that is no game screen stops the request too.
+    scene->removeChild(game);
+    scene->addChild(engine::Node::create(), 0, KScreenTagGame);
+    Utils::startChallengeQuest();
+    EXPECT_EQ(menu->challenges, 1);
+
+    // The level selection's and the game's requests go to their layers; without one nothing happens.
+    nativeSwitchBetweenScreen(KScreenTagSelectLevel, 3);
+    auto select = engine::createNode<RequestScreen>();
+    scene->addChild(select, 0, KScreenTagSelectLevel);
+    nativeSwitchBetweenScreen(KScreenTagSelectLevel, 5);
+    nativeSwitchBetweenScreen(7, 1);
+    EXPECT_EQ(select->directs, std::vector<int>{5});
+    EXPECT_TRUE(menu->directs.empty());
+    EXPECT_FALSE(engine::Director::getInstance()->isEnded());
+}
