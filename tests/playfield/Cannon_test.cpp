@@ -150,7 +150,7 @@ TEST_F(CannonTest, ValidateReplacesAColourGoneFromTheGrid) {
     EXPECT_EQ(cannon->getShootBubble(), 6);
     cannon->setShootBubble(103);
     cannon->validateBubble({0, 0, 0, 0, 0, 9});
-    EXPECT_EQ(cannon->getShootBubble(), 103) << "specials stay";
+    EXPECT_EQ(cannon->getShootBubble(), 103) << "a bomb is not a colour and stays";
 }
 
 TEST_F(CannonTest, SwitchKnobIsTheHubAtThePivot) {
