@@ -68,7 +68,10 @@ void TransitionCrossFade::onExit() {
         _out->cleanup();
         _out = nullptr;
     }
-    _in->onEnterTransitionDidFinish();
+    // A fade cut short by another scene change throws the incoming scene away: it never fully arrived.
+    if (_finished) {
+        _in->onEnterTransitionDidFinish();
+    }
 }
 
 void TransitionCrossFade::cleanup() {

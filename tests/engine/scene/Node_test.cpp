@@ -172,3 +172,25 @@ TEST_F(NodeTest, CrossFadeRunsTheCallbacksInOrder) {
     EXPECT_FALSE(aProbe->isRunning());
     Director::resetForTesting(); // the probes write into this test's journal
 }
+
+TEST_F(NodeTest, ACrossFadeCutShortSendsTheHalfArrivedSceneAway) {
+    std::vector<std::string> journal;
+    Director* d = Director::getInstance();
+    auto a = Scene::create();
+    a->addChild(Probe::create("A", &journal));
+    d->runWithScene(a);
+    auto b = Scene::create();
+    b->addChild(Probe::create("B", &journal));
+    d->replaceSceneWithCrossFade(b, 0.5f);
+    d->tick(1.0f / 60);
+    auto c = Scene::create();
+    c->addChild(Probe::create("C", &journal));
+    journal.clear();
+    d->replaceScene(c); // before the fade has finished
+    d->tick(1.0f / 60);
+    EXPECT_EQ(journal, (std::vector<std::string>{"A.exit", "A.cleanup", "B.exitStart", "B.exit", "B.cleanup",
+                                                 "C.enter", "C.enterDone"}));
+    EXPECT_EQ(d->getRunningScene(), c.get());
+    EXPECT_TRUE(d->getTouchDispatcher()->isDispatchEvents());
+    Director::resetForTesting();
+}
