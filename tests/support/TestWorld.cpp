@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -136,7 +137,8 @@ bool TestWorld::logContains(const std::string& fragment) const {
 
 std::string makeTempDir(const std::string& name) {
     namespace fs = std::filesystem;
-    fs::path p = fs::path(FIZZLARK_BINARY_DIR) / "test-tmp" / name;
+    // CTest runs tests in parallel processes: the process id keeps two tests that use one name apart.
+    fs::path p = fs::path(FIZZLARK_BINARY_DIR) / "test-tmp" / (name + "-" + std::to_string(getpid()));
     std::error_code ec;
     fs::remove_all(p, ec);
     fs::create_directories(p, ec);

@@ -75,7 +75,7 @@ inline int alpha(std::uint32_t p) {
     return static_cast<int>(p & 0xFF);
 }
 
-// A fresh, empty folder under the build's temp area, removed by the caller if it likes.
+// A fresh, empty folder under the build's temp area, private to this test process.
 std::string makeTempDir(const std::string& name);
 
 } // namespace testsupport
