@@ -2,6 +2,7 @@
 #include "DesktopApp.h"
 #include "DesktopHost.h"
 #include "DesktopOptions.h"
+#include "GameAutomation.h"
 #include "app/HostBridge.h"
 #include "app/ScreenFlow.h"
 #include "data/GameData.h"
@@ -13,9 +14,12 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
+#include "game/GameScreen.h"
 #include "jni/NativeEntryPoints.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/SelectLevelScreen.h"
@@ -25,6 +29,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 
 #ifndef FIZZLARK_DEFAULT_ASSETS
@@ -97,6 +102,10 @@ int main(int argc, char** argv) {
     // The data store seeds the random generator from the clock when it is created; a fixed seed is
     // applied after that so that a run is reproducible from its first draw.
     GameData::instance();
+    if (options.autoplay && !options.seed) {
+        // The bot prints its seed, so a game it played can be played again exactly.
+        options.seed = static_cast<long>(std::time(nullptr));
+    }
     if (options.seed) {
         srand48(*options.seed);
     }
@@ -107,20 +116,38 @@ int main(int argc, char** argv) {
         ScreenFlow::registerScreen(KScreenIdSplash, [](int) { return engineDemoScene(); });
     }
 
+    GameScreen::registerScreens();
+    GameAutomation automation(options);
+    if (!automation.prepare(error)) {
+        std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
+        HostBridge::setHost(nullptr);
+        GameData::resetForTesting();
+        return 2;
+    }
+
     int status = 0;
     {
         DesktopApp app(options);
+        app.setGameHooks(automation.hooks());
         if (!app.open()) {
             status = 1;
         } else {
             status = app.run();
         }
+        if (std::string summary = automation.getSummary(); !summary.empty()) {
+            std::printf("%s\n", summary.c_str());
+            std::fflush(stdout);
+        }
         if (!options.demoDir.empty()) {
             std::printf("demo screenshots: %s\n", std::filesystem::absolute(options.demoDir).c_str());
         }
         engine::Director::resetForTesting();
+        // Fonts and atlases still cached must go while the renderer's texture list still exists.
+        engine::SpriteFrameCache::resetForTesting();
+        engine::TextureCache::resetForTesting();
         nativeShutdown();
     }
+    GameScreen::setLevelTextOverride("");
     engine::HttpClient::destroyInstance();
     engine::AudioEngine::end();
     engine::UserDefault::resetForTesting();

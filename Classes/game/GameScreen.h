@@ -1,0 +1,307 @@
+// GameScreen — the layer that plays one quest level: status machine, aiming, shot resolution, score, popups.
+#pragma once
+
+#include "app/ScreenLayer.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "game/GameUIListener.h"
+#include "playfield/BubbleGroup.h"
+#include "playfield/GameScreenHooks.h"
+#include "popups/PopupEventDelegate.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class Scene;
+}
+class AnimBody;
+class BounceBubble;
+class Bumper;
+class BumperGroup;
+class Cannon;
+class Drum;
+class GameLevelInfo;
+class GameLevelProfile;
+class GameUILayer;
+class GridBubble;
+class NextBubble;
+class ScoreBucket;
+class ShootPath;
+
+// Major parts of the status (bits 8-15); minors are in bits 0-7.
+inline constexpr int KGameStatusStart = 0x100;
+inline constexpr int KGameStatusPlay = 0x200;
+inline constexpr int KGameStatusSettle = 0x300;
+inline constexpr int KGameStatusOver = 0x500;
+inline constexpr int KGameStatusPrepare = 0x600;
+inline constexpr int KGameStatusReady = 0x700;
+inline constexpr int KGameStatusChallengeRound = 0x800;
+
+// Minors of the status.
+inline constexpr int KGameStatusPlayBegin = 1;
+inline constexpr int KGameStatusPlayPause = 2;
+inline constexpr int KGameStatusPlayResume = 4;
+inline constexpr int KGameStatusSettleWait = 0;
+inline constexpr int KGameStatusSettleDone = 16;
+inline constexpr int KGameStatusSettleAward = 17;
+inline constexpr int KGameStatusOverWin = 32;
+inline constexpr int KGameStatusOverShowWin = 33;
+inline constexpr int KGameStatusOverShowChallenge = 34;
+inline constexpr int KGameStatusOverShowFail = 36;
+inline constexpr int KGameStatusOverCurse = 48;
+inline constexpr int KGameStatusOverNoShots = 49;
+inline constexpr int KGameStatusOverScoreMissed = 50;
+
+// Level targets.
+inline constexpr int KGameQuestTargetClearAll = 0;
+inline constexpr int KGameQuestTargetScore = 1;
+inline constexpr int KGameQuestTargetChallenge = 2;
+
+// Scene tags of the game's popups and the game's own children.
+inline constexpr int KGameTagPopupPause = 100;
+inline constexpr int KGameTagPopupWin = 101;
+inline constexpr int KGameTagPopupFail = 102;
+inline constexpr int KGameTagPopupSetting = 104;
+inline constexpr int KGameTagPopupGuide = 105;
+inline constexpr int KGameTagPopupLevelNotice = 109;
+inline constexpr int KGameTagPopupShop = 112;
+inline constexpr int KGameTagPopupChallengeWin = 114;
+inline constexpr int KGameTagPopupChallengeGuide = 115;
+inline constexpr int KGameTagMessageBox = 10000;
+inline constexpr int KGameTagShootBubble = 1000;
+inline constexpr int KGameTagPowerClearEffect = 2000;
+
+class GameScreen : public ScreenLayer,
+                   public GameScreenHooks,
+                   public PopupEventDelegate,
+                   public GameUIListener {
+public:
+    // What the current touch drives.
+    enum class TouchTarget { None, Drum, Cannon, ShootPath, Screen };
+
+    // A new scene holding a new game screen (z 0, tag 3); null when the level cannot be played.
+    static engine::RefPtr<engine::Scene> scene();
+    static engine::RefPtr<GameScreen> create(engine::Scene* scene);
+    bool init(engine::Scene* scene);
+    // The screen that is playing, or null when none is (nothing is created behind the caller's back).
+    static GameScreen* instance() { return _instance; }
+    static engine::Scene* getScene() { return _scene; }
+    // Registers the scene factories of the game's two screen ids; the host calls it once.
+    static void registerScreens();
+    // The text of a level to play instead of the playing level's file (a designer's file); read anew for
+    // every play, so a replay starts from the beginning. Empty goes back to the level files.
+    static void setLevelTextOverride(const std::string& text);
+    // The host's request: -1 exits, 2 back to the level selection, others through gotoScreen.
+    static void switchBetweenScreenDirect(int direct);
+    void switchBetweenScreen(int direct) override;
+    void goBackToSelectLevelScreen();
+    bool startChallengeQuest() override;
+    void onNativeStartChallenge();
+
+    GameLevelProfile* getProfile() const { return _profile.get(); }
+    BubbleGroup* getBubbleGroup() override { return _bubbleGroup.get(); }
+    BumperGroup* getBumperGroup() override { return _bumperGroup.get(); }
+    ScoreBucket* getBucket() override { return _bucket.get(); }
+    Cannon* getCannon() override { return _cannon.get(); }
+    ShootPath* getShootPath() const { return _shootPath.get(); }
+    NextBubble* getNextBubble() const { return _nextBubble.get(); }
+    Drum* getDrum() const { return _drum.get(); }
+    GameUILayer* getUILayer() const { return _uiLayer.get(); }
+    engine::LayerColor* getDimLayer() const { return _dimLayer.get(); }
+    int getStatus() const { return _status; }
+    int getNextStatus() const { return _nextStatus; }
+    int getChallengeCount() const { return _challengeCount; }
+    int getScore() const { return _score; }
+    int getPower() const { return _power; }
+    int getPowerThreshold() const { return _powerThreshold; }
+    int getPowerLevel() const { return _powerLevel; }
+    int getComboCount() const { return _comboCount; }
+    int getAwardShotCount() const { return _awardShotCount; }
+    bool isTargetReached() const { return _targetReached; }
+    bool isAllCleared() const { return _allCleared; }
+    int getHitStep() const { return _hitStep; }
+    int getActivePopupTag() const { return _activePopupTag; }
+    TouchTarget getTouchTarget() const { return _touchTarget; }
+    const std::vector<std::pair<int, int>>& getAwardItems() const { return _awardItems; }
+    const std::vector<engine::RefPtr<BounceBubble>>& getBounceBubbles() const { return _bounceBubbles; }
+    // The playing mode of the level record: 0 quest, 1 daily challenge, 2 host challenge.
+    int getPlayingMode() const;
+    int getTheme() const { return _theme; }
+
+    // Stops (pause) or restarts (resume) every timer, action and touch of the screen and its children.
+    void pause();
+    void resume();
+
+    // ---- status ---------------------------------------------------------------------------------
+    void setStatus(int major, int minor);
+    void onScheduleStatusNext();
+    void onScheduleStartTarget();
+    bool hasRemainShootBubble() const;
+    // kind 0: the grid was cleared (value 1); kind 1: the score is now `value`.
+    bool checkLevelTargetOnCondition(int kind, int value);
+
+    // ---- touches and shooting -------------------------------------------------------------------
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override;
+    void update(float dt) override;
+    // touchY at least 130 world units and the angle within 30..150 degrees.
+    static bool validateAimAngle(float angle, float touchY);
+    void startCannonAimAlongTouchPosition(engine::Vec2 p);
+    void rotateCannonAlongPosition(engine::Vec2 p);
+    void recordTouchSmoothPoint(engine::Vec2 p);
+    // The mean of the smoothing window ((0, 0) when empty).
+    engine::Vec2 getSmoothTouchPoint() const;
+    void resetTouchVars();
+    bool shootBubbleAlongDirection(engine::Vec2 dir);
+    bool shootBubbleAlongPosition(engine::Vec2 p);
+    void createReadyBubble(bool advance);
+    int getBubbleTypeFromProfile(int t);
+    void validateShootBubble();
+    // The rectangle bubble centres fly in: the screen narrowed to the play field's walls.
+    engine::Rect getPlayRect() const;
+
+    // ---- play-field callbacks -------------------------------------------------------------------
+    void onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridPos, engine::Vec2 hitGridPos) override;
+    void onCannonReloadReady() override;
+    void onBounceBubbleHitBumper(BounceBubble* bubble, Bumper* bumper) override;
+    void onBounceBubbleFallBucket(BounceBubble* bubble, int points) override;
+    void onDrumShown() override;
+    BounceBubble* createBounceBubble(int type, engine::Vec2 pos, engine::Vec2 velocity,
+                                     float bumperDisableDuration, int splitCount);
+
+    // ---- shot resolution ------------------------------------------------------------------------
+    void onScheduleBubbleHitGroup();
+
+    // ---- score, power and combos ----------------------------------------------------------------
+    void setScore(int value, int mode);
+    void updateScore(int delta);
+    static int calScoreOnBubbleEliminate(int n) { return 25 * n + 25; }
+    void setPower(int value);
+    void setPowerLevel(int level);
+    Bumper* awardPowerLevel(int index);
+    void updatePowerOnBubbleEliminate(int count);
+    void playPowerComboEffect(int combo, engine::Vec2 position);
+    void onScheduleAwardShoot();
+    void playScoringTextEffect(int style, int value, float scale, engine::Vec2 position);
+    void playScreenTextEffect(const std::string& text, int style, float hold, float scale,
+                              engine::Vec2 position);
+
+    // ---- commands and popups --------------------------------------------------------------------
+    int onMenuCommand(int command) override;
+    int onPopupEventMenuCommand(engine::Node* popup, int command) override;
+    void onPopupEventDismiss(engine::Node* popup) override;
+    void showHideActivePopupByTag(int tag, bool show);
+    bool checkGuide(int trigger, int value);
+    bool checkGuideAndShow(int trigger, int value);
+    void showGuide();
+    void showChallengeGuide();
+    bool hasAward(int rank, int completeCount);
+    bool checkAward(int completeCount, const std::vector<std::pair<int, int>>& items);
+    int getAwardPowerItemCount(int count, int completeCount) const;
+    void sendGameBeginReport();
+    void sendGameWinReport();
+    void sendGameLoseReport();
+    void sendUseReport(int itemType);
+    // The level's name in reports: "challengeMode" or "stage_level" counted from 1.
+    std::string getReportLevelName() const;
+
+    // ---- effects --------------------------------------------------------------------------------
+    void playGameLayerShakeEffect(bool strong);
+    void playLevelTargetCompleteEffect();
+    void onScheduleFireworkEffect();
+    void playLevelBubbleAllClearEffect();
+    void onScheduleLevelBubbleAllClearEffect();
+    void playCurseBubbleBurstEffect(engine::Vec2 pos);
+    void playThunderBubbleBurstEffect(engine::Vec2 pos);
+    void playPowerClearBubbleBurstEffect(engine::Vec2 pos, float radius);
+    void playBubbleBombOutEffect(engine::Vec2 pos);
+    void playHitSoundEffect(int n);
+    // "pig_1" to "pig_8": the sound of a falling bubble's n-th bumper hit (the eighth and later share one).
+    static std::string getHitSoundName(int n);
+
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    void cleanup() override;
+
+    GameScreen();
+    ~GameScreen() override;
+
+    // Effect radius of a power clear and shake radius of a landing shot: eight bubble radii.
+    static constexpr float KEffectRadius = 164.16f;
+
+private:
+    void initGameLevelProfile();
+    void createThemeBgAndFitToScreen(float w, float h);
+    void createBubbleGroup(GameLevelProfile* profile, bool reinit);
+    void setupLevelBubbles();
+    void setupBumpers();
+    void scheduleStatusNext(float delay);
+    void endOfShot(const BubbleList& falls);
+    void dropHangingBubbles();
+    void resolveTrigger(bool placed, int type, GridBubble* shot, GridBubble* trigger);
+    void winLevel();
+    void loseLevel();
+    void releaseAssets();
+    void aimAlong(engine::Vec2 p, bool fromTouchBegin);
+    void drumAppear(bool animated, bool autoHide);
+    bool drumAllowedInPlay() const;
+    void scheduleHitStep(float delay);
+    void finishChainRow(GridBubble* c, const BubbleList& row);
+    engine::Vec2 cellOf(GridBubble* b) const;
+
+    static GameScreen* _instance;
+    static engine::Scene* _scene;
+
+    engine::RefPtr<GameUILayer> _uiLayer;
+    engine::RefPtr<engine::LayerColor> _dimLayer;
+    engine::RefPtr<BubbleGroup> _bubbleGroup;
+    engine::RefPtr<BumperGroup> _bumperGroup;
+    engine::RefPtr<Cannon> _cannon;
+    engine::RefPtr<ShootPath> _shootPath;
+    engine::RefPtr<NextBubble> _nextBubble;
+    engine::RefPtr<ScoreBucket> _bucket;
+    engine::RefPtr<Drum> _drum;
+    engine::RefPtr<engine::SpriteBatchNode> _bounceBatch;
+    std::vector<engine::RefPtr<BounceBubble>> _bounceBubbles;
+    engine::RefPtr<GameLevelProfile> _profile;
+    bool _targetReached = false;
+    bool _allCleared = false;
+    int _score = 0;
+    int _power = 0;
+    int _powerThreshold = 0;
+    int _powerLevel = 0;
+    int _comboCount = 0;
+    int _awardShotCount = 0;
+    std::vector<std::pair<int, int>> _awardItems;
+    bool _hasFirstAward = false;
+    int _status = 0;
+    int _nextStatus = 0;
+    TouchTarget _touchTarget = TouchTarget::None;
+    int _activePopupTag = -1;
+    int _hitStep = 0;
+    // The running shot resolution: "removal", "chain" and "pandora" of the steps.
+    BubbleList _hitRemoval;
+    engine::RefPtr<GridBubble> _hitChain;
+    engine::RefPtr<GridBubble> _hitPandora;
+    // Whether the last resolution step made bubbles fall (guides count such shots).
+    bool _lastShotFell = false;
+    std::vector<engine::Vec2> _touchPoints;
+    engine::Vec2 _lastTouchPoint;
+    int _challengeCount = 1;
+    engine::RefPtr<AnimBody> _shakeBody;
+    std::vector<engine::Vec2> _fireworkPoints;
+    int _guideShotCount = 0;
+    bool _challengeGuidePending = true;
+    bool _aiming = false;
+    bool _assetsReleased = false;
+    int _theme = 1;
+    // The record being played, captured at build time (the store keeps it alive).
+    GameLevelInfo* _levelInfo = nullptr;
+    std::string _profileName;
+};

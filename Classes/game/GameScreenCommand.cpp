@@ -1,0 +1,311 @@
+// GameScreen — menu commands from the HUD and the popups, popup closing, guides, awards and reports.
+#include "game/GameScreen.h"
+
+#include "app/AudioController.h"
+#include "app/ScreenFlow.h"
+#include "app/Utils.h"
+#include "data/GameData.h"
+#include "data/GameLevelInfo.h"
+#include "data/UserRecord.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/GameUILayer.h"
+#include "level/GameLevelProfile.h"
+#include "playfield/BumperGroup.h"
+#include "playfield/Cannon.h"
+#include "playfield/Drum.h"
+#include "playfield/NextBubble.h"
+#include "playfield/ShootPath.h"
+#include "popups/PopupMessageBox.h"
+#include "popups/PopupSetting.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Message box modes: a notice without report, OK with Cancel, a notice whose closing moves the game on.
+constexpr int kBoxNotice = 1;
+constexpr int kBoxAsk = 3;
+
+const char* const kQuitQuestion = "确定退出本次挑战吗？";
+
+} // namespace
+
+int GameScreen::onPopupEventMenuCommand(engine::Node*, int command) {
+    return onMenuCommand(command);
+}
+
+int GameScreen::onMenuCommand(int command) {
+    if (command & 0x1000) {
+        // The guide's aim-only action arrives with the guide popups; nothing to aim at without one.
+        return command == (0x1000 | 205) ? 1 : 0;
+    }
+    if (command & 0x2000) {
+        int n = command - 0x2000;
+        if ((n & 0x300) == 0x300 && _uiLayer) {
+            _uiLayer->expandCollapsePowerItemPanel(false);
+        }
+        if (n == 205) {
+            // Aim-and-shoot of a guide step: only meaningful with a guide open.
+            return 1;
+        }
+        onMenuCommand(n);
+        return 1;
+    }
+    const int mode = getPlayingMode();
+    switch (command) {
+    case 3:
+        if ((_status & 0xFF00) == KGameStatusPlay) {
+            setStatus(KGameStatusPlay, KGameStatusPlayPause);
+            return 1;
+        }
+        return 0;
+    case 4:
+        if (auto box =
+                PopupMessageBox::create(_scene, 10000, kQuitQuestion, KScreenIdMainMenu, kBoxAsk, this)) {
+            box->show();
+        }
+        return 1;
+    case 5:
+        if ((_status & 0xFF00) == KGameStatusOver) {
+            switchBetweenScreen(KScreenIdSelectLevel);
+        } else if (auto box = PopupMessageBox::create(_scene, 10000, kQuitQuestion, KScreenIdSelectLevel,
+                                                      kBoxAsk, this)) {
+            box->show();
+        }
+        return 1;
+    case 6:
+        if (mode != 1) {
+            int mainLevel = _levelInfo ? _levelInfo->getMainLevel() : 0;
+            int subLevel = _levelInfo ? _levelInfo->getSubLevel() : 0;
+            gotoScreen(KScreenIdGameLevel, ScreenFlow::packLevelArg(mainLevel, subLevel, KLevelArgSelect));
+        } else if (GameData::instance()->getChallengeCount() > 1) {
+            if (auto box =
+                    PopupMessageBox::create(_scene, 10000, "每天只能挑战2次哦！", -1, kBoxNotice, nullptr)) {
+                box->show();
+            }
+        } else if (auto box =
+                       PopupMessageBox::create(_scene, 10000, kQuitQuestion, KScreenIdGame, kBoxAsk, this)) {
+            box->show();
+        }
+        return 1;
+    case 7: {
+        auto* data = GameData::instance();
+        data->advanceQuestLevel();
+        gotoScreen(KScreenIdSelectLevel,
+                   ScreenFlow::packLevelArg(data->getCurQuestLevelMain(), data->getCurQuestLevelSub(),
+                                            KLevelArgNextLevel));
+        return 1;
+    }
+    case 8:
+        if (auto popup = PopupSetting::create(_scene, 104, this)) {
+            popup->show();
+        }
+        if (_activePopupTag != -1) {
+            showHideActivePopupByTag(_activePopupTag, false);
+        }
+        return 1;
+    case 9:
+        if ((_status & 0xFF00) != KGameStatusPlay) {
+            return 0;
+        }
+        setStatus(KGameStatusPlay, KGameStatusPlayResume);
+        return 1;
+    case 17:
+        // The shop arrives with its own popup; until then the pause popup stays as it is.
+        return 0;
+    case 101: {
+        auto* data = GameData::instance();
+        bool on = !data->getSettingMusic();
+        data->setSettingMusic(on);
+        if (on) {
+            char name[24];
+            std::snprintf(name, sizeof name, "bg_theme_%d", _theme);
+            AudioController::instace()->playBgMusic(name, true);
+        } else {
+            AudioController::instace()->stopBgMusic();
+        }
+        return 1;
+    }
+    case 102: {
+        auto* data = GameData::instance();
+        data->setSettingSfx(!data->getSettingSfx());
+        return 1;
+    }
+    case 103:
+    case 104: {
+        int m = command == 103 ? 0 : 1;
+        auto* data = GameData::instance();
+        if (m == data->getSettingShootMode()) {
+            return 0;
+        }
+        if (_uiLayer) {
+            _uiLayer->updateShootModeUI(m == 1 ? 2 : 0);
+        }
+        data->setSettingShootMode(m);
+        return 1;
+    }
+    case 201:
+        if (_shootPath && _shootPath->isEnable() && _cannon && _nextBubble) {
+            _nextBubble->switchBubble(_cannon->getShootBubble());
+            engine::Vec2 p = _uiLayer ? _uiLayer->getSwitchBubbleButtonPos() : engine::Vec2(0, 0);
+            playScreenTextEffect("交换泡泡！", 1, 1, Utils::getAdaptFontScale(0.6f),
+                                 p + engine::Vec2(0, 0.125f * Utils::getScreenAdaptSize()));
+        }
+        return 1;
+    case 202:
+        if (_cannon && _cannon->isEnable()) {
+            float angle = _cannon->getBarrelAngle();
+            return shootBubbleAlongDirection(Utils::angleToDir(angle)) ? 1 : 0;
+        }
+        return 0;
+    case 203:
+        if (_drum && _drum->isBeatable()) {
+            _drum->beat();
+            if (_bumperGroup) {
+                _bumperGroup->shakeBumpers();
+            }
+            return 1;
+        }
+        return 0;
+    case 204:
+        if (_uiLayer) {
+            _uiLayer->expandCollapsePowerItemPanel(true);
+        }
+        return 1;
+    case 206:
+        // Challenge rounds arrive with the challenge mode.
+        return 0;
+    default:
+        // Power items (0x300 | type) come with their own rules; until then nothing is used or charged.
+        return 0;
+    }
+}
+
+void GameScreen::showHideActivePopupByTag(int tag, bool show) {
+    if (!_scene) {
+        return;
+    }
+    if (engine::Node* popup = _scene->getChildByTag(tag)) {
+        popup->setVisible(show);
+    }
+}
+
+void GameScreen::onPopupEventDismiss(engine::Node* popup) {
+    if (!popup || !_scene) {
+        return;
+    }
+    const int tag = popup->getTag();
+    if (tag == KGameTagPopupSetting || tag == KGameTagPopupShop) {
+        if (_activePopupTag != -1) {
+            showHideActivePopupByTag(_activePopupTag, true);
+        }
+        return;
+    }
+    if (tag == KGameTagPopupGuide) {
+        resume();
+        return;
+    }
+    if (tag == KGameTagPopupChallengeGuide) {
+        return;
+    }
+    if (tag == KGameTagPopupLevelNotice) {
+        scheduleStatusNext(0.1f);
+        return;
+    }
+    if (tag == KGameTagMessageBox) {
+        auto* box = dynamic_cast<PopupMessageBox*>(popup);
+        if (box && box->getMode() == 4) {
+            onMenuCommand(206);
+        } else if (box) {
+            switchBetweenScreen(box->getDirect());
+        }
+        return;
+    }
+    if (_dimLayer && _dimLayer->isVisible()) {
+        _dimLayer->setVisible(false);
+    }
+    _activePopupTag = -1;
+}
+
+// ---- guides -------------------------------------------------------------------------------------
+
+bool GameScreen::checkGuide(int trigger, int value) {
+    // Guide popups come with the guides' own issue: the guide stays untriggered, so it shows then.
+    (void)trigger;
+    (void)value;
+    return false;
+}
+
+bool GameScreen::checkGuideAndShow(int trigger, int value) {
+    return checkGuide(trigger, value);
+}
+
+void GameScreen::showGuide() {
+    if (_scene && _scene->getChildByTag(KGameTagPopupGuide)) {
+        _scene->getChildByTag(KGameTagPopupGuide)->setVisible(true);
+    }
+}
+
+void GameScreen::showChallengeGuide() {}
+
+// ---- first-completion awards --------------------------------------------------------------------
+
+bool GameScreen::hasAward(int rank, int completeCount) {
+    (void)rank;
+    return checkAward(completeCount, _profile->getFirstTimeAward());
+}
+
+int GameScreen::getAwardPowerItemCount(int count, int completeCount) const {
+    float f = completeCount == 1 ? _profile->getAwardRepeatFactor1() : _profile->getAwardRepeatFactor2();
+    return static_cast<int>(std::lround(static_cast<double>(count) * f));
+}
+
+bool GameScreen::checkAward(int completeCount, const std::vector<std::pair<int, int>>& items) {
+    bool any = false;
+    for (const auto& [type, count] : items) {
+        int k = getAwardPowerItemCount(count, completeCount);
+        if (k > 0) {
+            _awardItems.emplace_back(type, k);
+            any = true;
+        }
+    }
+    return any;
+}
+
+// ---- reports ------------------------------------------------------------------------------------
+
+std::string GameScreen::getReportLevelName() const {
+    if (getPlayingMode() == 1) {
+        return "challengeMode";
+    }
+    int mainLevel = _levelInfo ? _levelInfo->getMainLevel() : 0;
+    int subLevel = _levelInfo ? _levelInfo->getSubLevel() : 0;
+    return std::to_string(mainLevel + 1) + "_" + std::to_string(subLevel + 1);
+}
+
+void GameScreen::sendGameBeginReport() {
+    UserRecord::instance()->sendReport(
+        3, "act1id=10;act2id=0;actname=开始游戏;pdata=" + getReportLevelName() + ";");
+}
+
+void GameScreen::sendGameWinReport() {
+    UserRecord::instance()->sendReport(
+        3, "act1id=11;act2id=0;actname=游戏胜利;pdata=" + getReportLevelName() + ";");
+}
+
+void GameScreen::sendGameLoseReport() {
+    UserRecord::instance()->sendReport(
+        3, "act1id=12;act2id=0;actname=游戏失败;pdata=" + getReportLevelName() + ";");
+}
+
+void GameScreen::sendUseReport(int itemType) {
+    if (itemType != 2 && itemType != 3 && itemType != 4) {
+        return;
+    }
+    PowerItemInfo* info = GameData::instance()->getPowerItemInfo(itemType);
+    std::string name = info ? info->getName() : std::string();
+    UserRecord::instance()->sendReport(3, "act1id=1;act2id=" + std::to_string(itemType) + ";actname=" + name +
+                                              ";pdata=" + getReportLevelName() + ";");
+}

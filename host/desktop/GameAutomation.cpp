@@ -1,0 +1,283 @@
+// GameAutomation — the game's side of the desktop automation and the designer's direct-play options.
+#include "GameAutomation.h"
+
+#include "app/ScreenFlow.h"
+#include "app/Utils.h"
+#include "data/GameData.h"
+#include "engine/runtime/Director.h"
+#include "engine/scene/Scene.h"
+#include "game/GameScreen.h"
+#include "jni/GameApp.h"
+#include "level/GameLevelProfile.h"
+#include "playfield/BubbleGroup.h"
+#include "playfield/Bumper.h"
+#include "playfield/BumperGroup.h"
+#include "playfield/Cannon.h"
+#include "playfield/GridBubble.h"
+#include "playfield/NextBubble.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const char* screenName(engine::Scene* scene) {
+    if (!scene) {
+        return "none";
+    }
+    if (dynamic_cast<GameScreen*>(scene->getChildByTag(KScreenTagGame))) {
+        return "game";
+    }
+    if (scene->getChildByTag(KScreenTagMainMenu)) {
+        return "menu";
+    }
+    if (scene->getChildByTag(KScreenTagSelectLevel)) {
+        return "select";
+    }
+    return "other";
+}
+
+const char* majorName(int major) {
+    switch (major) {
+    case KGameStatusStart:
+        return "start";
+    case KGameStatusReady:
+        return "ready";
+    case KGameStatusPrepare:
+        return "prepare";
+    case KGameStatusPlay:
+        return "play";
+    case KGameStatusSettle:
+        return "settle";
+    case KGameStatusOver:
+        return "over";
+    case KGameStatusChallengeRound:
+        return "round";
+    default:
+        return "none";
+    }
+}
+
+// The popups the game uses, by scene tag.
+const int kPopupTags[] = {100, 101, 102, 104, 105, 108, 109, 110, 112, 114, 115, 10000};
+
+nlohmann::json playerData() {
+    GameData* data = GameData::instance();
+    nlohmann::json j;
+    j["settings"] = {{"music", data->getSettingMusic()},
+                     {"sfx", data->getSettingSfx()},
+                     {"shootMode", data->getSettingShootMode()},
+                     {"challengeCount", data->getChallengeCount()}};
+    nlohmann::json records = nlohmann::json::array();
+    for (const auto& r : data->getQuestLevels()) {
+        records.push_back(
+            {{"level", std::to_string(r->getMainLevel() + 1) + "-" + std::to_string(r->getSubLevel() + 1)},
+             {"status", r->getStatus()},
+             {"bestScore", r->getBestScore()},
+             {"bestRank", r->getBestRank()},
+             {"completeCount", r->getLevelCompleteCount()}});
+    }
+    j["records"] = records;
+    nlohmann::json items = nlohmann::json::array();
+    for (const auto& item : data->getAllPowerItems()) {
+        items.push_back(
+            {{"type", item->getType()}, {"count", item->getCount()}, {"free", item->getFreeCount()}});
+    }
+    j["items"] = items;
+    j["currentLevel"] = std::to_string(data->getCurQuestLevelMain() + 1) + "-" +
+                        std::to_string(data->getCurQuestLevelSub() + 1);
+    return j;
+}
+
+nlohmann::json gameState(GameScreen* s) {
+    nlohmann::json j;
+    const int status = s->getStatus();
+    j["status"] = {{"value", status}, {"major", majorName(status & 0xFF00)}, {"minor", status & 0xFF}};
+    j["score"] = s->getScore();
+    j["power"] = s->getPower();
+    j["powerThreshold"] = s->getPowerThreshold();
+    j["powerLevel"] = s->getPowerLevel();
+    j["combo"] = s->getComboCount();
+    j["targetReached"] = s->isTargetReached();
+    j["allCleared"] = s->isAllCleared();
+    j["activePopup"] = s->getActivePopupTag();
+    j["fallingBubbles"] = s->getBounceBubbles().size();
+    if (GameLevelProfile* p = s->getProfile()) {
+        j["shotsLeft"] = std::max(0, p->getRemainBubbleCount());
+        j["target"] = {{"kind", p->getTarget()}, {"condition", p->getTargetCondition()}};
+    }
+    if (Cannon* c = s->getCannon()) {
+        j["cannon"] = {
+            {"type", c->getShootBubble()}, {"angle", c->getBarrelAngle()}, {"enabled", c->isEnable()}};
+        j["cannonPos"] = {c->getPositionX(), c->getPositionY()};
+    }
+    if (NextBubble* n = s->getNextBubble()) {
+        j["next"] = n->isEmpty() ? 0 : n->getQueue().front();
+    }
+    nlohmann::json cells = nlohmann::json::array();
+    if (BubbleGroup* g = s->getBubbleGroup()) {
+        for (const auto& b : g->findAllBubbles()) {
+            engine::Vec2 w = b->getWorldPos();
+            cells.push_back({{"x", b->getGridX()},
+                             {"y", b->getGridY()},
+                             {"type", b->getType()},
+                             {"shield", b->getShield()},
+                             {"pos", {w.x, w.y}}});
+        }
+        j["grid"] = {{"rows", g->getContentRowCount()},
+                     {"cols", g->getColCount()},
+                     {"removedLines", g->getRemoveLineCount()},
+                     {"cells", cells}};
+    }
+    nlohmann::json bumpers = nlohmann::json::array();
+    if (BumperGroup* bg = s->getBumperGroup()) {
+        for (int i = 0; i < bg->getBumperPlaceHolderCount(); ++i) {
+            if (Bumper* b = bg->getBumperPlaceHolder(i)) {
+                bumpers.push_back({{"place", i}, {"type", b->getType()}});
+            }
+        }
+    }
+    j["bumpers"] = bumpers;
+    return j;
+}
+
+} // namespace
+
+GameAutomation::GameAutomation(const DesktopOptions& options) : _options(options) {}
+
+bool GameAutomation::parseLevel(const std::string& text, int& stage, int& level) {
+    int s = 0, l = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d-%d%c", &s, &l, &tail) != 2) {
+        return false;
+    }
+    if (s < 1 || s > GameData::kQuestStageCount || l < 1 || l > GameData::kQuestLevelsPerStage) {
+        return false;
+    }
+    stage = s - 1;
+    level = l - 1;
+    return true;
+}
+
+bool GameAutomation::prepare(std::string& error) {
+    if (!_options.levelFile.empty()) {
+        std::ifstream in(_options.levelFile, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in || text.str().empty()) {
+            error = "--level-file: cannot read " + _options.levelFile;
+            return false;
+        }
+        GameScreen::setLevelTextOverride(text.str());
+        // No record: a designer's level leaves the player's progress alone.
+        GameData::instance()->setPlayingLevelInfo(nullptr);
+    } else if (!_options.level.empty()) {
+        int stage = 0, level = 0;
+        if (!parseLevel(_options.level, stage, level)) {
+            error = "--level: '" + _options.level + "' is not a quest level (1-1 to 4-10)";
+            return false;
+        }
+        GameData::instance()->setPlayingLevelInfo(GameData::instance()->getQuestLevelInfo(stage, level));
+    } else if (_options.autoplay) {
+        error = "--autoplay needs --level or --level-file";
+        return false;
+    }
+    if (!_options.level.empty() || !_options.levelFile.empty()) {
+        GameApp::setFirstSceneOverride([]() -> engine::RefPtr<engine::Scene> {
+            auto scene = GameScreen::scene();
+            if (!scene) {
+                // The level could not be built: the usual first screen rather than an empty window.
+                return ScreenFlow::createScene(KScreenIdSplash, 0);
+            }
+            return scene;
+        });
+    }
+    if (_options.autoplay) {
+        _bot = std::make_unique<SolverBot>();
+        _bot->setSeed(_options.seed.value_or(0));
+        _bot->setLevelName(_options.levelFile.empty() ? _options.level : _options.levelFile);
+    }
+    return true;
+}
+
+DesktopApp::GameHooks GameAutomation::hooks() {
+    DesktopApp::GameHooks h;
+    h.dump = [] { return dump(); };
+    h.condition = [](const std::string& c) { return condition(c); };
+    if (_bot) {
+        SolverBot* bot = _bot.get();
+        h.afterStep = [bot] { bot->step(engine::Director::getInstance()->getTotalTime()); };
+        h.exitStatus = [bot, this] {
+            // A script, when there is one, decides when the run ends; the bot only plays.
+            if (!_options.scriptFile.empty() || !bot->isFinished()) {
+                return -1;
+            }
+            return bot->getExitStatus();
+        };
+    }
+    return h;
+}
+
+std::string GameAutomation::getSummary() const {
+    return _bot && _bot->isFinished() ? _bot->getSummary() : std::string();
+}
+
+nlohmann::json GameAutomation::dump() {
+    nlohmann::json j;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    j["screen"] = screenName(scene);
+    nlohmann::json popups = nlohmann::json::array();
+    if (scene) {
+        for (int tag : kPopupTags) {
+            if (engine::Node* p = scene->getChildByTag(tag)) {
+                popups.push_back({{"tag", tag}, {"visible", p->isVisible()}});
+            }
+        }
+    }
+    j["popups"] = popups;
+    if (GameScreen* s = GameScreen::instance()) {
+        j["game"] = gameState(s);
+    }
+    j["player"] = playerData();
+    return j;
+}
+
+std::optional<bool> GameAutomation::condition(const std::string& c) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    GameScreen* s = GameScreen::instance();
+    auto value = [&c](std::size_t at) { return c.substr(at); };
+    if (c.rfind("screen=", 0) == 0) {
+        return value(7) == screenName(scene);
+    }
+    if (c.rfind("status=", 0) == 0) {
+        if (!s) {
+            return false;
+        }
+        std::string v = value(7);
+        if (!v.empty() && (std::isdigit(static_cast<unsigned char>(v[0])))) {
+            return std::strtol(v.c_str(), nullptr, 0) == s->getStatus();
+        }
+        return v == majorName(s->getStatus() & 0xFF00);
+    }
+    if (c.rfind("minor=", 0) == 0) {
+        return s && std::atoi(value(6).c_str()) == (s->getStatus() & 0xFF);
+    }
+    if (c.rfind("popup=", 0) == 0) {
+        engine::Node* p = scene ? scene->getChildByTag(std::atoi(value(6).c_str())) : nullptr;
+        return p && p->isVisible();
+    }
+    if (c.rfind("nopopup=", 0) == 0) {
+        return !(scene && scene->getChildByTag(std::atoi(value(8).c_str())));
+    }
+    if (c.rfind("score>=", 0) == 0) {
+        return s && s->getScore() >= std::atoi(value(7).c_str());
+    }
+    if (c.rfind("shot=ready", 0) == 0) {
+        // The cannon can take a shot now.
+        return s && (s->getStatus() & 0xFF00) == KGameStatusPlay && s->getCannon() &&
+               s->getCannon()->isEnable() && !s->getChildByTag(KGameTagShootBubble);
+    }
+    return std::nullopt;
+}

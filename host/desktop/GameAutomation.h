@@ -1,0 +1,38 @@
+// GameAutomation — what scripts and the bot see of the game: the dump, `until` conditions, --level,
+// --autoplay.
+#pragma once
+
+#include "DesktopApp.h"
+#include "DesktopOptions.h"
+#include "SolverBot.h"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class GameAutomation {
+public:
+    explicit GameAutomation(const DesktopOptions& options);
+
+    // Before the application starts: makes --level / --level-file the first screen. False with a message
+    // naming the option when it cannot be played.
+    bool prepare(std::string& error);
+    // The hooks to give the desktop app.
+    DesktopApp::GameHooks hooks();
+    // Printed by the host when the bot has finished ("" otherwise).
+    std::string getSummary() const;
+
+    // The running screen, game status, score, power, shots, grid, bumpers, popups and the player data.
+    static nlohmann::json dump();
+    // key=value: screen=game|menu|select|other, status=start|ready|prepare|play|settle|over|round (or the
+    // number), minor=N, popup=TAG (shown), nopopup=TAG, score>=N. Nothing for a condition it does not know.
+    static std::optional<bool> condition(const std::string& c);
+    // "S-L" counted from 1 to (stage, level) counted from 0; false for anything else.
+    static bool parseLevel(const std::string& text, int& stage, int& level);
+
+private:
+    DesktopOptions _options;
+    std::unique_ptr<SolverBot> _bot;
+};

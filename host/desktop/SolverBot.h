@@ -1,0 +1,57 @@
+// SolverBot — plays the running level by itself: each shot tries the aim angles with the game's own path.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class BubbleGroup;
+class GameScreen;
+
+// The evaluation, kept simple so its choices can be read from a dump:
+//   a shot that bursts or blasts bubbles is worth 1 per bubble removed plus 1.5 per bubble it makes fall,
+//   and 100 more when it leaves fewer than five bubbles in the top row (the grid then counts as cleared);
+//   a shot that removes nothing is worth 0.3 per neighbour of its own colour, less a little per row it
+//   hangs below the top (so stray bubbles pile up where they help), and touching a curse bubble first is
+//   worth -1000. The bot swaps to the waiting bubble when that one is worth at least 1 more.
+class SolverBot {
+public:
+    struct Choice {
+        float angle = 90;
+        bool swap = false;
+        double value = 0;
+        int cellX = -1, cellY = -1;
+    };
+
+    // The best shot for the screen's grid and bubbles, or nothing when no angle lands in the grid.
+    static std::optional<Choice> chooseShot(GameScreen* screen);
+    // Worth of a bubble of `type` landing in cell (x, y) of `grid` after touching a bubble of hitType.
+    static double evaluateLanding(const BubbleGroup& grid, int x, int y, int type, int hitType);
+
+    // Called once per simulation step: dismisses the level notice, aims and shoots, watches the result.
+    void step(double now);
+    bool isFinished() const { return _finished; }
+    // 0 won, 3 lost, 4 the level did not finish in time.
+    int getExitStatus() const { return _exitStatus; }
+    // "result=win level=1-1 score=... stars=... shots=... seed=..."
+    const std::string& getSummary() const { return _summary; }
+    void setSeed(long seed) { _seed = seed; }
+    void setLevelName(const std::string& name) { _levelName = name; }
+    // Game time after which a level that has not ended counts as stuck.
+    void setTimeLimit(double seconds) { _timeLimit = seconds; }
+    int getShotCount() const { return _shots; }
+
+private:
+    void finish(GameScreen* screen, const char* result, int status);
+
+    bool _finished = false;
+    int _exitStatus = -1;
+    std::string _summary;
+    long _seed = 0;
+    std::string _levelName;
+    double _timeLimit = 1800;
+    double _readySince = -1;
+    double _lastTap = -10;
+    bool _swappedThisTurn = false;
+    int _shots = 0;
+};
