@@ -1,0 +1,203 @@
+// The real executable, headless: the bot wins level 1-1 and the result is stored; a scripted pause, settings,
+// music off, resume and shot; the game screen at every screen-ratio profile.
+#include "support/TestWorld.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct GameRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the game with `args` (headless, no reports), capturing its output and its log.
+GameRun runGame(const std::string& dir, const std::string& args) {
+    const char* exe = std::getenv("FIZZLARK_EXE");
+    GameRun r;
+    if (!exe) {
+        return r;
+    }
+    const std::string errPath = dir + "/stderr.txt";
+    const std::string cmd = std::string("\"") + exe + "\" --headless --report-url \"\" --data-dir \"" + dir +
+                            "/data\" " + args + " 2>\"" + errPath + "\"";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) {
+        return r;
+    }
+    std::array<char, 512> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) {
+        r.out += buf.data();
+    }
+    int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = readFile(errPath);
+    return r;
+}
+
+std::string writeScript(const std::string& dir, const std::string& name, const std::string& text) {
+    std::string path = dir + "/" + name;
+    std::ofstream(path) << text;
+    return path;
+}
+
+nlohmann::json readJson(const std::string& path) {
+    std::ifstream in(path);
+    nlohmann::json j;
+    if (in) {
+        in >> j;
+    }
+    return j;
+}
+
+const nlohmann::json* record(const nlohmann::json& dump, const std::string& level) {
+    for (const auto& r : dump["player"]["records"]) {
+        if (r["level"] == level) {
+            return &r;
+        }
+    }
+    return nullptr;
+}
+
+bool hasPopup(const nlohmann::json& dump, int tag) {
+    for (const auto& p : dump["popups"]) {
+        if (p["tag"] == tag && p["visible"] == true) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void expectNoMissingAssets(const GameRun& r) {
+    EXPECT_EQ(r.err.find("Invalid spriteFrameName"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("cannot load"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("AddressSanitizer"), std::string::npos) << r.err;
+}
+
+// Dismisses the start notice and waits for play.
+const char* const kStartPlay = "until popup=109 10\n"
+                               "wait 2.2\n"
+                               "tap 240 400\n"
+                               "until status=play 10\n"
+                               "wait 1.5\n";
+
+} // namespace
+
+TEST(GamePlayE2E, BotWinsLevelOneOneAndTheResultIsStored) {
+    ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
+    const std::string dir = testsupport::makeTempDir("e2e_bot");
+    GameRun bot = runGame(dir, "--level 1-1 --autoplay --seed 11");
+    ASSERT_EQ(bot.status, 0) << bot.out << bot.err;
+    EXPECT_NE(bot.out.find("result=win level=1-1 score="), std::string::npos) << bot.out;
+    EXPECT_NE(bot.out.find("seed=11"), std::string::npos) << bot.out;
+    expectNoMissingAssets(bot);
+
+    // A fresh run on the same data folder sees the stored progress.
+    std::string script = writeScript(dir, "dump.txt", "wait 0.2\ndump " + dir + "/after.json\nquit\n");
+    GameRun check = runGame(dir, "--level 1-2 --script " + script);
+    ASSERT_EQ(check.status, 0) << check.err;
+    nlohmann::json dump = readJson(dir + "/after.json");
+    const nlohmann::json* first = record(dump, "1-1");
+    const nlohmann::json* second = record(dump, "1-2");
+    ASSERT_TRUE(first && second) << dump.dump();
+    EXPECT_EQ((*first)["status"], 2);
+    EXPECT_EQ((*first)["completeCount"], 1);
+    EXPECT_GT((*first)["bestScore"].get<int>(), 0);
+    EXPECT_EQ((*second)["status"], 1);
+    expectNoMissingAssets(check);
+}
+
+TEST(GamePlayE2E, PauseSettingsMusicOffResumeAndShoot) {
+    ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
+    const std::string dir = testsupport::makeTempDir("e2e_pause");
+    // At 480 x 800 the pause button sits at (445, 773); the pause popup's settings button at (240, 354) and
+    // its resume button at (240, 203); the settings' music tick at (407, 447) and its close at (435, 610).
+    std::string script = writeScript(
+        dir, "pause.txt",
+        std::string(kStartPlay) + "dump " + dir + "/0_play.json\n" + "tap 445 773\nwait 0.8\ndump " + dir +
+            "/1_paused.json\n" + "tap 240 354\nwait 0.8\ndump " + dir + "/2_settings.json\n" +
+            "tap 407 447\nwait 0.5\ndump " + dir + "/3_music.json\n" + "tap 435 610\nwait 0.8\ndump " + dir +
+            "/4_closed.json\n" + "tap 240 203\nwait 1.0\ndump " + dir + "/5_resumed.json\n" +
+            "drag 240 300 200 500 0.3\nwait 0.05\ndump " + dir + "/6_shot.json\n" + "quit\n");
+    GameRun r = runGame(dir, "--level 1-1 --seed 3 --script " + script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectNoMissingAssets(r);
+
+    nlohmann::json play = readJson(dir + "/0_play.json");
+    ASSERT_EQ(play["game"]["status"]["major"], "play") << play.dump();
+    EXPECT_TRUE(play["player"]["settings"]["music"].get<bool>());
+
+    nlohmann::json paused = readJson(dir + "/1_paused.json");
+    EXPECT_EQ(paused["game"]["status"]["minor"], 2);
+    EXPECT_TRUE(hasPopup(paused, 100));
+    EXPECT_EQ(paused["game"]["activePopup"], 100);
+
+    nlohmann::json settings = readJson(dir + "/2_settings.json");
+    EXPECT_TRUE(hasPopup(settings, 104));
+    EXPECT_FALSE(hasPopup(settings, 100)) << "the pause popup hides behind the settings";
+
+    nlohmann::json music = readJson(dir + "/3_music.json");
+    EXPECT_FALSE(music["player"]["settings"]["music"].get<bool>());
+    EXPECT_TRUE(music["player"]["settings"]["sfx"].get<bool>());
+
+    nlohmann::json closed = readJson(dir + "/4_closed.json");
+    EXPECT_FALSE(hasPopup(closed, 104));
+    EXPECT_TRUE(hasPopup(closed, 100)) << "closing the settings shows the pause popup again";
+
+    nlohmann::json resumed = readJson(dir + "/5_resumed.json");
+    EXPECT_EQ(resumed["game"]["status"]["minor"], 4);
+    EXPECT_EQ(resumed["game"]["activePopup"], -1);
+    EXPECT_TRUE(resumed["popups"].empty()) << resumed.dump();
+
+    nlohmann::json shot = readJson(dir + "/6_shot.json");
+    EXPECT_EQ(shot["game"]["shotsLeft"].get<int>() + 1, resumed["game"]["shotsLeft"].get<int>());
+    EXPECT_FALSE(shot["game"]["cannon"]["enabled"].get<bool>()) << "a shot is on its way";
+}
+
+TEST(GamePlayE2E, GameScreenFitsEveryScreenRatio) {
+    ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
+    const std::string dir = testsupport::makeTempDir("e2e_sizes");
+    for (const char* size : {"768x1024", "640x960", "480x800", "720x1280"}) {
+        SCOPED_TRACE(size);
+        const std::string tag = size;
+        std::string script =
+            writeScript(dir, "size_" + tag + ".txt",
+                        "until popup=109 10\nwait 2.2\nscreenshot " + dir + "/notice_" + tag +
+                            ".png\ntap 240 400\nuntil status=play 10\nwait 2\nscreenshot " + dir + "/game_" +
+                            tag + ".png\ndump " + dir + "/game_" + tag + ".json\nquit\n");
+        GameRun r = runGame(dir, std::string("--level 1-2 --seed 5 --size ") + size + " --script " + script);
+        ASSERT_EQ(r.status, 0) << r.err;
+        expectNoMissingAssets(r);
+        nlohmann::json d = readJson(dir + "/game_" + tag + ".json");
+        ASSERT_TRUE(d.contains("game")) << d.dump();
+        const auto& cells = d["game"]["grid"]["cells"];
+        ASSERT_FALSE(cells.empty());
+        const float cannonX = d["game"]["cannonPos"][0].get<float>();
+        const float w = 2 * cannonX;
+        for (const auto& c : cells) {
+            float x = c["pos"][0].get<float>();
+            EXPECT_GE(x, 20.0f) << c.dump();
+            EXPECT_LE(x, w - 20.0f) << c.dump();
+        }
+        std::ifstream png(dir + "/game_" + tag + ".png");
+        EXPECT_TRUE(png.good());
+    }
+}

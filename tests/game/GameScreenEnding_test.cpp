@@ -1,0 +1,167 @@
+// How a level ends: the score target's three endings, running out of shots, bonus shots, and the win's
+// records.
+#include "GameScreenTestFixture.h"
+
+#include "playfield/BubbleType.h"
+#include "support/HttpTestServer.h"
+
+namespace {
+
+const char* const kRows = "1 1 2 2 3 3 4 4 5 5 6\n"
+                          "0 0 0 0 0 0 0 0 0 0 0\n";
+// The green at (0, 1) hangs from the two reds only.
+const char* const kHanging = "1 1 2 2 3 3 4 4 5 5 6\n"
+                             "3 0 0 0 0 0 0 0 0 0 0\n";
+
+} // namespace
+
+class GameScreenEndingTest : public GameScreenTest {
+protected:
+    // Uses up the shot queue, as if the last shot had just been fired.
+    void spendAllShots() {
+        while (screen->hasRemainShootBubble()) {
+            screen->getProfile()->advanceShootBubble();
+        }
+    }
+    // Runs until the falling bubbles have all landed (or 10 s passed).
+    void waitForLandings() {
+        for (int i = 0; i < 600 && !screen->getBounceBubbles().empty(); ++i) {
+            world->step();
+        }
+    }
+};
+
+TEST_F(GameScreenEndingTest, ScoreTargetReachedEarlyWinsWhenTheLastShotResolves) {
+    buildAndPlay(makeLevel(kRows, "", 1, 100, 5));
+    screen->onShootBubbleHitGroup(true, BubbleType::Red, at(0, 1), at(0, 0));
+    EXPECT_TRUE(screen->isTargetReached());
+    world->advance(0.5);
+    EXPECT_EQ(screen->getStatus() & 0xFF00, KGameStatusPlay) << "shots remain: play goes on";
+    spendAllShots();
+    screen->onShootBubbleHitGroup(true, BubbleType::Green, at(6, 1), at(6, 0));
+    world->advance(0.45);
+    EXPECT_EQ(screen->getStatus(), KGameStatusOver | KGameStatusOverWin);
+    EXPECT_NE(scene->getChildByTag(KGameTagPopupWin), nullptr);
+}
+
+TEST_F(GameScreenEndingTest, ScoreTargetMissedLosesWithMinor50) {
+    buildAndPlay(makeLevel(kRows, "", 1, 5000, 5));
+    spendAllShots();
+    screen->onShootBubbleHitGroup(true, BubbleType::Red, at(0, 1), at(0, 0));
+    world->advance(0.35);
+    EXPECT_EQ(screen->getStatus(), KGameStatusOver | KGameStatusOverScoreMissed);
+    world->advance(0.15);
+    EXPECT_EQ(screen->getStatus(), KGameStatusOver | KGameStatusOverShowFail);
+    EXPECT_EQ(screen->getActivePopupTag(), KGameTagPopupFail);
+    EXPECT_TRUE(screen->getDimLayer()->isVisible());
+}
+
+TEST_F(GameScreenEndingTest, ScoreTargetWithFallingBubblesDecidesWhenTheLastLands) {
+    buildAndPlay(makeLevel(kHanging, "", 1, 100, 5));
+    spendAllShots();
+    screen->onShootBubbleHitGroup(true, BubbleType::Red, at(1, 1), at(1, 0));
+    world->advance(0.35);
+    ASSERT_EQ(screen->getBounceBubbles().size(), 1u);
+    EXPECT_EQ(screen->getStatus(), KGameStatusSettle | KGameStatusSettleWait);
+    waitForLandings();
+    EXPECT_EQ(screen->getStatus(), KGameStatusOver | KGameStatusOverWin);
+    EXPECT_GT(screen->getScore(), 100) << "the bucket's points count";
+}
+
+TEST_F(GameScreenEndingTest, ClearAllLevelOutOfShotsLosesAtOnceEvenWhileBubblesFall) {
+    buildAndPlay(makeLevel(kHanging, "", 0, 0, 5));
+    spendAllShots();
+    screen->onShootBubbleHitGroup(true, BubbleType::Red, at(1, 1), at(1, 0));
+    world->advance(0.35);
+    EXPECT_EQ(screen->getBounceBubbles().size(), 1u);
+    EXPECT_EQ(screen->getStatus(), KGameStatusOver | KGameStatusOverNoShots);
+    waitForLandings();
+    EXPECT_EQ(screen->getStatus(), KGameStatusOver | KGameStatusOverShowFail);
+}
+
+TEST_F(GameScreenEndingTest, ClearingTheGridWithShotsLeftFiresBonusShotsThenWins) {
+    buildAndPlay(makeLevel("1 1 2 2 3 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0\n", "", 0, 0, 4));
+    screen->getProfile()->advanceShootBubble();
+    screen->onShootBubbleHitGroup(true, BubbleType::Red, at(0, 1), at(0, 0));
+    world->advance(0.35);
+    ASSERT_TRUE(screen->isAllCleared());
+    EXPECT_EQ(screen->getStatus(), KGameStatusSettle | KGameStatusSettleWait);
+    waitForLandings();
+    EXPECT_EQ(screen->getStatus(), KGameStatusSettle | KGameStatusSettleDone);
+    world->advance(0.65);
+    EXPECT_EQ(screen->getStatus(), KGameStatusSettle | KGameStatusSettleAward);
+    world->advance(1.0);
+    EXPECT_EQ(screen->getAwardShotCount(), 3);
+    EXPECT_FALSE(screen->hasRemainShootBubble());
+    waitForLandings();
+    EXPECT_EQ(screen->getStatus(), KGameStatusOver | KGameStatusOverWin);
+}
+
+TEST_F(GameScreenEndingTest, WinStoresTheRecordUnlocksTheNextLevelAndShowsThePopupAfterTheNotice) {
+    buildAndPlay(makeLevel("1 1 2 2 3 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0\n",
+                           "CompleteAwardFirstTime=2=3\nCompleteAwardRepeat=1|0.5\n", 0, 0, 1));
+    screen->getProfile()->advanceShootBubble();
+    screen->onShootBubbleHitGroup(true, BubbleType::Red, at(0, 1), at(0, 0));
+    world->advance(0.35);
+    waitForLandings();
+    ASSERT_EQ(screen->getStatus(), KGameStatusOver | KGameStatusOverWin);
+    EXPECT_EQ(record->getStatus(), 2);
+    EXPECT_EQ(record->getLevelCompleteCount(), 1);
+    EXPECT_EQ(record->getBestScore(), screen->getScore());
+    EXPECT_GE(record->getBestRank(), 1);
+    GameLevelInfo* next = GameData::instance()->getQuestLevelInfo(0, 1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getStatus(), 1);
+    // Both records are in the store, not only in memory.
+    EXPECT_NE(host.getString("Quest1-1", "").find("status=2"), std::string::npos)
+        << host.getString("Quest1-1", "");
+    ASSERT_EQ(screen->getAwardItems().size(), 1u);
+    EXPECT_EQ(screen->getAwardItems()[0], std::make_pair(2, 3));
+    // The level-complete notice plays first; the win popup follows once it has gone.
+    engine::Node* win = scene->getChildByTag(KGameTagPopupWin);
+    ASSERT_NE(win, nullptr);
+    EXPECT_FALSE(win->isVisible());
+    ASSERT_NE(scene->getChildByTag(KGameTagPopupLevelNotice), nullptr);
+    world->advance(6);
+    EXPECT_EQ(screen->getStatus(), KGameStatusOver | KGameStatusOverShowWin);
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_EQ(screen->getActivePopupTag(), KGameTagPopupWin);
+}
+
+TEST_F(GameScreenEndingTest, AwardCountsFollowTheFirstAndRepeatFactors) {
+    buildAndPlay(makeLevel(kRows, "CompleteAwardFirstTime=2=3|4=1\nCompleteAwardRepeat=1|0.5\n"));
+    EXPECT_EQ(screen->getAwardPowerItemCount(3, 1), 3);
+    EXPECT_EQ(screen->getAwardPowerItemCount(3, 2), 2) << "round(1.5)";
+    EXPECT_EQ(screen->getAwardPowerItemCount(1, 5), 1) << "round(0.5)";
+    EXPECT_TRUE(screen->hasAward(3, 2));
+    ASSERT_EQ(screen->getAwardItems().size(), 2u);
+    EXPECT_EQ(screen->getAwardItems()[0], std::make_pair(2, 2));
+}
+
+TEST_F(GameScreenEndingTest, ReportsNameTheLevelForBeginAndLose) {
+    fizzlark_test::HttpTestServer server;
+    ASSERT_TRUE(server.start());
+    UserRecord::setReportUrl(server.url(""));
+    buildAndPlay(makeLevel(kRows, "", 0, 0, 1));
+    spendAllShots();
+    screen->onShootBubbleHitGroup(true, BubbleType::Green, at(6, 1), at(6, 0));
+    world->advance(0.5);
+    ASSERT_EQ(screen->getStatus() & 0xFF00, KGameStatusOver);
+    auto sent = [&server](const std::string& line) {
+        for (const auto& r : server.requests()) {
+            if (r.body.find(line) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::string begin = "act1id=10;act2id=0;actname=开始游戏;pdata=1_1;";
+    const std::string lose = "act1id=12;act2id=0;actname=游戏失败;pdata=1_1;";
+    for (int i = 0; i < 100 && !(sent(begin) && sent(lose)); ++i) {
+        server.waitForRequests(server.requestCount() + 1, std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(sent(begin));
+    EXPECT_TRUE(sent(lose));
+    EXPECT_FALSE(sent("act1id=11;")) << "no win report for a loss";
+    UserRecord::setReportUrl("");
+}

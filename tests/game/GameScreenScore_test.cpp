@@ -1,0 +1,118 @@
+// Score, the power meter with its bumpers, misses, combos and the bonus shots.
+#include "GameScreenTestFixture.h"
+
+#include "anim/AnimText.h"
+#include "playfield/Bumper.h"
+
+namespace {
+
+const char* const kRows = "1 1 2 2 3 3 4 4 5 5 6\n"
+                          "0 0 0 0 0 0 0 0 0 0 0\n";
+
+// Whether a floating text with exactly this content is on the screen.
+bool showsText(GameScreen* screen, const std::string& text) {
+    for (const auto& child : screen->getChildren()) {
+        if (auto* label = dynamic_cast<AnimText*>(child.get()); label && label->getString() == text) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TEST_F(GameScreenTest, PowerSequencePlacesAndUpgradesBumpers) {
+    // Thresholds are written with one extra digit: 30=1 is (3, 1).
+    buildAndPlay(makeLevel(kRows, "PowerScaleSequence=30=1|30=1|40=2\n"));
+    BumperGroup* bumpers = screen->getBumperGroup();
+    ASSERT_EQ(bumpers->getBumperCountOfType(-1), 0);
+    EXPECT_EQ(screen->getPowerThreshold(), 3);
+    for (int i = 0; i < 3; ++i) {
+        screen->updatePowerOnBubbleEliminate(2);
+    }
+    EXPECT_EQ(bumpers->getBumperCountOfType(1), 1);
+    EXPECT_EQ(screen->getPower(), 0);
+    EXPECT_EQ(screen->getPowerLevel(), 1);
+    EXPECT_EQ(screen->getPowerThreshold(), 3);
+    for (int i = 0; i < 3; ++i) {
+        screen->updatePowerOnBubbleEliminate(1);
+    }
+    EXPECT_EQ(bumpers->getBumperCountOfType(1), 2);
+    EXPECT_EQ(screen->getPowerThreshold(), 4);
+    for (int i = 0; i < 3; ++i) {
+        screen->updatePowerOnBubbleEliminate(1);
+    }
+    EXPECT_EQ(bumpers->getBumperCountOfType(2), 0);
+    screen->updatePowerOnBubbleEliminate(1);
+    EXPECT_EQ(bumpers->getBumperCountOfType(2), 1);
+    EXPECT_EQ(bumpers->getBumperCountOfType(1), 1);
+    EXPECT_EQ(screen->getComboCount(), 10);
+}
+
+TEST_F(GameScreenTest, PowerWithNothingToPlaceSkipsEntriesAndResetsTheMeter) {
+    buildAndPlay(makeLevel(kRows, "PowerScaleStart=0=3|1=3|2=3|3=3|4=3|5=3\nPowerScaleSequence=10=1|10=2\n"));
+    BumperGroup* bumpers = screen->getBumperGroup();
+    ASSERT_EQ(bumpers->getBumperCountOfType(3), 6);
+    screen->updatePowerOnBubbleEliminate(3);
+    EXPECT_EQ(bumpers->getBumperCountOfType(3), 6);
+    EXPECT_EQ(screen->getPower(), 0);
+    EXPECT_EQ(screen->getPowerLevel(), 2) << "both entries were tried";
+}
+
+TEST_F(GameScreenTest, MissCostsTheStrongestBumperAndTheCombo) {
+    buildAndPlay(makeLevel(kRows, "PowerScaleStart=0=1|1=2\nPowerScaleSequence=30=1|30=1\n"));
+    BumperGroup* bumpers = screen->getBumperGroup();
+    screen->updatePowerOnBubbleEliminate(3);
+    screen->updatePowerOnBubbleEliminate(3);
+    EXPECT_EQ(screen->getComboCount(), 2);
+    EXPECT_TRUE(showsText(screen, "2连击！"));
+    EXPECT_EQ(screen->getPower(), 2);
+    screen->updatePowerOnBubbleEliminate(0);
+    EXPECT_EQ(screen->getComboCount(), 0);
+    EXPECT_EQ(screen->getPower(), 0);
+    EXPECT_EQ(screen->getPowerLevel(), 0);
+    EXPECT_EQ(bumpers->getBumperCountOfType(2), 0) << "the double went first";
+    EXPECT_EQ(bumpers->getBumperCountOfType(1), 1);
+    EXPECT_TRUE(showsText(screen, "连击失败"));
+}
+
+TEST_F(GameScreenTest, MissWithoutBumpersShowsNoComboFailedText) {
+    buildAndPlay(makeLevel(kRows, "PowerScaleSequence=30=1\n"));
+    screen->updatePowerOnBubbleEliminate(1);
+    screen->updatePowerOnBubbleEliminate(0);
+    EXPECT_EQ(screen->getComboCount(), 0);
+    EXPECT_EQ(screen->getPower(), 0);
+    EXPECT_FALSE(showsText(screen, "连击失败"));
+}
+
+TEST_F(GameScreenTest, LevelWithoutPowerSequenceHasNoMeterAndNoCombos) {
+    buildAndPlay(makeLevel(kRows));
+    EXPECT_EQ(screen->getPowerLevel(), -1);
+    screen->updatePowerOnBubbleEliminate(3);
+    screen->updatePowerOnBubbleEliminate(3);
+    EXPECT_EQ(screen->getComboCount(), 0);
+    EXPECT_FALSE(showsText(screen, "2连击！"));
+}
+
+TEST_F(GameScreenTest, FiveBonusShotsScore2500BeforeTheirBuckets) {
+    buildAndPlay(makeLevel(kRows, "", 0, 0, 6));
+    // Five shots remain once the one in the cannon has gone.
+    screen->getProfile()->advanceShootBubble();
+    ASSERT_EQ(screen->getProfile()->getRemainBubbleCount(), 5);
+    screen->setStatus(KGameStatusSettle, KGameStatusSettleAward);
+    world->advance(1.26);
+    EXPECT_EQ(screen->getAwardShotCount(), 5);
+    EXPECT_EQ(screen->getScore(), 100 + 300 + 500 + 700 + 900);
+    EXPECT_EQ(screen->getBounceBubbles().size(), 5u);
+    EXPECT_EQ(screen->getNextBubble()->isEmpty(), true);
+}
+
+TEST_F(GameScreenTest, ScoreTargetReachedOnceShowsTheTargetEffect) {
+    buildAndPlay(makeLevel(kRows, "", 1, 300));
+    screen->updateScore(200);
+    EXPECT_FALSE(screen->isTargetReached());
+    screen->updateScore(100);
+    EXPECT_TRUE(screen->isTargetReached());
+    EXPECT_TRUE(showsText(screen, "目标达成！"));
+    EXPECT_EQ(GameScreen::calScoreOnBubbleEliminate(3), 100);
+}
