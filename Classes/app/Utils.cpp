@@ -149,8 +149,10 @@ bool Utils::prepareLine(std::string& line) {
         return false;
     }
     stringByTrimmingWhiteSpace(line);
-    std::string bare = stringByTrimmingTab(line);
-    return !bare.empty() && bare.find_first_not_of('\t') != std::string::npos;
+    // Blank means nothing is left once tabs are trimmed too. Tab trimming hands a tabs-only line back
+    // whole, so such a line is not blank: it is kept, matches no key and is passed over like any
+    // unknown line (inside a group's rows it counts as a row of empty cells).
+    return !stringByTrimmingTab(line).empty();
 }
 
 std::vector<std::string> Utils::splitLines(const std::string& text) {

@@ -45,8 +45,8 @@ public:
     // Numbers are read leniently everywhere: atoi / strtod rules, garbage reads as 0.
     static int readInt(const std::string& s);
     static float readFloat(const std::string& s);
-    // The level-file line preparation: false for a comment ("//" at the very start) or a blank line;
-    // otherwise `line` is left trimmed of spaces, ready for key matching.
+    // The level-file line preparation: false for a comment ("//" at the very start) or a blank line
+    // (a tabs-only line is not blank); otherwise `line` is left trimmed of spaces, ready for key matching.
     static bool prepareLine(std::string& line);
     // Splits file text into lines at line feeds; a carriage return stays in its line and a last line
     // without a line feed still counts.

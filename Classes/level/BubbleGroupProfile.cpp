@@ -57,8 +57,8 @@ int BubbleGroupProfile::parse(const std::vector<std::string>& lines, int start) 
                 ++taken;
                 Utils::stringByTrimmingWhiteSpace(rowLine);
                 rowLine = Utils::stringByTrimmingTab(rowLine);
-                if (rowLine.find_first_not_of(" \t") == std::string::npos) {
-                    continue; // blank: not a row
+                if (rowLine.empty()) {
+                    continue; // blank: not a row (a tabs-only line comes back whole and is a row)
                 }
                 std::vector<std::string> words = Utils::componentsSeparatedBySpace(rowLine);
                 int n = std::min(static_cast<int>(words.size()), _col);

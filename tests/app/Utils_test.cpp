@@ -101,8 +101,8 @@ TEST(UtilsText, LinePreparationAndSplitting) {
         std::string prepared;
     } cases[] = {
         {"// comment", false, ""},    {"  // spaced", true, "// spaced"},
-        {"   ", false, ""},           {"\t\t", false, ""},
-        {" \t ", false, ""},          {"\tMode=2", true, "\tMode=2"},
+        {"   ", false, ""},           {"\t\t", true, "\t\t"},
+        {" \t ", true, "\t"},         {"\tMode=2", true, "\tMode=2"},
         {" Mode=2 ", true, "Mode=2"},
     };
     for (const Case& c : cases) {

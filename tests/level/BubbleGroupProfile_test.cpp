@@ -36,9 +36,17 @@ TEST(BubbleGroupProfile, CellsShieldsAndShortRows) {
     EXPECT_EQ(used, 6);
     EXPECT_EQ(g->getBubbles(), (Cells{{1, 0}, {2, 0}, {3, 0}, {4, 2}, {5, 0}, {0, 0}}));
     // Extra words are dropped; a "//" row still counts as a row of empty cells; blank rows don't count.
-    g = parseGroup("GroupID=1\nGroupRow=3\nGroupCol=2\nGroupBubbles=\n  1 2 3\n\n\t\n// x\n\t6\t7\n", &used);
-    EXPECT_EQ(used, 9);
+    g = parseGroup("GroupID=1\nGroupRow=3\nGroupCol=2\nGroupBubbles=\n  1 2 3\n\n// x\n\t6\t7\n", &used);
+    EXPECT_EQ(used, 8);
     EXPECT_EQ(g->getBubbles(), (Cells{{1, 0}, {2, 0}, {0, 0}, {0, 0}, {6, 0}, {7, 0}}));
+    // A line of tabs (or spaces around tabs) is not blank, since tab trimming gives it back whole: it is
+    // a row of empty cells, and the row after it is never read.
+    for (const char* tabs : {"\t\t", " \t "}) {
+        g = parseGroup(
+            std::string("GroupID=1\nGroupRow=2\nGroupCol=2\nGroupBubbles=\n1 1\n") + tabs + "\n2 2\n", &used);
+        EXPECT_EQ(used, 6) << "[" << tabs << "]";
+        EXPECT_EQ(g->getBubbles(), (Cells{{1, 0}, {1, 0}, {0, 0}, {0, 0}})) << "[" << tabs << "]";
+    }
 }
 
 TEST(BubbleGroupProfile, SectionKeys) {
