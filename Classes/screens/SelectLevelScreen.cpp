@@ -217,7 +217,8 @@ bool SelectLevelScreen::init() {
         deco->setScale(k);
         const float y = (_deco1 ? _deco1->getPositionY() : 0.12f * H + 0.828f * W) - 0.03125f * W;
         deco->setPosition(0.156f * W, y);
-        addChild(deco, 3);
+        // Behind the tiles: in front it would hide the bubbles of a level's miniature.
+        addChild(deco, 1);
         _deco2 = deco.get();
     }
 
@@ -428,7 +429,9 @@ void SelectLevelScreen::populateStageItems() {
         }
         _stageGrid->addChild(tile);
     }
+    _populating = true;
     _stageGrid->relayout();
+    _populating = false;
 }
 
 void SelectLevelScreen::populateLevelItems() {
@@ -467,7 +470,9 @@ void SelectLevelScreen::populateLevelItems() {
         }
         _levelGrid->addChild(tile);
     }
+    _populating = true;
     _levelGrid->relayout();
+    _populating = false;
 }
 
 std::vector<RefPtr<BubbleGroupProfile>> SelectLevelScreen::parseLevelPreviewProfile(int stage) {
@@ -484,7 +489,8 @@ std::vector<RefPtr<BubbleGroupProfile>> SelectLevelScreen::parseLevelPreviewProf
         if (Utils::hasPrefix(line, "GroupID=")) {
             auto group = BubbleGroupProfile::create();
             const int used = group ? group->parse(lines, static_cast<int>(i)) : 0;
-            if (used > 0 && group->getRow() > 0 && group->getCol() > 0) {
+            // A group without rows or without its bubble lines would run on into the next one.
+            if (used > 0 && group->getRow() > 0 && group->getCol() > 0 && !group->getBubbles().empty()) {
                 groups.push_back(group);
                 i += static_cast<std::size_t>(used);
                 continue;
@@ -537,6 +543,10 @@ void SelectLevelScreen::onGridLayoutUpdated(ScrollGridLayout* layer, const std::
     const auto& children = layer->getChildren();
     for (std::size_t i = 0; i < children.size() && i < centres.size(); ++i) {
         children[i]->setPosition(centres[i]);
+    }
+    if (_populating) {
+        // A grid refilled from the start must not move the current stage or level back to the first.
+        return;
     }
     const int page = layer->getTargetScrollGrid();
     const int count = static_cast<int>(children.size());

@@ -113,5 +113,6 @@ private:
     std::array<engine::RefPtr<engine::SpriteFrame>, kStageCount> _stagePictures;
     std::array<std::vector<engine::RefPtr<BubbleGroupProfile>>, kStageCount> _previews;
     int _dotsLaidOut = -1;
+    bool _populating = false;
     std::vector<std::string> _atlases;
 };
