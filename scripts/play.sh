@@ -12,6 +12,8 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/fizzlark "$@"
 fi
 mkdir -p build/demo
-echo "No display found: running the headless demo."
-build/fizzlark --headless --demo build/demo "$@"
+rm -f build/demo/demo_*.png
+echo "No display found: running the headless demo (the bot plays level 1-1)."
+# The demo plays on its own data folder, so it never touches the player's progress.
+build/fizzlark --headless --demo build/demo --data-dir build/demo/data --level 1-1 --autoplay "$@"
 echo "Demo screenshots are in $(pwd)/build/demo/"

@@ -254,10 +254,22 @@ int DesktopApp::run() {
             int s = _hooks.exitStatus();
             if (s >= 0) {
                 status = s;
+                if (demo) {
+                    screenshot(_options.demoDir + "/demo_result.png");
+                }
                 break;
             }
         }
-        if (demo) {
+        if (demo && _options.autoplay) {
+            // The bot plays the whole level: a picture every 2 s of play until it ends (bounded).
+            if (nextDemoShot < 200 &&
+                d->getTotalTime() + 1e-9 >= 2.0 * static_cast<double>(nextDemoShot + 1)) {
+                char name[64];
+                std::snprintf(name, sizeof name, "/demo_%02zu.png", nextDemoShot + 1);
+                screenshot(_options.demoDir + name);
+                ++nextDemoShot;
+            }
+        } else if (demo) {
             if (nextDemoShot < std::size(demoShots) && d->getTotalTime() + 1e-9 >= demoShots[nextDemoShot]) {
                 char name[64];
                 std::snprintf(name, sizeof name, "/demo_%02zu.png", nextDemoShot + 1);

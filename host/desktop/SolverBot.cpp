@@ -27,6 +27,8 @@ namespace {
 constexpr int kBotTouchId = 77;
 // Seconds the bot waits once the cannon is ready, so each shot can be seen in screenshots.
 constexpr double kThinkSeconds = 0.25;
+// Seconds the result popup is given to come into view before the run ends.
+constexpr double kResultSeconds = 1.0;
 
 // A copy of the grid's types, with the grid's own neighbour rule, that can be changed freely.
 struct GridCopy {
@@ -294,10 +296,14 @@ void SolverBot::step(double now) {
     const int major = status & 0xFF00;
     const int minor = status & 0xFF;
     if (major == KGameStatusOver) {
-        if (minor == KGameStatusOverShowWin || minor == KGameStatusOverShowChallenge) {
-            finish(screen, "win", 0);
-        } else if (minor == KGameStatusOverShowFail) {
-            finish(screen, "lose", 3);
+        const bool won = minor == KGameStatusOverShowWin || minor == KGameStatusOverShowChallenge;
+        if (won || minor == KGameStatusOverShowFail) {
+            // The result popup has been asked for: let it slide in before the verdict.
+            if (_resultSince < 0) {
+                _resultSince = now;
+            } else if (now - _resultSince >= kResultSeconds) {
+                finish(screen, won ? "win" : "lose", won ? 0 : 3);
+            }
         }
         return;
     }

@@ -51,6 +51,7 @@ private:
     std::string _levelName;
     double _timeLimit = 1800;
     double _readySince = -1;
+    double _resultSince = -1;
     double _lastTap = -10;
     bool _swappedThisTurn = false;
     int _shots = 0;
