@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 // Enough channels that a burst of pops and a firework do not cut each other off.
-constexpr int kEffectChannels = 16;
+constexpr int kEffectChannels = 32;
 
 std::unique_ptr<AudioEngine>& instanceSlot() {
     static std::unique_ptr<AudioEngine> instance;
@@ -217,7 +217,8 @@ unsigned int AudioEngine::playEffect(const std::string& path, bool loop) {
     }
     int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
     if (channel < 0) {
-        ELOG_WARN("AudioEngine: no free channel for %s: %s", path.c_str(), Mix_GetError());
+        // Every channel busy (a big burst, or headless runs outpacing real time): the effect is dropped.
+        ELOG_DEBUG("AudioEngine: no free channel for %s: %s", path.c_str(), Mix_GetError());
         return 0;
     }
     return static_cast<unsigned int>(channel) + 1;
