@@ -28,6 +28,7 @@
 #include "playfield/ScoreBucket.h"
 #include "playfield/ShootBubble.h"
 #include "playfield/ShootPath.h"
+#include "popups/PopupChallengeWin.h"
 #include "popups/PopupGameFail.h"
 #include "popups/PopupGamePause.h"
 #include "popups/PopupGameWin.h"
@@ -444,18 +445,13 @@ void GameScreen::releaseAssets() {
 }
 
 void GameScreen::pause() {
-    // The exit handling without leaving: every child's timers, actions and updates stop with the layer.
-    engine::Node::onExit();
-    if (_uiLayer) {
-        _uiLayer->setEnable(false, false);
-    }
+    // The exit handling without leaving the scene: the layer's touches and every child's timers, actions
+    // and updates stop with it.
+    engine::Layer::onExit();
 }
 
 void GameScreen::resume() {
-    engine::Node::onEnter();
-    if (_uiLayer && (_status & 0xFF00) == KGameStatusPlay) {
-        _uiLayer->setEnable(true, false);
-    }
+    engine::Layer::onEnter();
 }
 
 // ---- screen switching ---------------------------------------------------------------------------
@@ -698,6 +694,8 @@ void GameScreen::setStatus(int major, int minor) {
                 win->show();
             } else if (auto* fail = dynamic_cast<PopupGameFail*>(popup)) {
                 fail->show();
+            } else if (auto* challenge = dynamic_cast<PopupChallengeWin*>(popup)) {
+                challenge->show();
             } else if (popup) {
                 popup->setVisible(true);
             }
@@ -740,7 +738,7 @@ void GameScreen::winLevel() {
         }
     }
     if (getPlayingMode() == 1) {
-        // The challenge result popup arrives with the challenge mode; the run is recorded meanwhile.
+        auto popup = PopupChallengeWin::create(_scene, 10, this);
         int lines = _bubbleGroup ? _bubbleGroup->getRemoveLineCount() : 0;
         int bombs = lines / 80;
         if (bombs > 0) {
@@ -748,12 +746,16 @@ void GameScreen::winLevel() {
             Utils::saveAwardItems(_awardItems);
             UserRecord::instance()->sendAwardReport(bombs);
         }
+        int previousLines = record ? record->getBestRemoveCount() : 0;
         if (record) {
-            ELOG("prev best count  = %d", record->getBestRemoveCount());
+            ELOG("prev best count  = %d", previousLines);
             if (record->setBestRemoveCount(lines)) {
                 ELOG("new Record = %d", lines);
             }
             data->saveGameLevelInfo(record);
+        }
+        if (popup) {
+            popup->setInfo(lines, previousLines, bombs);
         }
         _nextStatus = KGameStatusOver | KGameStatusOverShowChallenge;
         scheduleStatusNext(0.1f);

@@ -165,3 +165,24 @@ TEST_F(GameScreenEndingTest, ReportsNameTheLevelForBeginAndLose) {
     EXPECT_FALSE(sent("act1id=11;")) << "no win report for a loss";
     UserRecord::setReportUrl("");
 }
+
+TEST_F(GameScreenEndingTest, LostDailyChallengeEndsInTheChallengeResultNeverTheFailPopup) {
+    GameScreen::setLevelTextOverride(makeLevel(kRows, "", 2, 0, 3));
+    record = GameData::instance()->getChallengeLevelInfo(0, 0);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->getMode(), 1);
+    GameData::instance()->setPlayingLevelInfo(record);
+    scene = GameScreen::scene();
+    ASSERT_TRUE(scene);
+    screen = dynamic_cast<GameScreen*>(scene->getChildByTag(3));
+    world->runScene(scene.get());
+    enterPlay();
+    EXPECT_EQ(screen->getTheme(), 1);
+    spendAllShots();
+    screen->onShootBubbleHitGroup(true, BubbleType::Green, at(6, 1), at(6, 0));
+    world->advance(0.6);
+    EXPECT_EQ(screen->getStatus(), KGameStatusOver | KGameStatusOverShowChallenge);
+    EXPECT_NE(scene->getChildByTag(KGameTagPopupChallengeWin), nullptr);
+    EXPECT_EQ(scene->getChildByTag(KGameTagPopupFail), nullptr);
+    EXPECT_EQ(record->getStatus(), 2) << "a challenge run is recorded like a win";
+}

@@ -2,6 +2,7 @@
 #include "GameScreenTestFixture.h"
 
 #include "data/PowerItemInfo.h"
+#include "engine/runtime/TouchDispatcher.h"
 #include "playfield/ShootPath.h"
 #include "popups/PopupLayer.h"
 
@@ -63,8 +64,10 @@ TEST_F(GameScreenTest, PauseIsRefusedOutsidePlayAndPausesInPlay) {
     EXPECT_NE(scene->getChildByTag(KGameTagPopupPause), nullptr);
     EXPECT_TRUE(screen->getDimLayer()->isVisible());
     EXPECT_EQ(screen->getActivePopupTag(), KGameTagPopupPause);
-    // Paused: the screen's timers stand still.
+    // Paused: the screen's timers stand still and it takes no touches.
     EXPECT_FALSE(screen->isRunning());
+    EXPECT_FALSE(engine::Director::getInstance()->getTouchDispatcher()->hasDelegate(screen));
+    EXPECT_FALSE(screen->getCannon()->isRunning());
 }
 
 TEST_F(GameScreenTest, SettingsHideThePausePopupAndShowItAgainWhenClosed) {
@@ -89,6 +92,8 @@ TEST_F(GameScreenTest, SettingsHideThePausePopupAndShowItAgainWhenClosed) {
     // Resuming closes the pause popup and clears the dim.
     ASSERT_EQ(screen->onMenuCommand(9), 1);
     EXPECT_TRUE(screen->isRunning());
+    world->step();
+    EXPECT_TRUE(engine::Director::getInstance()->getTouchDispatcher()->hasDelegate(screen));
 }
 
 TEST_F(GameScreenTest, SettingCommandsStoreMusicSoundAndShootMode) {

@@ -2,6 +2,8 @@
 // and how the cannon and the next-bubble display are filled from the level's shots.
 #include "GameScreenTestFixture.h"
 
+#include "playfield/Bumper.h"
+#include "playfield/Drum.h"
 #include "playfield/ShootPath.h"
 
 namespace {
@@ -137,4 +139,22 @@ TEST_F(GameScreenTouchTest, ShootingIsRefusedWhileThePathIsDisabled) {
     EXPECT_FALSE(shotInAir());
     EXPECT_EQ(screen->onMenuCommand(201), 1);
     EXPECT_EQ(screen->getCannon()->getShootBubble(), loaded) << "no swap while the path is off";
+}
+
+TEST_F(GameScreenTouchTest, TouchOnABeatableDrumBeatsItInsteadOfAiming) {
+    buildAndPlay(makeLevel(kRows, "PowerScaleStart=0=1|3=1\n"));
+    Drum* drum = screen->getDrum();
+    drum->show(false, false);
+    ASSERT_TRUE(drum->isBeatable());
+    world->touchDown(drum->getPosition());
+    EXPECT_EQ(screen->getTouchTarget(), GameScreen::TouchTarget::Drum);
+    for (Bumper* b : screen->getBumperGroup()->getBumpers()) {
+        EXPECT_TRUE(b->isShaking());
+    }
+    world->touchUp(drum->getPosition());
+    EXPECT_FALSE(shotInAir());
+    // Sliding in, the drum cannot be beaten: the command is refused.
+    drum->hide(false);
+    drum->show(true, false);
+    EXPECT_EQ(screen->onMenuCommand(203), 0);
 }
