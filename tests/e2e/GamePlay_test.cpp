@@ -201,3 +201,40 @@ TEST(GamePlayE2E, GameScreenFitsEveryScreenRatio) {
         EXPECT_TRUE(png.good());
     }
 }
+
+// A seeded bot game is the same game every time: the whole simulation is driven by the seed and the steps.
+TEST(GamePlayE2E, SeededBotGamesRepeatExactly) {
+    ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
+    const std::string a = testsupport::makeTempDir("e2e_repeat_a");
+    const std::string b = testsupport::makeTempDir("e2e_repeat_b");
+    GameRun first = runGame(a, "--level 1-4 --autoplay --seed 21");
+    GameRun second = runGame(b, "--level 1-4 --autoplay --seed 21");
+    ASSERT_EQ(first.status, second.status) << first.out << second.out;
+    EXPECT_NE(first.out.find("result="), std::string::npos) << first.out;
+    EXPECT_EQ(first.out, second.out);
+}
+
+TEST(GamePlayE2E, LevelFileIsPlayedWithoutTouchingTheRecords) {
+    ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
+    const std::string dir = testsupport::makeTempDir("e2e_level_file");
+    const std::string level = dir + "/tiny.txt";
+    std::ofstream(level) << "Mode=0\nTarget=0\nScoreScale=100|200|300\nCompleteAwardRepeat=1|0\n"
+                            "ShootBubbleCount=10\nTotalGroup=1\nGroupID=1\nGroupRow=2\nGroupCol=11\n"
+                            "GroupAlign=false\nGroupRandomMode=0\nGroupBubbles=\n"
+                            "1 1 2 2 3 3 1 1 2 2 3\n0 0 0 0 0 0 0 0 0 0 0\n";
+    GameRun r = runGame(dir, "--level-file " + level + " --autoplay --seed 2");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("result=win level=" + level), std::string::npos) << r.out;
+    std::string script = writeScript(dir, "dump.txt", "wait 0.2\ndump " + dir + "/after.json\nquit\n");
+    ASSERT_EQ(runGame(dir, "--level 1-1 --script " + script).status, 0);
+    const nlohmann::json after = readJson(dir + "/after.json");
+    const nlohmann::json* first = record(after, "1-1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ((*first)["status"], 1) << "a designer's level leaves the progress alone";
+
+    GameRun missing = runGame(dir, "--level-file " + dir + "/nope.txt");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("--level-file"), std::string::npos) << missing.err;
+    GameRun bad = runGame(dir, "--level 9-1");
+    EXPECT_EQ(bad.status, 2);
+}
