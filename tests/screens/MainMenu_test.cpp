@@ -7,6 +7,8 @@
 #include "popups/PopupSetting.h"
 #include "screens/MenuTestFixture.h"
 
+#include <algorithm>
+
 using namespace engine;
 
 namespace {
@@ -208,7 +210,13 @@ TEST_F(MainMenuTest, Screenshots) {
     for (const Size& z : sizes) {
         makeWorld(z.w, z.h, z.dw, z.dh);
         awardTaken(true);
-        open(4.0);
+        MainMenuScreen* menu = open(4.0);
+        // Wide screens enlarge the art; the buttons must answer where they are drawn.
+        const float k = std::max(1.0f, Utils::getScreenAdaptSize() / 480.0f);
+        for (AnimButton* b : menu->getButtons()) {
+            const Rect hit = b->getHitRect();
+            EXPECT_NEAR(hit.size.width, b->getContent()->getContentSize().width * k, 0.5f) << b->getId();
+        }
         const std::string size = std::to_string(z.w) + "x" + std::to_string(z.h);
         EXPECT_TRUE(world->screenshot(shotPath("main_menu_" + size)));
         EXPECT_EQ(missingFrameLines(), 0);
