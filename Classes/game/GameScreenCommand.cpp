@@ -76,10 +76,13 @@ int GameScreen::onMenuCommand(int command) {
         }
         return 1;
     case 6:
-        if (mode != 1) {
-            int mainLevel = _levelInfo ? _levelInfo->getMainLevel() : 0;
-            int subLevel = _levelInfo ? _levelInfo->getSubLevel() : 0;
-            gotoScreen(KScreenIdGameLevel, ScreenFlow::packLevelArg(mainLevel, subLevel, KLevelArgSelect));
+        if (mode != 1 && !_levelInfo) {
+            // A level without a record (a designer's file) is replayed as it is, still without one.
+            gotoScreen(KScreenIdGame, 0);
+        } else if (mode != 1) {
+            gotoScreen(KScreenIdGameLevel,
+                       ScreenFlow::packLevelArg(_levelInfo->getMainLevel(), _levelInfo->getSubLevel(),
+                                                KLevelArgSelect));
         } else if (GameData::instance()->getChallengeCount() > 1) {
             if (auto box =
                     PopupMessageBox::create(_scene, 10000, "每天只能挑战2次哦！", -1, kBoxNotice, nullptr)) {

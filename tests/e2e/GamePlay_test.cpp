@@ -232,6 +232,16 @@ TEST(GamePlayE2E, LevelFileIsPlayedWithoutTouchingTheRecords) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ((*first)["status"], 1) << "a designer's level leaves the progress alone";
 
+    // Two shots cannot clear three mixed rows: the bot loses and says so with exit status 3.
+    const std::string hopeless = dir + "/hopeless.txt";
+    std::ofstream(hopeless) << "Mode=0\nTarget=0\nScoreScale=100|200|300\nCompleteAwardRepeat=1|0\n"
+                               "ShootBubbleCount=2\nTotalGroup=1\nGroupID=1\nGroupRow=3\nGroupCol=11\n"
+                               "GroupAlign=false\nGroupRandomMode=0\nGroupBubbles=\n"
+                               "1 2 3 4 5 6 1 2 3 4 5\n6 5 4 3 2 1 6 5 4 3 0\n1 2 3 4 5 6 1 2 3 4 5\n";
+    GameRun lost = runGame(dir, "--level-file " + hopeless + " --autoplay --seed 3");
+    EXPECT_EQ(lost.status, 3) << lost.out << lost.err;
+    EXPECT_NE(lost.out.find("result=lose"), std::string::npos) << lost.out;
+
     GameRun missing = runGame(dir, "--level-file " + dir + "/nope.txt");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("--level-file"), std::string::npos) << missing.err;
