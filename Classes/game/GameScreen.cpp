@@ -391,10 +391,6 @@ void GameScreen::setupBumpers() {
 
 // ---- entering and leaving -----------------------------------------------------------------------
 
-void GameScreen::onEnter() {
-    ScreenLayer::onEnter();
-}
-
 void GameScreen::onEnterTransitionDidFinish() {
     ScreenLayer::onEnterTransitionDidFinish();
     if (_assetsReleased) {
@@ -404,10 +400,6 @@ void GameScreen::onEnterTransitionDidFinish() {
         "map_game_element_effects_power_clear.plist");
     scheduleOnce(
         "startTarget", [this](float) { onScheduleStartTarget(); }, 0.5f);
-}
-
-void GameScreen::onExit() {
-    ScreenLayer::onExit();
 }
 
 void GameScreen::cleanup() {
@@ -853,7 +845,6 @@ void GameScreen::onTouchCancelled(engine::Touch*) {
 void GameScreen::resetTouchVars() {
     _touchTarget = TouchTarget::None;
     _touchPoints.clear();
-    _aiming = false;
 }
 
 void GameScreen::recordTouchSmoothPoint(engine::Vec2 p) {
@@ -911,7 +902,6 @@ void GameScreen::startCannonAimAlongTouchPosition(engine::Vec2 p) {
     if (_touchPoints.size() > 5) {
         _touchPoints.erase(_touchPoints.begin());
     }
-    _aiming = true;
     scheduleUpdate();
     _touchTarget = TouchTarget::ShootPath;
 }

@@ -224,9 +224,7 @@ public:
     // "pig_1" to "pig_8": the sound of a falling bubble's n-th bumper hit (the eighth and later share one).
     static std::string getHitSoundName(int n);
 
-    void onEnter() override;
     void onEnterTransitionDidFinish() override;
-    void onExit() override;
     void cleanup() override;
 
     GameScreen();
@@ -244,7 +242,6 @@ private:
     void scheduleStatusNext(float delay);
     void endOfShot(const BubbleList& falls);
     void dropHangingBubbles();
-    void resolveTrigger(bool placed, int type, GridBubble* shot, GridBubble* trigger);
     void winLevel();
     void loseLevel();
     void releaseAssets();
@@ -252,7 +249,6 @@ private:
     void drumAppear(bool animated, bool autoHide);
     bool drumAllowedInPlay() const;
     void scheduleHitStep(float delay);
-    void finishChainRow(GridBubble* c, const BubbleList& row);
     engine::Vec2 cellOf(GridBubble* b) const;
 
     static GameScreen* _instance;
@@ -289,8 +285,6 @@ private:
     BubbleList _hitRemoval;
     engine::RefPtr<GridBubble> _hitChain;
     engine::RefPtr<GridBubble> _hitPandora;
-    // Whether the last resolution step made bubbles fall (guides count such shots).
-    bool _lastShotFell = false;
     std::vector<engine::Vec2> _touchPoints;
     engine::Vec2 _lastTouchPoint;
     int _challengeCount = 1;
@@ -298,7 +292,6 @@ private:
     std::vector<engine::Vec2> _fireworkPoints;
     int _guideShotCount = 0;
     bool _challengeGuidePending = true;
-    bool _aiming = false;
     bool _assetsReleased = false;
     int _theme = 1;
     // The record being played, captured at build time (the store keeps it alive).

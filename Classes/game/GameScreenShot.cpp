@@ -458,7 +458,6 @@ void GameScreen::endOfShot(const BubbleList& falls) {
     _hitChain = nullptr;
     _hitPandora = nullptr;
     _hitStep = 0;
-    _lastShotFell = fell;
 
     // Guides of trigger 3: the grid was cleared, or another shot made bubbles fall.
     if (_profile->hasGuide() && (_status & 0xFF00) != KGameStatusOver) {
