@@ -248,3 +248,14 @@ TEST(GamePlayE2E, LevelFileIsPlayedWithoutTouchingTheRecords) {
     GameRun bad = runGame(dir, "--level 9-1");
     EXPECT_EQ(bad.status, 2);
 }
+
+// The golden game: one seeded bot game whose result pins the whole simulation down. When a change alters
+// play on purpose (a rule, a level file, the physics), run the command below and put its line here.
+//   fizzlark --headless --level 1-2 --autoplay --seed 2027 --data-dir /tmp/golden --report-url ""
+TEST(GamePlayE2E, GoldenSeededGame) {
+    ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
+    const std::string dir = testsupport::makeTempDir("e2e_golden");
+    GameRun r = runGame(dir, "--level 1-2 --autoplay --seed 2027");
+    EXPECT_EQ(r.out, "result=win level=1-2 score=60675 stars=2 shots=13 seed=2027\n")
+        << "the simulation changed; if that was meant, update this line";
+}
