@@ -1091,7 +1091,9 @@ void GameScreen::onBounceBubbleFallBucket(BounceBubble* bubble, int points) {
     } else if (!remain && !inAir && getPlayingMode() == 1) {
         // The last shot of a challenge run cleared the grid: the run ends like one out of shots.
         setStatus(KGameStatusOver, KGameStatusOverWin);
-    } else if (remain && major == KGameStatusSettle) {
+    } else if (remain && _status == (KGameStatusSettle | KGameStatusSettleWait)) {
+        // Only the wait for falls settles: a bonus bubble landing between bonus shots must not start them
+        // over (their count and points would restart from the first).
         setStatus(KGameStatusSettle, KGameStatusSettleDone);
     }
 }

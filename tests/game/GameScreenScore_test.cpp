@@ -116,3 +116,17 @@ TEST_F(GameScreenTest, ScoreTargetReachedOnceShowsTheTargetEffect) {
     EXPECT_TRUE(showsText(screen, "目标达成！"));
     EXPECT_EQ(GameScreen::calScoreOnBubbleEliminate(3), 100);
 }
+
+TEST_F(GameScreenTest, BonusBubbleLandingBetweenBonusShotsDoesNotRestartThem) {
+    buildAndPlay(makeLevel(kRows, "", 0, 0, 10));
+    screen->setStatus(KGameStatusSettle, KGameStatusSettleAward);
+    world->advance(0.26);
+    ASSERT_EQ(screen->getAwardShotCount(), 1);
+    ASSERT_EQ(screen->getBounceBubbles().size(), 1u);
+    // The only bubble in the air is caught while shots remain.
+    screen->onBounceBubbleFallBucket(screen->getBounceBubbles().front().get(), 100);
+    EXPECT_EQ(screen->getStatus(), KGameStatusSettle | KGameStatusSettleAward);
+    world->advance(0.5);
+    EXPECT_EQ(screen->getAwardShotCount(), 3) << "the count runs on";
+    EXPECT_EQ(screen->getScore(), 100 + 100 + 300 + 500);
+}
