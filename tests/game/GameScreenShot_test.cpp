@@ -172,3 +172,17 @@ TEST_F(GameScreenTest, PandoraTransformsInsteadOfMatching) {
     world->advance(5);
     EXPECT_EQ(screen->getHitStep(), 0);
 }
+
+TEST_F(GameScreenTest, ChainThundersFireRowByRowEachRowScoredOnItsOwn) {
+    // A chain thunder in row 2 and another above it in row 1; the shot lands beside the lower one.
+    buildAndPlay(makeLevel(rows("2 2 109 3 3 0 0 0 0 0 0", "0 109 0 0 0 0 0 0 0 0 0")));
+    screen->onShootBubbleHitGroup(true, BubbleType::Green, at(0, 2), at(1, 2));
+    EXPECT_EQ(screen->getHitStep(), 3);
+    EXPECT_EQ(screen->getBubbleGroup()->getBubbleCountAtRow(2), 0);
+    EXPECT_EQ(screen->getBubbleGroup()->getBubbleCountAtRow(1), 5) << "the next row waits for its turn";
+    EXPECT_EQ(screen->getScore(), 75);
+    world->advance(0.32);
+    EXPECT_EQ(screen->getBubbleGroup()->getBubbleCountAtRow(1), 0);
+    EXPECT_EQ(screen->getScore(), 75 + 150);
+    EXPECT_EQ(screen->getHitStep(), 2);
+}
