@@ -24,6 +24,7 @@
 #include "screens/MainMenuScreen.h"
 #include "screens/SelectLevelScreen.h"
 #include "screens/SplashScreen.h"
+#include "screens/StoryScreen.h"
 
 #include <SDL.h>
 
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     SplashScreen::registerScreen();
     MainMenuScreen::registerScreen();
     SelectLevelScreen::registerScreen();
+    StoryScreen::registerScreen();
     if (!ScreenFlow::hasScreen(KScreenIdSplash)) {
         ScreenFlow::registerScreen(KScreenIdSplash, [](int) { return engineDemoScene(); });
     }
