@@ -1091,6 +1091,10 @@ void GameScreen::onBounceBubbleFallBucket(BounceBubble* bubble, int points) {
     } else if (!remain && !inAir && getPlayingMode() == 1) {
         // The last shot of a challenge run cleared the grid: the run ends like one out of shots.
         setStatus(KGameStatusOver, KGameStatusOverWin);
+    } else if (!remain && !inAir && major == KGameStatusSettle) {
+        // Nothing above decided a level whose target the cleared grid does not meet (a challenge file
+        // played as a quest level): decide it as the bonus shots' end does, rather than wait for ever.
+        setStatus(KGameStatusOver, _targetReached ? KGameStatusOverWin : KGameStatusOverScoreMissed);
     } else if (remain && _status == (KGameStatusSettle | KGameStatusSettleWait)) {
         // Only the wait for falls settles: a bonus bubble landing between bonus shots must not start them
         // over (their count and points would restart from the first).

@@ -186,3 +186,14 @@ TEST_F(GameScreenEndingTest, LostDailyChallengeEndsInTheChallengeResultNeverTheF
     EXPECT_EQ(scene->getChildByTag(KGameTagPopupFail), nullptr);
     EXPECT_EQ(record->getStatus(), 2) << "a challenge run is recorded like a win";
 }
+
+TEST_F(GameScreenEndingTest, ChallengeTargetPlayedAsAQuestLevelStillEndsAfterItsBonusShots) {
+    // Target 2 is never reached outside the daily challenge; the level must end all the same.
+    buildAndPlay(makeLevel("1 1 2 2 3 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0\n", "", 2, 0, 3));
+    screen->getProfile()->advanceShootBubble();
+    screen->onShootBubbleHitGroup(true, BubbleType::Red, at(0, 1), at(0, 0));
+    for (int i = 0; i < 1200 && (screen->getStatus() & 0xFF00) != KGameStatusOver; ++i) {
+        world->step();
+    }
+    EXPECT_EQ(screen->getStatus() & 0xFF00, KGameStatusOver);
+}
