@@ -21,6 +21,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "popups/PopupLoginAward.h"
 #include "popups/PopupMessageBox.h"
 #include "popups/PopupSetting.h"
 
@@ -412,9 +413,13 @@ void MainMenuScreen::processMenuCommand(int command) {
         if (scene && scene->getChildByTag(kLoginAwardTag)) {
             break;
         }
-        // The daily award popup is not part of this build: the menu must not wait for it.
-        ELOG("MainMenuScreen: the daily login award popup is not available");
-        _menuTouchEnabled = true;
+        if (auto popup = scene ? PopupLoginAward::create(scene, kLoginAwardZ, this) : nullptr) {
+            popup->show();
+            showDim(true);
+        } else {
+            // No gift today (or none could be built): the menu must not wait for one.
+            _menuTouchEnabled = true;
+        }
         break;
     case KCommandMoreGames:
         HostBridge::viewMoreGames();

@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "game/GameScreen.h"
 #include "jni/NativeEntryPoints.h"
+#include "popups/PopupAward.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/SelectLevelScreen.h"
 #include "screens/SplashScreen.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
     }
 
     GameScreen::registerScreens();
+    PopupAward::registerAwardOpener();
     GameAutomation automation(options);
     if (!automation.prepare(error)) {
         std::fprintf(stderr, "fizzlark: %s\n", error.c_str());

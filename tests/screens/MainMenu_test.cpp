@@ -4,6 +4,7 @@
 #include "anim/AnimSprite.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
+#include "popups/PopupLayer.h"
 #include "popups/PopupSetting.h"
 #include "screens/MenuTestFixture.h"
 
@@ -60,9 +61,11 @@ TEST_F(MainMenuTest, WithTheDailyAwardPendingNoButtonReactsUntilItIsDealtWith) {
     tapButton(exit);
     world->step();
     EXPECT_EQ(messageBox(), nullptr);
-    // The award popup comes with a later build: the end of the entry hands the menu to the player.
+    // The end of the entry opens the day's gift; the menu is the player's once the gift has gone.
     world->advance(1.0);
-    EXPECT_TRUE(world->logContains("daily login award popup is not available"));
+    ASSERT_NE(running()->getChildByTag(MainMenuScreen::kLoginAwardTag), nullptr);
+    EXPECT_FALSE(menu->isMenuTouchEnabled());
+    dynamic_cast<PopupLayer*>(running()->getChildByTag(MainMenuScreen::kLoginAwardTag))->dismiss();
     EXPECT_TRUE(menu->isMenuTouchEnabled());
     tapButton(exit);
     world->step();
