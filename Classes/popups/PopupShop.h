@@ -1,0 +1,60 @@
+// PopupShop — the item shop panel: six power items in a strip that scrolls sideways, and how to get them.
+#pragma once
+
+#include "popups/PopupEventDelegate.h"
+#include "popups/PopupLayer.h"
+#include "screens/ScrollGridLayout.h"
+
+#include <vector>
+
+class PopupShopItem;
+
+// It slides up from below the screen. Tapping a free feature item's card tells how it is earned; the
+// close button takes the panel down again. The listener only hears of its closing.
+class PopupShop : public PopupLayer, public ScrollGridLayoutDelegate, public PopupEventDelegate {
+public:
+    static constexpr int kTag = 112;
+    static constexpr int kTouchPriority = -20;
+    // The strip is served just before the panel (priority -21), so drags on the cards reach it.
+    static constexpr int kStripTouchPriority = 21;
+    static constexpr int kButtonClose = 1;
+    // 2304 + item type: how the drum and the refraction aim are earned.
+    static constexpr int KCommandFreeDrum = 2305;
+    static constexpr int KCommandFreeAdvanceAim = 2312;
+
+    // The items shown, in order.
+    static const std::vector<int>& getShopItemTypes();
+
+    static engine::RefPtr<PopupShop> create(engine::Scene* scene, int zOrder, PopupEventDelegate* listener);
+    bool init(engine::Scene* scene, int zOrder, PopupEventDelegate* listener);
+
+    // Visible and sliding up into place.
+    void show() override;
+    // Slides back below the screen in 0.2 s, then dismiss() 0.3 s after the start.
+    void dismissWithAnimation();
+    // 1 closes; 2305 and 2312 tell how the item is earned; everything else does nothing.
+    void clickItem(int command) override;
+    // One card per shop item in the strip, then the strip is laid out.
+    void populateShopItem();
+
+    void onGridLayoutUpdated(ScrollGridLayout* layer, const std::vector<engine::Vec2>& centres) override;
+    void onGridItemClicked(ScrollGridLayout* layer, int index) override;
+
+    ScrollGridLayout* getStrip() const { return _strip; }
+    engine::Sprite* getBackground() const { return _background; }
+    const std::vector<engine::RefPtr<PopupShopItem>>& getItems() const { return _items; }
+    engine::Size getCardSize() const { return _cardSize; }
+    void onExit() override;
+
+    PopupShop() = default;
+
+private:
+    // Where the panel's bottom goes to be just out of sight below the screen.
+    float hiddenY() const;
+    bool isClosing() const { return _dismissed || isScheduled("dismiss"); }
+
+    engine::Sprite* _background = nullptr;
+    ScrollGridLayout* _strip = nullptr;
+    std::vector<engine::RefPtr<PopupShopItem>> _items;
+    engine::Size _cardSize;
+};
