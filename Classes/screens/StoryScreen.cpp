@@ -33,6 +33,9 @@ constexpr Color4B kPaper(250, 238, 212, 255);
 constexpr float kFlingFactor = 10;
 constexpr float kDragFollow = 20;
 constexpr float kReleaseFollow = 5;
+// A finger that stood still this long before lifting meant to stop the strip there. The gesture only
+// sees moves, and a resting finger sends none.
+constexpr float kRestBeforeLift = 0.1f;
 
 struct StoryArt {
     const char* atlas;
@@ -357,6 +360,7 @@ bool StoryScreen::onTouchBegan(Touch* touch) {
     _scrollStart = _scrollTarget = _comicLayer->getPosition();
     _touchStart = p;
     _pressedItem = _comicLayer;
+    _sinceLastMove = 0;
     scheduleUpdate();
     _gesture->beginGesture(p);
     return true;
@@ -368,6 +372,7 @@ void StoryScreen::onTouchMoved(Touch* touch) {
     }
     _scrollTarget = calComicTargetScrollPos(_scrollStart, touch->getLocation() - _touchStart, true);
     _gesture->recordGesture(touch->getLocation());
+    _sinceLastMove = 0;
 }
 
 void StoryScreen::onTouchEnded(Touch* touch) {
@@ -394,7 +399,8 @@ void StoryScreen::endTouch(Touch* touch, bool released) {
         return;
     }
     if (pressed == _comicLayer) {
-        const Vec2 fling = released ? _gesture->getFlyGestureIntense() * kFlingFactor : Vec2();
+        const bool thrown = released && _sinceLastMove < kRestBeforeLift;
+        const Vec2 fling = thrown ? _gesture->getFlyGestureIntense() * kFlingFactor : Vec2();
         _scrollTarget = calComicTargetScrollPos(_comicLayer->getPosition(), fling, false);
         _gesture->reset();
         scheduleUpdate();
@@ -403,6 +409,9 @@ void StoryScreen::endTouch(Touch* touch, bool released) {
 
 void StoryScreen::update(float dt) {
     const bool dragging = isDragging();
+    if (dragging) {
+        _sinceLastMove += dt;
+    }
     float y = _comicLayer->getPositionY();
     const float target = _scrollTarget.y;
     if (!dragging && y == target) {

@@ -111,5 +111,7 @@ private:
     float _revealY = 0;
     // The one finger the screen follows (-1 none): a second finger is left alone.
     int _touchId = -1;
+    // Time since the finger last moved: a finger that rested before lifting throws nothing.
+    float _sinceLastMove = 0;
     bool _resourcesLoaded = false;
 };

@@ -170,40 +170,46 @@ TEST_F(StoryScreenTest, PulledPastAnEndTheStripMovesByHalfTheFingerAndSpringsBac
     EXPECT_FLOAT_EQ(strip->getPositionY(), s->getStripTopY());
 }
 
-TEST_F(StoryScreenTest, AFlickThrowsTheStripOnButAFingerThatSlowedDownDoesNot) {
+TEST_F(StoryScreenTest, AFlickThrowsTheStripOnButAFingerThatSlowedOrRestedDoesNot) {
     StoryScreen* s = open(1, 0, kWholeReveal);
     Node* strip = s->getComicLayer();
     const Vec2 from = middle() + Vec2(0, 150);
-
-    // Fast to the end: the strip goes on by ten times the last speed per move.
-    strip->setPositionY(s->getStripTopY());
-    world->touchDown(from);
-    for (int i = 1; i <= 6; ++i) {
-        world->touchMove(from + Vec2(0, 10.0f * i));
-        world->step();
+    struct Case {
+        const char* name;
+        bool crawlAtTheEnd; // two last moves of 1 unit each
+        double restBeforeLift;
+        bool thrown;
+    };
+    const Case cases[] = {
+        {"fast to the end", false, 0, true},
+        {"slowed by two moves", true, 0, false},
+        {"fast, then held still", false, 0.3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        strip->setPositionY(s->getStripTopY());
+        world->touchDown(from);
+        for (int i = 1; i <= 6; ++i) {
+            world->touchMove(from + Vec2(0, 10.0f * i));
+            world->step();
+        }
+        if (c.crawlAtTheEnd) {
+            world->touchMove(from + Vec2(0, 61));
+            world->step();
+            world->touchMove(from + Vec2(0, 62));
+            world->step();
+        }
+        world->advance(c.restBeforeLift);
+        world->touchUp(from + Vec2(0, 62));
+        const float released = strip->getPositionY();
+        world->advance(2.0);
+        if (c.thrown) {
+            // On by ten times the finger's speed per move.
+            EXPECT_GT(strip->getPositionY(), released + 60);
+        } else {
+            EXPECT_FLOAT_EQ(strip->getPositionY(), released);
+        }
     }
-    world->touchUp(from + Vec2(0, 60));
-    const float released = strip->getPositionY();
-    EXPECT_GT(s->getScrollTarget().y, released + 60);
-    world->advance(2.0);
-    EXPECT_GT(strip->getPositionY(), released + 60);
-
-    // The same start, but the last two moves crawl: the strip stays where it was let go.
-    strip->setPositionY(s->getStripTopY());
-    world->touchDown(from);
-    for (int i = 1; i <= 6; ++i) {
-        world->touchMove(from + Vec2(0, 10.0f * i));
-        world->step();
-    }
-    world->touchMove(from + Vec2(0, 61));
-    world->step();
-    world->touchMove(from + Vec2(0, 62));
-    world->advance(0.5);
-    world->touchUp(from + Vec2(0, 62));
-    const float settled = strip->getPositionY();
-    EXPECT_NEAR(settled, s->getStripTopY() + 62, 1.0);
-    world->advance(2.0);
-    EXPECT_FLOAT_EQ(strip->getPositionY(), settled);
 }
 
 TEST_F(StoryScreenTest, TheCloseButtonLeavesForTheLevelSelectionOnceOnlyWhenReleasedOnIt) {
