@@ -3,6 +3,7 @@
 #include "GameScreenTestFixture.h"
 
 #include "playfield/BubbleType.h"
+#include "popups/PopupMessageBox.h"
 #include "support/HttpTestServer.h"
 
 namespace {
@@ -196,4 +197,25 @@ TEST_F(GameScreenEndingTest, ChallengeTargetPlayedAsAQuestLevelStillEndsAfterIts
         world->step();
     }
     EXPECT_EQ(screen->getStatus() & 0xFF00, KGameStatusOver);
+}
+
+TEST_F(GameScreenEndingTest, ReplayingTheDailyChallengeKeepsToTwoRunsADay) {
+    GameScreen::setLevelTextOverride(makeLevel(kRows, "", 2, 0, 3));
+    record = GameData::instance()->getChallengeLevelInfo(0, 0);
+    GameData::instance()->setPlayingLevelInfo(record);
+    scene = GameScreen::scene();
+    ASSERT_TRUE(scene);
+    screen = dynamic_cast<GameScreen*>(scene->getChildByTag(3));
+    world->runScene(scene.get());
+    enterPlay();
+    const std::pair<int, const char*> cases[] = {{2, "每天只能挑战2次哦！"}, {1, "确定退出本次挑战吗？"}};
+    for (const auto& [count, text] : cases) {
+        GameData::instance()->setChallengeCount(count);
+        EXPECT_EQ(screen->onMenuCommand(6), 1);
+        auto* box = dynamic_cast<PopupMessageBox*>(scene->getChildByTag(KGameTagMessageBox));
+        ASSERT_NE(box, nullptr) << count;
+        EXPECT_EQ(box->getText(), text);
+        EXPECT_EQ(screen->getNextScreen(), -1) << "nothing else happens before the box is answered";
+        scene->removeChild(box);
+    }
 }
