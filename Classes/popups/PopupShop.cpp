@@ -95,7 +95,7 @@ void PopupShop::onGridLayoutUpdated(ScrollGridLayout*, const std::vector<Vec2>& 
 }
 
 void PopupShop::onGridItemClicked(ScrollGridLayout*, int index) {
-    if (isClosing() || index < 0 || static_cast<std::size_t>(index) >= _items.size()) {
+    if (!isTouchAccepted() || index < 0 || static_cast<std::size_t>(index) >= _items.size()) {
         return;
     }
     PopupShopItem* card = _items[static_cast<std::size_t>(index)].get();

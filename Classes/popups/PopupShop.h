@@ -48,6 +48,10 @@ public:
 
     PopupShop() = default;
 
+protected:
+    // Until it is shown (and once it is leaving) its touches are swallowed but do nothing.
+    bool isTouchAccepted() const override { return isVisible() && !isClosing(); }
+
 private:
     // Where the panel's bottom goes to be just out of sight below the screen.
     float hiddenY() const;

@@ -164,8 +164,15 @@ TEST_F(PopupShopTest, FreeItemsTellHowTheyAreEarned) {
 }
 
 TEST_F(PopupShopTest, ItSlidesUpAndTheCloseButtonTakesItDown) {
+    setStock(8, 0);
     auto shop = PopupShop::create(scene.get(), 20, &listener);
     EXPECT_FALSE(shop->isVisible());
+    // Not shown yet: taps are swallowed and do nothing.
+    world->tap(cardPoint(shop.get(), 0));
+    tapButton(shop->getButtonById(PopupShop::kButtonClose));
+    world->advance(0.5);
+    EXPECT_EQ(box(), nullptr);
+    EXPECT_TRUE(inScene(shop.get()));
     shop->show();
     const float below = shop->getPositionY();
     Sprite* bg = shop->getBackground();
