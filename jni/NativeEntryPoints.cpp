@@ -9,12 +9,27 @@
 #include "engine/resources/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/NotificationCenter.h"
+#include "game/GameScreen.h"
+#include "popups/PopupAward.h"
+#include "screens/MainMenuScreen.h"
+#include "screens/SelectLevelScreen.h"
+#include "screens/SplashScreen.h"
+#include "screens/StoryScreen.h"
 
 #include <memory>
 
 namespace {
 std::unique_ptr<GameApp> g_app;
 } // namespace
+
+void registerGameScreens() {
+    SplashScreen::registerScreen(); // also the loading screen between all the others
+    MainMenuScreen::registerScreen();
+    SelectLevelScreen::registerScreen();
+    StoryScreen::registerScreen();
+    GameScreen::registerScreens();
+    PopupAward::registerAwardOpener();
+}
 
 void nativeRendererInit(int width, int height) {
     engine::Director* director = engine::Director::getInstance();
@@ -25,6 +40,7 @@ void nativeRendererInit(int width, int height) {
         engine::NotificationCenter::getInstance()->postNotification("event_come_to_foreground", nullptr);
         return;
     }
+    registerGameScreens();
     director->setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
     g_app = std::make_unique<GameApp>();
     g_app->run();

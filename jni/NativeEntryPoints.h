@@ -3,6 +3,9 @@
 
 #include <string>
 
+// Registers every screen and popup hook of the game with the screen flow; idempotent. The first renderer
+// init calls it too, so a host cannot forget it.
+void registerGameScreens();
 // Called whenever the drawing surface is created: the first time it starts the game, later it only
 // restores what a lost drawing context took.
 void nativeRendererInit(int width, int height);

@@ -4,11 +4,8 @@
 #include "DesktopOptions.h"
 #include "GameAutomation.h"
 #include "app/HostBridge.h"
-#include "app/ScreenFlow.h"
 #include "data/GameData.h"
 #include "data/UserRecord.h"
-#include "engine/actions/ActionComposite.h"
-#include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/HttpClient.h"
@@ -17,15 +14,8 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/runtime/Director.h"
-#include "engine/scene/LayerColor.h"
-#include "engine/scene/Scene.h"
 #include "game/GameScreen.h"
 #include "jni/NativeEntryPoints.h"
-#include "popups/PopupAward.h"
-#include "screens/MainMenuScreen.h"
-#include "screens/SelectLevelScreen.h"
-#include "screens/SplashScreen.h"
-#include "screens/StoryScreen.h"
 
 #include <SDL.h>
 
@@ -37,32 +27,6 @@
 #ifndef FIZZLARK_DEFAULT_ASSETS
 #define FIZZLARK_DEFAULT_ASSETS "assets"
 #endif
-
-namespace {
-
-// Shown when the build has no first screen: proves the window, the frame loop and drawing work.
-engine::RefPtr<engine::Scene> engineDemoScene() {
-    auto scene = engine::Scene::create();
-    engine::Size win = engine::Director::getInstance()->getWinSize();
-    auto sky = engine::LayerColor::create(engine::Color4B{120, 200, 255, 255}, win.width, win.height);
-    scene->addChild(sky);
-    const engine::Color4B colours[] = {{235, 70, 80, 255},
-                                       {250, 200, 60, 255},
-                                       {90, 200, 100, 255},
-                                       {70, 130, 235, 255},
-                                       {170, 90, 220, 255}};
-    for (int i = 0; i < 5; ++i) {
-        auto block = engine::LayerColor::create(colours[i], 60, 60);
-        block->setPosition(win.width * (0.1f + 0.17f * static_cast<float>(i)), win.height * 0.5f);
-        block->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            {engine::MoveBy::create(0.6f + 0.1f * static_cast<float>(i), {0, 120}),
-             engine::MoveBy::create(0.6f + 0.1f * static_cast<float>(i), {0, -120})})));
-        scene->addChild(block);
-    }
-    return scene;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     std::string error;
@@ -111,16 +75,8 @@ int main(int argc, char** argv) {
     if (options.seed) {
         srand48(*options.seed);
     }
-    SplashScreen::registerScreen();
-    MainMenuScreen::registerScreen();
-    SelectLevelScreen::registerScreen();
-    StoryScreen::registerScreen();
-    if (!ScreenFlow::hasScreen(KScreenIdSplash)) {
-        ScreenFlow::registerScreen(KScreenIdSplash, [](int) { return engineDemoScene(); });
-    }
-
-    GameScreen::registerScreens();
-    PopupAward::registerAwardOpener();
+    // Every screen of the game, before anything can ask for one (the JNI host does the same).
+    registerGameScreens();
     GameAutomation automation(options);
     if (!automation.prepare(error)) {
         std::fprintf(stderr, "fizzlark: %s\n", error.c_str());

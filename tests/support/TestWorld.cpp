@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "data/UserRecord.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/BMFontConfiguration.h"
 #include "engine/resources/FileUtils.h"
@@ -31,6 +32,9 @@ TestWorld::TestWorld(int frameW, int frameH, float designW, float designH) {
     _sink =
         engine::log::addSink([this](engine::LogLevel, const std::string& line) { _lines.push_back(line); });
     engine::FileUtils::getInstance()->setAssetRoot(FIZZLARK_ASSET_DIR);
+    // The engine's own store goes to the test's temp area, never into the working directory.
+    engine::UserDefault::resetForTesting();
+    engine::UserDefault::setDatabasePath(makeTempDir("userdefault") + "/userdefault.sqlite");
     _renderer = engine::Renderer::createHeadless(frameW, frameH);
     engine::Director* d = engine::Director::getInstance();
     d->setFrameSize(engine::Size(static_cast<float>(frameW), static_cast<float>(frameH)));
@@ -47,6 +51,7 @@ TestWorld::~TestWorld() {
     engine::ParticleSystem::resetSeedSequenceForTesting();
     AudioController::resetForTesting();
     engine::AudioEngine::end();
+    engine::UserDefault::resetForTesting();
     UserRecord::resetForTesting();
     GameData::resetForTesting();
     _renderer.reset();
