@@ -102,6 +102,22 @@ TEST_F(StoryScreenTest, PanelsFadeInOneAfterAnotherAndTheStripRisesAsItOutgrowsT
         EXPECT_EQ(s->getPanel(2)->getOpacity(), 255);
         EXPECT_FLOAT_EQ(strip->getPositionY(), startY); // two panels fit on the screen
 
+        // The first panel that does not fit: its turn comes at 0.4 + 0.6 (k - 1) s, and k - 1 s later the
+        // strip rises by the overflow over 1 s while the panel fades in.
+        int k = 1;
+        float grown = 0;
+        while (k <= s->getPanelCount() && (grown += s->getComicHeight(s->getPanel(k), k)) < H()) {
+            ++k;
+        }
+        ASSERT_LE(k, s->getPanelCount());
+        const double rise = 0.4 + 0.6 * (k - 1) + (k - 1);
+        world->advance(rise - 3.05 - 0.05); // 3.05 s have passed
+        EXPECT_FLOAT_EQ(strip->getPositionY(), startY);
+        EXPECT_EQ(s->getPanel(k)->getOpacity(), 0);
+        world->advance(1.15);
+        EXPECT_NEAR(strip->getPositionY(), startY + (grown - H()), 1e-2);
+        EXPECT_EQ(s->getPanel(k)->getOpacity(), 255);
+
         world->advance(kWholeReveal);
         EXPECT_EQ(s->getNextPanel(), s->getPanelCount() + 1);
         for (int k = 1; k <= s->getPanelCount(); ++k) {
