@@ -321,6 +321,12 @@ TEST_F(StoryScreenTest, LeavingGivesTheStorysFramesBackAndANumberWithoutAStorySt
     EXPECT_EQ(odd->loadComicFrameName(1), "");
     EXPECT_TRUE(world->logContains("there is no story 9"));
     EXPECT_EQ(missingFrameLines(), 0);
+    // A strip shorter than the screen has one resting place, its top at the screen's top, from either side.
+    for (float delta : {120.0f, -120.0f}) {
+        const Vec2 t =
+            odd->calComicTargetScrollPos(odd->getComicLayer()->getPosition(), Vec2(0, delta), false);
+        EXPECT_FLOAT_EQ(t.y, H() - odd->getComicLayer()->getContentSize().height) << delta;
+    }
     tapButton(odd->getCloseButton());
     EXPECT_EQ(odd->getNextScreen(), KScreenIdSelectLevel);
 }
