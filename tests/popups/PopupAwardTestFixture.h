@@ -1,8 +1,8 @@
-// PopupAwardTestFixture — the popup world with a private login calendar and helpers for the item stock.
+// PopupAwardTestFixture — the popup world with a login calendar on a fixed day and helpers for the item
+// stock.
 #pragma once
 
 #include "data/PowerItemInfo.h"
-#include "engine/platform/UserDefault.h"
 #include "popups/PopupTestFixture.h"
 
 #include <ctime>
@@ -10,10 +10,7 @@
 class AwardPopupTest : public PopupTest {
 protected:
     void SetUp() override {
-        // The calendar lives in the engine's user defaults: each test gets its own, on a fixed day.
-        engine::UserDefault::resetForTesting();
-        engine::UserDefault::setDatabasePath(testsupport::makeTempDir("award-popups") +
-                                             "/userdefault.sqlite");
+        // The calendar (in the world's own user defaults) reads a fixed day.
         UserRecord::setClock([] {
             std::tm t{};
             t.tm_yday = 100;
@@ -27,7 +24,6 @@ protected:
     void TearDown() override {
         PopupTest::TearDown();
         UserRecord::setClock(nullptr);
-        engine::UserDefault::resetForTesting();
     }
 
     static PowerItemInfo* item(int type) { return GameData::instance()->getPowerItemInfo(type); }

@@ -4,6 +4,7 @@
 #include "data/PowerItemInfo.h"
 #include "engine/scene/LabelBMFont.h"
 #include "popups/PopupAwardTestFixture.h"
+#include "popups/PopupGamePause.h"
 #include "popups/PopupMessageBox.h"
 #include "popups/PopupShop.h"
 #include "popups/PopupShopItem.h"
@@ -211,4 +212,19 @@ TEST_F(PopupShopTest, TabletLayoutKeepsThreeCardsAcrossTheScreen) {
     world->tap(cardPoint(shop.get(), 0));
     ASSERT_NE(box(), nullptr);
     EXPECT_EQ(missingFrameLines(), 0);
+}
+
+// In a game the shop opens from the pause popup, which is hidden under it until the shop has gone.
+TEST_F(PopupShopTest, OverAHiddenPausePopupTheShopTakesTheTouches) {
+    auto pause = PopupGamePause::create(scene.get(), 10, &listener);
+    pause->show();
+    world->advance(0.6);
+    pause->setVisible(false);
+    auto shop = open();
+    tapButton(shop->getButtonById(PopupShop::kButtonClose));
+    world->tap(Vec2(240, 100)); // where the pause popup's resume button lies
+    world->advance(0.4);
+    EXPECT_TRUE(listener.commands.empty());
+    EXPECT_EQ(listener.dismissed, std::vector<Node*>{shop.get()});
+    EXPECT_EQ(childWithTag(PopupShop::kTag), nullptr);
 }
