@@ -18,6 +18,7 @@
 #include "playfield/ShootPath.h"
 #include "popups/PopupMessageBox.h"
 #include "popups/PopupSetting.h"
+#include "popups/PopupShop.h"
 
 #include <cmath>
 #include <cstdio>
@@ -116,8 +117,13 @@ int GameScreen::onMenuCommand(int command) {
         setStatus(KGameStatusPlay, KGameStatusPlayResume);
         return 1;
     case 17:
-        // The shop arrives with its own popup; until then the pause popup stays as it is.
-        return 0;
+        if (auto popup = PopupShop::create(_scene, 20, this)) {
+            popup->show();
+        }
+        if (_activePopupTag != -1) {
+            showHideActivePopupByTag(_activePopupTag, false);
+        }
+        return 1;
     case 101: {
         auto* data = GameData::instance();
         bool on = !data->getSettingMusic();

@@ -96,6 +96,25 @@ TEST_F(GameScreenTest, SettingsHideThePausePopupAndShowItAgainWhenClosed) {
     EXPECT_TRUE(engine::Director::getInstance()->getTouchDispatcher()->hasDelegate(screen));
 }
 
+TEST_F(GameScreenTest, TheShopHidesThePausePopupAndItComesBackWhenTheShopCloses) {
+    buildAndPlay(makeLevel(kRows));
+    ASSERT_EQ(screen->onMenuCommand(3), 1);
+    world->advance(0.6);
+    engine::Node* pause = scene->getChildByTag(KGameTagPopupPause);
+    ASSERT_NE(pause, nullptr);
+    ASSERT_EQ(screen->onMenuCommand(17), 1);
+    world->advance(0.6);
+    auto* shop = dynamic_cast<PopupLayer*>(scene->getChildByTag(112));
+    ASSERT_NE(shop, nullptr);
+    EXPECT_TRUE(shop->isVisible());
+    EXPECT_FALSE(pause->isVisible());
+    shop->dismiss();
+    world->advance(0.1);
+    EXPECT_EQ(scene->getChildByTag(112), nullptr);
+    EXPECT_TRUE(pause->isVisible());
+    EXPECT_EQ(screen->getActivePopupTag(), KGameTagPopupPause);
+}
+
 TEST_F(GameScreenTest, SettingCommandsStoreMusicSoundAndShootMode) {
     buildAndPlay(makeLevel(kRows));
     GameData* data = GameData::instance();
