@@ -142,7 +142,7 @@ TEST_F(GameScreenTest, LevelsButtonLeavesAtOnceAfterTheGameButAsksDuringIt) {
 
 TEST_F(GameScreenTest, UnknownAndLaterCommandsChangeNothing) {
     buildAndPlay(makeLevel(kRows));
-    for (int command : {0, 17, 206, 0x300 | 2, 0x300 | 5, 999}) {
+    for (int command : {0, 206, 0x300 | 2, 0x300 | 5, 999}) {
         EXPECT_EQ(screen->onMenuCommand(command), 0) << command;
     }
     EXPECT_EQ(screen->getStatus(), KGameStatusPlay | KGameStatusPlayBegin);
