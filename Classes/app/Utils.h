@@ -91,6 +91,9 @@ public:
     static float getScreenHeightRatio();
     // x * W * contentScaleFactor / 480: the scale of every label and text effect.
     static float getAdaptFontScale(float x);
+    // The art is drawn for a 480-wide screen: wider screens (3:4) enlarge sprites, plates and hit areas by
+    // W / 480 so every widget keeps its layout. Never below 1.
+    static float getArtScale();
     // Ends the audio and the director; the host then finishes the process.
     static void exitApp();
     // The host asks to start the daily challenge from the screen that is showing.

@@ -70,6 +70,10 @@ float Utils::getAdaptFontScale(float x) {
     return x * getScreenAdaptSize() * engine::Director::getInstance()->getContentScaleFactor() / 480.0f;
 }
 
+float Utils::getArtScale() {
+    return std::max(1.0f, getScreenAdaptSize() / 480.0f);
+}
+
 void Utils::exitApp() {
     if (AudioController* audio = AudioController::instace()) {
         audio->end();

@@ -173,9 +173,8 @@ bool GameScreen::init(engine::Scene* scene) {
 
     createThemeBgAndFitToScreen(w, h);
 
-    // The panel's art keeps its size on wide (3:4) screens, so its offset past the left edge is measured
-    // on the 480-wide layout there; otherwise the queued bubble and its counter would leave the screen.
-    _nextBubble = NextBubble::create(_theme, engine::Vec2(-0.138f * std::min(w, 480.0f), 0.206f * w));
+    // The panel enlarges itself on wide (3:4) screens, so its offset past the left edge scales with W too.
+    _nextBubble = NextBubble::create(_theme, engine::Vec2(-0.138f * w, 0.206f * w));
     if (_nextBubble) {
         addChild(_nextBubble.get(), 6);
     }

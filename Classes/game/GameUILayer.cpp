@@ -34,8 +34,6 @@ constexpr int kPausePopupTag = 100;
 constexpr float kDropFall = 1.2f;
 constexpr float kDropHold = 1.3f;
 constexpr float kLossRise = 30;
-// The screen width the HUD's pictures are drawn for.
-constexpr float kArtDesignWidth = 480;
 
 std::string fmtInt(int n) {
     char text[16];
@@ -86,7 +84,7 @@ Vec2 bumperPosition(const Bumper* bumper, const Node* hud) {
 } // namespace
 
 float GameUILayer::getArtScale() {
-    return Utils::getScreenAdaptSize() / kArtDesignWidth;
+    return Utils::getArtScale();
 }
 
 RefPtr<GameUILayer> GameUILayer::create(Scene* scene) {

@@ -26,7 +26,10 @@ RefPtr<NextBubble> NextBubble::create(int theme, Vec2 shownPos) {
 
 bool NextBubble::init(int theme, Vec2 shownPos) {
     _theme = theme;
-    const float a = Utils::getScreenAdaptSize();
+    // The panel art is drawn for a 480-wide screen: on wider screens the whole panel is enlarged, and the
+    // places inside it are measured on the 480-wide art, so bubble and counter stay on their plates.
+    const float artScale = Utils::getArtScale();
+    const float a = Utils::getScreenAdaptSize() / artScale;
 
     char name[64];
     std::snprintf(name, sizeof name, "next_bubble_theme%.2d_b", theme);
@@ -65,14 +68,15 @@ bool NextBubble::init(int theme, Vec2 shownPos) {
 
     _countText = AnimText::create("0", "font_ui_digit.fnt");
     if (_countText) {
-        _countText->setScale(Utils::getAdaptFontScale(0.7f));
+        _countText->setScale(Utils::getAdaptFontScale(0.7f) / artScale);
         _countText->setAnchorPoint(Vec2(0.5f, 0.5f));
         _countText->setPosition(w - 0.069f * a, 0.131f * a);
         addChild(_countText, 1);
     }
 
     _shownPos = shownPos;
-    _hiddenPos = shownPos + Vec2(-0.166f * a, 0.0625f * a);
+    _hiddenPos = shownPos + Vec2(-0.166f, 0.0625f) * Utils::getScreenAdaptSize();
+    setScale(artScale);
     setPosition(shownPos);
     _anim = AnimBody::create();
     _anim->attach(this, false);

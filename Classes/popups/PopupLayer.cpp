@@ -17,7 +17,6 @@
 using namespace engine;
 
 namespace {
-constexpr float kArtDesignWidth = 480;
 
 // The textures of an atlas are asked for by this name (the file on disk is its PNG).
 std::string textureKeyOf(const std::string& plist) {
@@ -75,7 +74,7 @@ float PopupLayer::screenWidth() const {
 }
 
 float PopupLayer::artScale() const {
-    return std::max(1.0f, screenWidth() / kArtDesignWidth);
+    return Utils::getArtScale();
 }
 
 float PopupLayer::screenHeight() const {

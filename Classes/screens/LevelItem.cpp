@@ -15,10 +15,6 @@ using namespace engine;
 namespace {
 const char* const kNumberFont = "font_digit_medium_white.fnt";
 const char* const kScoreFont = "font_ui_digit.fnt";
-// The art is drawn for a 480-wide screen; wider screens enlarge it so the tile keeps its layout.
-float artScale() {
-    return std::max(1.0f, Utils::getScreenAdaptSize() / 480.0f);
-}
 
 // A child sprite that starts without a picture; an empty sprite draws nothing.
 Sprite* addPart(Node* parent, int z, float scaleX, float scaleY) {
@@ -36,7 +32,7 @@ RefPtr<LevelItem> LevelItem::create() {
 
 bool LevelItem::init() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
-    const float k = artScale();
+    const float k = Utils::getArtScale();
     _background = addPart(this, 0, k, k);
     _frame = addPart(this, 2, k, k);
     _plate = addPart(this, 3, 1.2f * k, k);
@@ -137,7 +133,7 @@ void LevelItem::setBubbleLayout(int rows, int cols, Vec2 position,
     if (!layout) {
         return;
     }
-    layout->setScale(artScale());
+    layout->setScale(Utils::getArtScale());
     addChild(layout, 1);
     _layout = layout.get();
 }

@@ -39,11 +39,6 @@ const char* const kQuestTimer = "onScheduleQuestEffect";
 constexpr std::uint8_t kDimOpacity = 160;
 constexpr int kDimZ = 2;
 
-// The art is drawn for a 480-wide screen; wider screens enlarge it so every part keeps its layout.
-float artScale() {
-    return std::max(1.0f, Utils::getScreenAdaptSize() / 480.0f);
-}
-
 RefPtr<Sprite> spriteOf(const char* name) {
     auto sprite = Sprite::createWithSpriteFrameName(name);
     return sprite ? sprite : Sprite::create();
@@ -88,7 +83,7 @@ AnimButton* MainMenuScreen::makeButton(int id, const char* frame, Vec2 position,
     picture->setScale(scale);
     button->setContent(id, picture.get());
     // The hit rectangle follows what is drawn, however the button's parents scale it.
-    button->resizeHitRect(artScale());
+    button->resizeHitRect(Utils::getArtScale());
     button->setPosition(position);
     button->setVisible(false);
     parent->addChild(button, z);
@@ -114,7 +109,7 @@ bool MainMenuScreen::init() {
 
     const float W = Utils::getScreenAdaptSize();
     const float H = Utils::getScreenBounds().size.height;
-    const float k = artScale();
+    const float k = Utils::getArtScale();
 
     auto bg = spriteOf("main_bg");
     bg->setPosition(W / 2, H / 2);

@@ -42,11 +42,6 @@ const char* const kNextLevelTimer = "onScheduleNextLevel";
 constexpr int kGridTouchPriority = 1;
 constexpr int kMaxLevelsForDots = SelectLevelScreen::kDotCount;
 
-// The art is drawn for a 480-wide screen; wider screens enlarge it so every part keeps its layout.
-float artScale() {
-    return std::max(1.0f, Utils::getScreenAdaptSize() / 480.0f);
-}
-
 std::string format(const char* pattern, int n) {
     char text[96];
     std::snprintf(text, sizeof text, pattern, n);
@@ -59,7 +54,7 @@ Size frameSize(const char* name) {
         ELOG_ERROR("Invalid spriteFrameName: %s", name);
         return Size();
     }
-    return frame->getOriginalSize() * artScale();
+    return frame->getOriginalSize() * Utils::getArtScale();
 }
 
 RefPtr<Sprite> spriteOf(const std::string& name) {
@@ -113,7 +108,7 @@ void SelectLevelScreen::releaseAtlases() {
 AnimButton* SelectLevelScreen::makeButton(int id, const std::string& frame, Vec2 position) {
     auto button = AnimButton::create();
     auto picture = spriteOf(frame);
-    const float k = artScale();
+    const float k = Utils::getArtScale();
     picture->setScale(k);
     button->setContent(id, picture.get());
     button->resizeHitRect(k);
@@ -149,7 +144,7 @@ bool SelectLevelScreen::init() {
 
     const float W = Utils::getScreenAdaptSize();
     const float H = Utils::getScreenBounds().size.height;
-    const float k = artScale();
+    const float k = Utils::getArtScale();
 
     auto bg = spriteOf("bg");
     bg->setAnchorPoint(Vec2(0.5f, 0));
@@ -450,7 +445,7 @@ void SelectLevelScreen::populateLevelItems() {
         previews = parseLevelPreviewProfile(s);
     }
     const float W = Utils::getScreenAdaptSize();
-    const float k = artScale();
+    const float k = Utils::getArtScale();
     GameData* data = GameData::instance();
     for (int i = 0; i < kLevelCount; ++i) {
         GameLevelInfo* record = data->getQuestLevelInfo(s, i);

@@ -12,10 +12,6 @@ using namespace engine;
 
 namespace {
 const char* const kProgressFont = "font_digit_medium_white.fnt";
-// The art is drawn for a 480-wide screen; wider screens enlarge it so the tile keeps its layout.
-float artScale() {
-    return std::max(1.0f, Utils::getScreenAdaptSize() / 480.0f);
-}
 } // namespace
 
 RefPtr<StageItem> StageItem::create() {
@@ -25,7 +21,7 @@ RefPtr<StageItem> StageItem::create() {
 bool StageItem::init() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
     auto picture = Sprite::create();
-    picture->setScale(artScale());
+    picture->setScale(Utils::getArtScale());
     addChild(picture, 0);
     _picture = picture.get();
     if (auto label = LabelBMFont::create("", kProgressFont)) {

@@ -58,10 +58,6 @@ const StoryArt* artOf(int story) {
     return &kStories[static_cast<std::size_t>(story - 1)];
 }
 
-// The panels are drawn for a 480-wide screen; wider screens enlarge the whole strip alike.
-float artScale() {
-    return std::max(1.0f, Utils::getScreenAdaptSize() / 480.0f);
-}
 } // namespace
 
 RefPtr<Scene> StoryScreen::createScrene(int story, int returnArg) {
@@ -148,7 +144,7 @@ bool StoryScreen::initWithStory(int story, int returnArg) {
     _screenSize = bounds.size;
     const float W = _screenSize.width;
     const float H = _screenSize.height;
-    const float k = artScale();
+    const float k = Utils::getArtScale();
 
     addChild(LayerColor::create(kPaper, W, H), -1);
 
@@ -192,7 +188,7 @@ bool StoryScreen::initWithStory(int story, int returnArg) {
 void StoryScreen::buildPanels() {
     const float W = _screenSize.width;
     const float H = _screenSize.height;
-    const float k = artScale();
+    const float k = Utils::getArtScale();
     std::vector<RefPtr<Sprite>> panels; // panel 1 first while building
     std::vector<float> heights;
     float total = 0;
@@ -245,7 +241,7 @@ float StoryScreen::getComicHeight(const Node* panel, int k) const {
     }
     // The overlap is part of the art, so it grows with the art on wider screens.
     const float h =
-        panel->getContentSize().height * panel->getScaleY() - comicOverlap(_story, k) * artScale();
+        panel->getContentSize().height * panel->getScaleY() - comicOverlap(_story, k) * Utils::getArtScale();
     return std::max(0.0f, h);
 }
 
