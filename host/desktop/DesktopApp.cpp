@@ -17,6 +17,8 @@
 
 namespace {
 constexpr float kStep = 1.0f / 60.0f;
+// Seconds of play after the result is known before the demo's last picture (the popup counts up).
+constexpr double kDemoResultSettle = 3.0;
 // Finger ids are kept apart from the mouse's touch id 0.
 constexpr int kFingerIdBase = 1;
 } // namespace
@@ -215,6 +217,7 @@ int DesktopApp::run() {
     const double demoShots[] = {1.0, 3.0, 6.0, 10.0};
     std::size_t nextDemoShot = 0;
     bool demo = !_options.demoDir.empty();
+    double resultShotAt = -1;
     Uint64 last = SDL_GetPerformanceCounter();
     double acc = 0;
     bool quit = false;
@@ -252,12 +255,20 @@ int DesktopApp::run() {
         }
         if (_hooks.exitStatus) {
             int s = _hooks.exitStatus();
-            if (s >= 0) {
+            if (s >= 0 && !demo) {
                 status = s;
-                if (demo) {
-                    screenshot(_options.demoDir + "/demo_result.png");
-                }
                 break;
+            }
+            if (s >= 0 && demo) {
+                // The demo lets the result popup count the score up before its last picture.
+                if (resultShotAt < 0) {
+                    resultShotAt = d->getTotalTime() + kDemoResultSettle;
+                }
+                if (d->getTotalTime() >= resultShotAt) {
+                    status = s;
+                    screenshot(_options.demoDir + "/demo_result.png");
+                    break;
+                }
             }
         }
         if (demo && _options.autoplay) {
