@@ -23,7 +23,7 @@ constexpr int KPixelsPerUnit = 2;
 constexpr int KPadding = 2;
 
 struct Baked {
-    const FrameSpec* spec = nullptr;
+    const FrameSpec* def = nullptr;
     cairo_surface_t* image = nullptr;   // the untrimmed frame
     int srcW = 0, srcH = 0;             // untrimmed size in pixels
     int tx = 0, ty = 0, tw = 0, th = 0; // trimmed rectangle inside the untrimmed image
@@ -143,11 +143,11 @@ bool writePlist(const std::string& path, const std::string& name, const std::vec
     for (auto& f : frames) {
         sorted.push_back(&f);
     }
-    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->spec->name < b->spec->name; });
+    std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->def->name < b->def->name; });
     for (auto* f : sorted) {
         int ox = (2 * f->tx + f->tw - f->srcW) / 2;
         int oy = -(2 * f->ty + f->th - f->srcH) / 2;
-        o << "\t\t<key>" << f->spec->name << "</key>\n\t\t<dict>\n"
+        o << "\t\t<key>" << f->def->name << "</key>\n\t\t<dict>\n"
           << "\t\t\t<key>frame</key>\n\t\t\t<string>" << rectString(f->x, f->y, f->tw, f->th) << "</string>\n"
           << "\t\t\t<key>offset</key>\n\t\t\t<string>{" << ox << "," << oy << "}</string>\n"
           << "\t\t\t<key>rotated</key>\n\t\t\t<false/>\n"
@@ -223,8 +223,8 @@ bool writeSheet(const std::string& path, const std::string& atlasName, const std
         t.shadow = false;
         t.maxWidth = cell - 6;
         char size[48];
-        std::snprintf(size, sizeof size, "%gx%g", f.spec->width, f.spec->height);
-        drawText(cr, f.spec->name + "  " + size, x0 + cell / 2.0, y0 + cell + 8, t);
+        std::snprintf(size, sizeof size, "%gx%g", f.def->width, f.def->height);
+        drawText(cr, f.def->name + "  " + size, x0 + cell / 2.0, y0 + cell + 8, t);
     }
     cairo_destroy(cr);
     return writePng(sheet.get(), path);
@@ -236,20 +236,20 @@ bool AtlasBuilder::build(const std::string& outDir, const std::string& sheetDir,
     std::vector<Baked> frames;
     frames.reserve(_atlas.frames.size());
     bool ok = true;
-    for (const FrameSpec& spec : _atlas.frames) {
+    for (const FrameSpec& def : _atlas.frames) {
         Baked b;
-        b.spec = &spec;
-        b.srcW = std::max(1, static_cast<int>(std::lround(spec.width * KPixelsPerUnit)));
-        b.srcH = std::max(1, static_cast<int>(std::lround(spec.height * KPixelsPerUnit)));
+        b.def = &def;
+        b.srcW = std::max(1, static_cast<int>(std::lround(def.width * KPixelsPerUnit)));
+        b.srcH = std::max(1, static_cast<int>(std::lround(def.height * KPixelsPerUnit)));
         b.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b.srcW, b.srcH);
         cairo_t* cr = cairo_create(b.image);
         cairo_scale(cr, KPixelsPerUnit, KPixelsPerUnit);
-        if (!drawRecipe(cr, spec)) {
-            error = "line " + std::to_string(spec.line) + ": unknown recipe '" + spec.recipe + "' for " +
-                    spec.name;
+        if (!drawRecipe(cr, def)) {
+            error =
+                "line " + std::to_string(def.line) + ": unknown recipe '" + def.recipe + "' for " + def.name;
             ok = false;
         } else if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-            error = "drawing " + spec.name + " failed: " + cairo_status_to_string(cairo_status(cr));
+            error = "drawing " + def.name + " failed: " + cairo_status_to_string(cairo_status(cr));
             ok = false;
         }
         cairo_destroy(cr);
