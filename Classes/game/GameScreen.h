@@ -196,10 +196,6 @@ public:
     int onPopupEventMenuCommand(engine::Node* popup, int command) override;
     void onPopupEventDismiss(engine::Node* popup) override;
     void showHideActivePopupByTag(int tag, bool show);
-    bool checkGuide(int trigger, int value);
-    bool checkGuideAndShow(int trigger, int value);
-    void showGuide();
-    void showChallengeGuide();
     bool hasAward(int rank, int completeCount);
     bool checkAward(int completeCount, const std::vector<std::pair<int, int>>& items);
     int getAwardPowerItemCount(int count, int completeCount) const;
@@ -210,17 +206,18 @@ public:
     // The level's name in reports: "challengeMode" or "stage_level" counted from 1.
     std::string getReportLevelName() const;
 
-    // ---- power items (GameScreenItems.cpp) ------------------------------------------------------
-    // Uses item `type` from the stock; 1 when it was used and charged, 0 when refused.
-    int usePowerItem(int type);
-    // A level whose item guide is off lets every item be used without counting.
-    bool isPowerItemUnlimited() const;
-    // Charges one use: free uses of this level first, then the owned (and saved) stock.
-    void updatePowerItemCount(bool unlimited, int type);
-    void playUsePowerItemEffect(int type);
-    void playPowerItemTextEffect(int type);
-    void playUseSuperAimEffect();
-    void playUseCapsuleEffect();
+    // ---- guides (GameScreenGuide.cpp) ------------------------------------------------------------
+    // Takes the level's guide for the event (trigger, value), when one is waiting, into a hidden guide
+    // popup; true when one was prepared. Never while another guide popup is up.
+    bool checkGuide(int trigger, int value);
+    // As checkGuide, and shows it.
+    bool checkGuideAndShow(int trigger, int value);
+    // Shows the guide prepared earlier, if any.
+    void showGuide();
+    void showChallengeGuide();
+    // Turns the barrel to the open guide step's spot when the game would aim there (at once when
+    // `immediate`, else smoothly); true when it turned.
+    bool aimAtGuideAction(bool immediate);
 
     // ---- effects --------------------------------------------------------------------------------
     void playGameLayerShakeEffect(bool strong);
@@ -262,6 +259,10 @@ private:
     bool drumAllowedInPlay() const;
     void scheduleHitStep(float delay);
     engine::Vec2 cellOf(GridBubble* b) const;
+
+    // ---- guides (GameScreenGuide.cpp) ------------------------------------------------------------
+    // The guide popup closed: play resumes when the guide paused it.
+    void onGuideDismiss(engine::Node* popup);
 
     static GameScreen* _instance;
     static engine::Scene* _scene;

@@ -39,17 +39,20 @@ int GameScreen::onPopupEventMenuCommand(engine::Node*, int command) {
 
 int GameScreen::onMenuCommand(int command) {
     if (command & 0x1000) {
-        // The guide's aim-only action arrives with the guide popups; nothing to aim at without one.
-        return command == (0x1000 | 205) ? 1 : 0;
+        // Of the commands a guide step sends when it shows, only its aim-only action does something.
+        if (command != (0x1000 | 205)) {
+            return 0;
+        }
+        aimAtGuideAction(false);
+        return 1;
     }
     if (command & 0x2000) {
         int n = command - 0x2000;
         if ((n & 0x300) == 0x300 && _uiLayer) {
             _uiLayer->expandCollapsePowerItemPanel(false);
         }
-        if (n == 205) {
-            // Aim-and-shoot of a guide step: only meaningful with a guide open.
-            return 1;
+        if (n == 205 && aimAtGuideAction(true)) {
+            n = 202; // the guide step's aim-and-shoot: the barrel is on the spot, fire
         }
         onMenuCommand(n);
         return 1;
@@ -187,9 +190,7 @@ int GameScreen::onMenuCommand(int command) {
         // Challenge rounds arrive with the challenge mode.
         return 0;
     default:
-        if ((command & ~0xFF) == 0x300) {
-            return usePowerItem(command & 0xFF);
-        }
+        // Power items (0x300 | type) come with their own rules; until then nothing is used or charged.
         return 0;
     }
 }
@@ -215,7 +216,7 @@ void GameScreen::onPopupEventDismiss(engine::Node* popup) {
         return;
     }
     if (tag == KGameTagPopupGuide) {
-        resume();
+        onGuideDismiss(popup);
         return;
     }
     if (tag == KGameTagPopupChallengeGuide) {
@@ -240,26 +241,7 @@ void GameScreen::onPopupEventDismiss(engine::Node* popup) {
     _activePopupTag = -1;
 }
 
-// ---- guides -------------------------------------------------------------------------------------
-
-bool GameScreen::checkGuide(int trigger, int value) {
-    // Guide popups come with the guides' own issue: the guide stays untriggered, so it shows then.
-    (void)trigger;
-    (void)value;
-    return false;
-}
-
-bool GameScreen::checkGuideAndShow(int trigger, int value) {
-    return checkGuide(trigger, value);
-}
-
-void GameScreen::showGuide() {
-    if (_scene && _scene->getChildByTag(KGameTagPopupGuide)) {
-        _scene->getChildByTag(KGameTagPopupGuide)->setVisible(true);
-    }
-}
-
-void GameScreen::showChallengeGuide() {}
+// Guides: GameScreenGuide.cpp.
 
 // ---- first-completion awards --------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // SolverBot — candidate angles through the game's own path, a small grid copy to judge each landing.
 #include "SolverBot.h"
 
+#include "anim/AnimSprite.h"
 #include "app/Utils.h"
 #include "engine/base/Log.h"
 #include "engine/runtime/Director.h"
@@ -14,6 +15,8 @@
 #include "playfield/GridBubble.h"
 #include "playfield/NextBubble.h"
 #include "playfield/ShootPath.h"
+#include "popups/PopupChallengeGuide.h"
+#include "popups/PopupGuide.h"
 
 #include <algorithm>
 #include <cmath>
@@ -313,6 +316,28 @@ void SolverBot::step(double now) {
             _lastTap = now;
             engine::Rect b = Utils::getScreenBounds();
             tap(engine::Vec2(b.size.width / 2, b.size.height / 2));
+        }
+        return;
+    }
+    // A lesson on show is read and closed on its panel (a hand step would take a tap elsewhere for a
+    // shot); the challenge's explanation closes on its start button.
+    auto* guide = scene ? dynamic_cast<PopupGuide*>(scene->getChildByTag(KGameTagPopupGuide)) : nullptr;
+    auto* challengeGuide =
+        scene ? dynamic_cast<PopupChallengeGuide*>(scene->getChildByTag(KGameTagPopupChallengeGuide))
+              : nullptr;
+    if ((guide && guide->isVisible()) || challengeGuide) {
+        if (now - _lastTap > 0.5) {
+            _lastTap = now;
+            if (guide && guide->isVisible() && guide->isStepShown() && guide->getPanel()) {
+                const engine::Rect r = guide->getPanel()->boundingBox();
+                tap(engine::Vec2(r.getMidX(), r.getMidY()));
+            } else if (challengeGuide) {
+                const engine::Rect r =
+                    challengeGuide->getButtonById(PopupChallengeGuide::kStartButtonId)
+                        ? challengeGuide->getButtonById(PopupChallengeGuide::kStartButtonId)->getHitRect()
+                        : engine::Rect();
+                tap(engine::Vec2(r.getMidX(), r.getMidY()));
+            }
         }
         return;
     }

@@ -99,6 +99,9 @@ const char* const kStartPlay = "until popup=109 10\n"
                                "until status=play 10\n"
                                "wait 1.5\n";
 
+// Level 1-1 opens with a two-step lesson over the field; a tap on its panel (0.62 of the height) closes each.
+const char* const kCloseLessonOneOne = "tap 240 496\nwait 0.3\ntap 240 496\nwait 0.5\n";
+
 } // namespace
 
 TEST(GamePlayE2E, BotWinsLevelOneOneAndTheResultIsStored) {
@@ -132,11 +135,12 @@ TEST(GamePlayE2E, PauseSettingsMusicOffResumeAndShoot) {
     // its resume button at (240, 203); the settings' music tick at (407, 447) and its close at (435, 610).
     std::string script = writeScript(
         dir, "pause.txt",
-        std::string(kStartPlay) + "dump " + dir + "/0_play.json\n" + "tap 445 773\nwait 0.8\ndump " + dir +
-            "/1_paused.json\n" + "tap 240 354\nwait 0.8\ndump " + dir + "/2_settings.json\n" +
-            "tap 407 447\nwait 0.5\ndump " + dir + "/3_music.json\n" + "tap 435 610\nwait 0.8\ndump " + dir +
-            "/4_closed.json\n" + "tap 240 203\nwait 1.0\ndump " + dir + "/5_resumed.json\n" +
-            "drag 240 300 200 500 0.3\nwait 0.05\ndump " + dir + "/6_shot.json\n" + "quit\n");
+        std::string(kStartPlay) + kCloseLessonOneOne + "dump " + dir + "/0_play.json\n" +
+            "tap 445 773\nwait 0.8\ndump " + dir + "/1_paused.json\n" + "tap 240 354\nwait 0.8\ndump " + dir +
+            "/2_settings.json\n" + "tap 407 447\nwait 0.5\ndump " + dir + "/3_music.json\n" +
+            "tap 435 610\nwait 0.8\ndump " + dir + "/4_closed.json\n" + "tap 240 203\nwait 1.0\ndump " + dir +
+            "/5_resumed.json\n" + "drag 240 300 200 500 0.3\nwait 0.05\ndump " + dir + "/6_shot.json\n" +
+            "quit\n");
     GameRun r = runGame(dir, "--level 1-1 --seed 3 --script " + script);
     ASSERT_EQ(r.status, 0) << r.err;
     expectNoMissingAssets(r);
