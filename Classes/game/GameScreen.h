@@ -206,6 +206,18 @@ public:
     // The level's name in reports: "challengeMode" or "stage_level" counted from 1.
     std::string getReportLevelName() const;
 
+    // ---- power items (GameScreenItems.cpp) ------------------------------------------------------
+    // Uses item `type` from the stock; 1 when it was used and charged, 0 when refused.
+    int usePowerItem(int type);
+    // A level whose item guide is off lets every item be used without counting.
+    bool isPowerItemUnlimited() const;
+    // Charges one use: free uses of this level first, then the owned (and saved) stock.
+    void updatePowerItemCount(bool unlimited, int type);
+    void playUsePowerItemEffect(int type);
+    void playPowerItemTextEffect(int type);
+    void playUseSuperAimEffect();
+    void playUseCapsuleEffect();
+
     // ---- guides (GameScreenGuide.cpp) ------------------------------------------------------------
     // Takes the level's guide for the event (trigger, value), when one is waiting, into a hidden guide
     // popup; true when one was prepared. Never while another guide popup is up.

@@ -190,7 +190,9 @@ int GameScreen::onMenuCommand(int command) {
         // Challenge rounds arrive with the challenge mode.
         return 0;
     default:
-        // Power items (0x300 | type) come with their own rules; until then nothing is used or charged.
+        if ((command & ~0xFF) == 0x300) {
+            return usePowerItem(command & 0xFF);
+        }
         return 0;
     }
 }
