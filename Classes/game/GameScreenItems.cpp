@@ -70,6 +70,10 @@ int GameScreen::usePowerItem(int type) {
             // The shot given up is the level's last: nothing is drawn from the level after it.
             _nextBubble->setLastBubbleEmptyFlag();
         }
+        if (_shootPath && _cannon->isSuperAimEnable()) {
+            // A full path already on show now ends in the new bubble.
+            _shootPath->setShootBubble(_cannon->getShootBubble());
+        }
         break;
     case 5:
         if (!_profile) {
