@@ -140,6 +140,8 @@ bool GameScreen::init(engine::Scene* scene) {
     _levelInfo = GameData::instance()->getPlayingLevelInfo();
     _theme = getPlayingMode() == 1 ? 1 : (_levelInfo ? _levelInfo->getMainLevel() + 1 : 1);
     _theme = std::clamp(_theme, 1, 4);
+    // Free item uses were a gift to the last level only; this one earns its own at the start of play.
+    resetPowerItemFreeCounts();
 
     initGameLevelProfile();
     if (!_profile) {

@@ -217,6 +217,8 @@ public:
     void playPowerItemTextEffect(int type);
     void playUseSuperAimEffect();
     void playUseCapsuleEffect();
+    // Every item's free uses back to 0, so none carry over from one level to the next.
+    static void resetPowerItemFreeCounts();
 
     // ---- guides (GameScreenGuide.cpp) ------------------------------------------------------------
     // Takes the level's guide for the event (trigger, value), when one is waiting, into a hidden guide

@@ -195,3 +195,11 @@ void GameScreen::playUseSuperAimEffect() {
     }
     playScreenTextEffect("瞄准+3", 1, 2, Utils::getAdaptFontScale(0.6f), engine::Vec2(0.86f * w, 0.203f * w));
 }
+
+void GameScreen::resetPowerItemFreeCounts() {
+    for (const auto& info : GameData::instance()->getAllPowerItems()) {
+        if (info) {
+            info->setFreeCount(0);
+        }
+    }
+}

@@ -111,8 +111,11 @@ TEST_F(GameScreenItemsTest, BombOnTheLastShotKeepsTheGivenUpShotAsTheFinalOne) {
 }
 
 TEST_F(GameScreenItemsTest, AimSpendsFreeUsesFirstAndIsRefusedTwiceBeforeAShot) {
-    setStock(4, 2, 3);
+    // The super aim gives three free aims for the level.
+    setStock(9, 1);
+    setStock(4, 2);
     buildAndPlay(makeLevel(kRows));
+    ASSERT_EQ(item(4)->getFreeCount(), 3);
     Cannon* cannon = screen->getCannon();
     GameUIPowerItemPanel* panel = screen->getUILayer()->getPowerItemPannel();
 
@@ -222,9 +225,19 @@ TEST_F(GameScreenItemsTest, CapsuleAndSuperAimApplyAtTheStartOfPlay) {
     }
 }
 
+TEST_F(GameScreenItemsTest, FreeUsesLeftFromAnEarlierLevelAreGoneInTheNext) {
+    setStock(4, 1, 2);
+    buildAndPlay(makeLevel(kRows));
+    EXPECT_EQ(item(4)->getFreeCount(), 0);
+    EXPECT_EQ(screen->onMenuCommand(itemCommand(4)), 1);
+    EXPECT_EQ(item(4)->getCount(), 0) << "the use was charged to the owned stock";
+}
+
 TEST_F(GameScreenItemsTest, CapsuleAndSuperAimGiveNothingInTheDailyChallenge) {
     setStock(7, 1);
     setStock(9, 1);
+    // Free aims left over from a quest level played before.
+    setStock(4, 0, 2);
     GameScreen::setLevelTextOverride(makeLevel(kRows, "", 2, 0, 20));
     record = GameData::instance()->getChallengeLevelInfo(0, 0);
     ASSERT_NE(record, nullptr);
