@@ -701,8 +701,7 @@ void GameScreen::setStatus(int major, int minor) {
         break;
     }
     case KGameStatusChallengeRound:
-        // Challenge rounds come with the challenge mode; until then a cleared round ends the run.
-        setStatus(KGameStatusOver, KGameStatusOverWin);
+        setChallengeRoundStatus(minor);
         break;
     default:
         break;

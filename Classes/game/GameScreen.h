@@ -274,6 +274,11 @@ private:
     void scheduleHitStep(float delay);
     engine::Vec2 cellOf(GridBubble* b) const;
 
+    // ---- challenge rounds (GameScreenChallenge.cpp) ----------------------------------------------
+    // Minor 3: the round was cleared, the player is told; minor 5: the next round is built and begins.
+    void setChallengeRoundStatus(int minor);
+    void startNextChallengeRound();
+
     // ---- guides (GameScreenGuide.cpp) ------------------------------------------------------------
     // The guide popup closed: play resumes when the guide paused it.
     void onGuideDismiss(engine::Node* popup);

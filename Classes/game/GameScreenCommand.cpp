@@ -187,8 +187,12 @@ int GameScreen::onMenuCommand(int command) {
         }
         return 1;
     case 206:
-        // Challenge rounds arrive with the challenge mode.
-        return 0;
+        // The round-cleared box closed: the next round of the daily challenge.
+        if (getPlayingMode() != 1 || _status != (KGameStatusChallengeRound | 3)) {
+            return 0;
+        }
+        setStatus(KGameStatusChallengeRound, 5);
+        return 1;
     default:
         if ((command & ~0xFF) == 0x300) {
             return usePowerItem(command & 0xFF);

@@ -142,6 +142,8 @@ public:
     void replaceCurseBubbleWithThunderBubble();
     // Rows cleared from the bottom of the level's own rows.
     int getRemoveLineCount() const { return _removeLineCount; }
+    // A rebuilt grid starts at 0; the challenge's next round carries the run's count over with this.
+    void setRemoveLineCount(int n) { _removeLineCount = n; }
 
     // ---- effects and view -------------------------------------------------------------------------
     // Nudges each bubble by its distance to p (relative to the origin, as the bubbles' positions).

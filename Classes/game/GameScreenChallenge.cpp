@@ -1,0 +1,101 @@
+// GameScreenChallenge — the daily challenge's rounds: a cleared grid is answered with the next one.
+#include "game/GameScreen.h"
+
+#include "app/Utils.h"
+#include "engine/base/Log.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "game/GameUILayer.h"
+#include "level/GameLevelProfile.h"
+#include "playfield/BubbleGroup.h"
+#include "playfield/Cannon.h"
+#include "playfield/NextBubble.h"
+#include "playfield/ShootPath.h"
+#include "popups/PopupMessageBox.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMinorRoundCleared = 3;
+constexpr int kMinorNextRound = 5;
+// Shots every cleared round adds to the run.
+constexpr int kRoundRewardShots = 20;
+// The round-cleared box only has OK, and closing it moves the run on to the next round.
+constexpr int kBoxNextRound = 4;
+const char* const kRoundClearedText = "本轮挑战成功！\n奖励20个泡泡！\n下一轮就要开始啦！";
+
+} // namespace
+
+void GameScreen::setChallengeRoundStatus(int minor) {
+    if (minor == kMinorRoundCleared) {
+        // The run stands still while the player reads the box; its OK brings the next round.
+        pause();
+        if (_dimLayer) {
+            _dimLayer->setVisible(true);
+        }
+        if (auto box =
+                PopupMessageBox::create(_scene, 10000, kRoundClearedText,
+                                        PopupMessageBox::kDirectReplayChallenge, kBoxNextRound, this)) {
+            box->show();
+        }
+    } else if (minor == kMinorNextRound) {
+        startNextChallengeRound();
+    }
+}
+
+void GameScreen::startNextChallengeRound() {
+    resume();
+    if (_dimLayer) {
+        _dimLayer->setVisible(false);
+    }
+    if (_cannon) {
+        _cannon->setEnable(true);
+    }
+    if (_shootPath) {
+        _shootPath->setEnable(true);
+        _shootPath->updateAimDots(false, false);
+    }
+    _targetReached = false;
+    _allCleared = false;
+    _hitStep = 0;
+    if (!_profile || !_bubbleGroup || !_profile->advanceCurGroup()) {
+        ELOG_WARN("challenge: no bubble group for round %d", _challengeCount + 1);
+        return;
+    }
+    ++_challengeCount;
+    _profile->processBubbleGroups(1, _challengeCount);
+
+    // The run's removed lines are its result: the rebuilt grid goes on counting from them.
+    const int removedLines = _bubbleGroup->getRemoveLineCount();
+    createBubbleGroup(_profile.get(), true);
+    _bubbleGroup->setRemoveLineCount(removedLines);
+    setupLevelBubbles();
+    const float w = Utils::getScreenAdaptSize();
+    const float h = Utils::getScreenBounds().size.height;
+    _bubbleGroup->setOrigin(
+        engine::Vec2((w - BubbleGroup::KPlayFieldWidth) / 2, h + _bubbleGroup->getContentHeight()));
+    _bubbleGroup->fitToView();
+
+    const int mode = getPlayingMode();
+    if (_uiLayer) {
+        _uiLayer->setLevel(0, 0, mode, _challengeCount);
+        _uiLayer->setLevelTarget(_profile->getTarget(), _profile->getTargetCondition(), mode, removedLines);
+        _uiLayer->setupBubbleProgress(_bubbleGroup->getContentRowCount());
+    }
+
+    const bool hadShots = hasRemainShootBubble();
+    _profile->addExtraShootBubble(kRoundRewardShots);
+    if (_nextBubble) {
+        _nextBubble->setBubbleCount(std::max(0, _profile->getRemainBubbleCount()));
+    }
+    if (!hadShots) {
+        createReadyBubble(false);
+    }
+    validateShootBubble();
+    if (_nextBubble && _nextBubble->isEmpty()) {
+        _nextBubble->appendBubble(getBubbleTypeFromProfile(_profile->getNextShootBubble()));
+    }
+    // The new round starts like a level, only without the level notice.
+    setStatus(KGameStatusReady, 0);
+}
