@@ -19,6 +19,11 @@ bool GameScreen::checkGuide(int trigger, int value) {
     if (!_profile || !_scene) {
         return false;
     }
+    // A challenge started by the host never shows the start lesson, so none is prepared for it: a
+    // popup left hidden would swallow every touch of the run.
+    if (trigger == 1 && getPlayingMode() == 2) {
+        return false;
+    }
     // One lesson at a time: a guide raised while another is up stays waiting for its next event.
     if (_scene->getChildByTag(KGameTagPopupGuide)) {
         return false;

@@ -163,3 +163,21 @@ TEST_F(GameScreenGuideTest, ChallengeGuideTakesTheFirstStartGuide) {
     screen->showChallengeGuide();
     EXPECT_EQ(scene->getChildByTag(KGameTagPopupChallengeGuide), nullptr);
 }
+
+TEST_F(GameScreenGuideTest, HostStartedChallengePreparesNoStartLessonThatWouldSwallowTouches) {
+    GameScreen::setLevelTextOverride(
+        makeLevel(kRows, guideSection(1, 0, 1, {"0|全部消除！|0.5,0.5|null|0.5|0"})));
+    record = GameData::instance()->getCMChallengeLevelInfo();
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->getMode(), 2);
+    GameData::instance()->setPlayingLevelInfo(record);
+    scene = GameScreen::scene();
+    ASSERT_TRUE(scene);
+    screen = dynamic_cast<GameScreen*>(scene->getChildByTag(3));
+    world->runScene(scene.get());
+    enterPlay();
+    EXPECT_EQ(scene->getChildByTag(KGameTagPopupGuide), nullptr);
+    // The player's drag reaches the game and shoots.
+    world->drag(Vec2(240, 300), Vec2(200, 500), 0.2);
+    EXPECT_NE(screen->getChildByTag(KGameTagShootBubble), nullptr);
+}
