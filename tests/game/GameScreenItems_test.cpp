@@ -140,9 +140,8 @@ TEST_F(GameScreenItemsTest, AimSpendsFreeUsesFirstAndIsRefusedTwiceBeforeAShot) 
     EXPECT_EQ(storedCount(4), 1);
     ASSERT_NE(panel, nullptr);
     const int slot = panel->getItemIdxByType(4);
-    if (slot >= 0) {
-        EXPECT_EQ(panel->getCountLabel(slot)->getString(), "1");
-    }
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(panel->getCountLabel(slot)->getString(), "1");
 }
 
 TEST_F(GameScreenItemsTest, AnItemWithNothingLeftIsRefusedAndClosesThePanel) {
@@ -220,9 +219,8 @@ TEST_F(GameScreenItemsTest, CapsuleAndSuperAimApplyAtTheStartOfPlay) {
     EXPECT_EQ(item(9)->getCount(), 1);
     GameUIPowerItemPanel* panel = screen->getUILayer()->getPowerItemPannel();
     const int slot = panel->getItemIdxByType(4);
-    if (slot >= 0) {
-        EXPECT_EQ(panel->getCountLabel(slot)->getString(), "4") << "owned and free aims together";
-    }
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(panel->getCountLabel(slot)->getString(), "4") << "owned and free aims together";
 }
 
 TEST_F(GameScreenItemsTest, FreeUsesLeftFromAnEarlierLevelAreGoneInTheNext) {
