@@ -34,7 +34,9 @@ bool PopupChallengeGuide::init(Scene* scene, int zOrder, PopupEventDelegate* lis
     for (const auto& l : labels) {
         if (RefPtr<AnimText> label =
                 AnimText::create("", "font_challenge_mode_desp.fnt", 0, TextAlignment::Center, Vec2())) {
-            label->setAnchorPoint(Vec2(0.5f, 0.5f));
+            // The explanation may run to two lines: it grows upwards from its place, clear of the
+            // start button below it.
+            label->setAnchorPoint(Vec2(0.5f, l.label == &_text ? 0.0f : 0.5f));
             label->setScale(Utils::getAdaptFontScale(l.scale));
             label->setPosition(c + Vec2(0, l.dy * w));
             addChild(label, 2);

@@ -200,3 +200,21 @@ TEST_F(PopupTest, ChallengeGuideShowsItsTwoTextsAndClosesOnStart) {
     EXPECT_EQ(screen->began, 0);
     EXPECT_EQ(missingFrameLines(), 0);
 }
+
+TEST_F(PopupTest, GuidePictures) {
+    const std::string dir = testsupport::makeTempDir("popup_guide_pictures");
+    RefPtr<GuideProfile> g =
+        makeGuide({"0|每日挑战$$一轮接一轮，泡泡用完才结束！|0.5,0.5|null|0.5|0",
+                   "0|每消除80行奖励1个炸弹泡泡$$每天可以挑战2次哦！|0.5,0.5|null|0.5|0"});
+    auto popup = PopupChallengeGuide::create(scene.get(), 30, &listener);
+    popup->setGuideProfile(g.get());
+    popup->show();
+    world->advance(0.6);
+    ASSERT_TRUE(world->screenshot(dir + "/challenge_guide.png"));
+    // The start button is drawn where it is tapped.
+    world->draw();
+    EXPECT_GT(testsupport::alpha(
+                  world->pixelAtWorld(centreOf(popup->getButtonById(PopupChallengeGuide::kStartButtonId)))),
+              0);
+    EXPECT_EQ(missingFrameLines(), 0);
+}
