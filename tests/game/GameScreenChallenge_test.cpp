@@ -6,6 +6,7 @@
 #include "data/PowerItemInfo.h"
 #include "engine/scene/LabelBMFont.h"
 #include "playfield/BubbleType.h"
+#include "popups/PopupChallengeGuide.h"
 #include "popups/PopupChallengeWin.h"
 #include "popups/PopupMessageBox.h"
 
@@ -16,7 +17,7 @@ namespace {
 // Two rounds' grids of five and six bubbles in the top row; either is cleared by a red shot at (0, 1),
 // which bursts the reds and drops the rest (fewer than five are left hanging). The file's groups are
 // dealt to random slots, so a test tells them apart by their size.
-std::string challengeLevel(int shots) {
+std::string challengeLevel(int shots, const std::string& guides = "") {
     const std::string group = "GroupRow=2\nGroupCol=11\nGroupAlign=false\nGroupRandomMode=0\n"
                               "GroupRandomColorMapping=false\nGroupBubbles=\n";
     return "Mode=1\nTarget=2\nScoreScale=1000|2000|3000\nShootBubbleCount=" + std::to_string(shots) +
@@ -28,7 +29,8 @@ std::string challengeLevel(int shots) {
            "GroupID=2\n" +
            group +
            "1 1 4 4 5 5 0 0 0 0 0\n"
-           "0 0 0 0 0 0 0 0 0 0 0\n";
+           "0 0 0 0 0 0 0 0 0 0 0\n" +
+           guides;
 }
 
 } // namespace
@@ -112,6 +114,32 @@ TEST_F(GameScreenChallengeTest, ClearedRoundIsAnnouncedThenTheNextRoundBringsANe
     EXPECT_TRUE(screen->getCannon()->isEnable());
     EXPECT_NE(screen->getCannon()->getShootBubble(), 0);
     EXPECT_TRUE(world->screenshot((shots / "challenge_round_2.png").string()));
+}
+
+TEST_F(GameScreenChallengeTest, ChallengeGuideIsOfferedOnceAScreenWhileTheStoredCountAllowsIt) {
+    const std::string guide =
+        "TotalGuide=1\nGuideID=1\nGuideCondition=1\nGuideConditionParam=0\n"
+        "GuideResumeAction=1\nGuideContent=1\n0|每日挑战$$一轮接一轮|0.5,0.5|null|0.5|0\n";
+    const std::pair<int, bool> cases[] = {{0, true}, {2, true}, {3, false}};
+    for (const auto& [stored, offered] : cases) {
+        SCOPED_TRACE(stored);
+        GameData::instance()->setChallengeGuideCount(stored);
+        buildChallenge(challengeLevel(7, guide));
+        auto* popup = dynamic_cast<PopupChallengeGuide*>(scene->getChildByTag(KGameTagPopupChallengeGuide));
+        EXPECT_EQ(popup != nullptr, offered);
+        if (popup) {
+            popup->dismiss();
+            world->advance(0.5);
+        }
+        ASSERT_EQ(scene->getChildByTag(KGameTagPopupChallengeGuide), nullptr);
+        PopupMessageBox* box = clearRoundOne();
+        ASSERT_NE(box, nullptr);
+        pressOk(box);
+        ASSERT_EQ(screen->getChallengeCount(), 2);
+        EXPECT_EQ(scene->getChildByTag(KGameTagPopupChallengeGuide), nullptr) << "not again in round 2";
+        screen = nullptr;
+        scene = nullptr;
+    }
 }
 
 TEST_F(GameScreenChallengeTest, NextRoundCommandOnlyAnswersTheRoundClearedBox) {
