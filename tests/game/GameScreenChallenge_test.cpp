@@ -200,19 +200,31 @@ TEST_F(GameScreenChallengeTest, HostChallengeReloadsTheGameScreenAsAQuestLikeLev
     EXPECT_EQ(screen->getTheme(), 1);
 }
 
-TEST_F(GameScreenChallengeTest, DailyChallengeFileGivesEveryRoundAGrid) {
-    GameData::instance()->setPlayingLevelInfo(GameData::instance()->getChallengeLevelInfo(0, 0));
+TEST_F(GameScreenChallengeTest, DailyChallengeFileGivesEveryRoundAFilledGrid) {
+    // The shipped file, played round after round past its last group.
+    GameScreen::setLevelTextOverride("");
+    GameData::instance()->setChallengeGuideCount(3);
+    record = GameData::instance()->getChallengeLevelInfo(0, 0);
+    GameData::instance()->setPlayingLevelInfo(record);
     scene = GameScreen::scene();
     ASSERT_TRUE(scene);
     screen = dynamic_cast<GameScreen*>(scene->getChildByTag(3));
     ASSERT_NE(screen, nullptr);
     world->runScene(scene.get());
+    enterPlay();
     GameLevelProfile* profile = screen->getProfile();
     ASSERT_GE(profile->getGroupCount(), 2);
     EXPECT_EQ(profile->getTarget(), KGameQuestTargetChallenge);
-    // Past its last group the file's rounds go on with one of its groups.
-    for (int round = 2; round <= 2 * profile->getGroupCount() + 1; ++round) {
-        ASSERT_TRUE(profile->advanceCurGroup());
-        EXPECT_NE(profile->getCurGroup(), nullptr) << round;
+    for (int round = 2; round <= profile->getGroupCount() + 2; ++round) {
+        SCOPED_TRACE(round);
+        screen->setStatus(KGameStatusChallengeRound, 3);
+        auto* box = dynamic_cast<PopupMessageBox*>(scene->getChildByTag(KGameTagMessageBox));
+        ASSERT_NE(box, nullptr);
+        pressOk(box);
+        ASSERT_EQ(screen->getStatus(), KGameStatusPlay | KGameStatusPlayBegin);
+        EXPECT_EQ(screen->getChallengeCount(), round);
+        EXPECT_GT(screen->getBubbleGroup()->findAllBubbles().size(), 20u);
+        EXPECT_EQ(screen->getUILayer()->getLevelLabel()->getString(), std::to_string(round));
+        world->advance(1.0);
     }
 }
