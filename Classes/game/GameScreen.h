@@ -219,6 +219,9 @@ public:
     void playUseCapsuleEffect();
     // Every item's free uses back to 0, so none carry over from one level to the next.
     static void resetPowerItemFreeCounts();
+    // The stock may have grown while the shop was open: the panel's badges and the refraction aim
+    // line follow it.
+    void refreshPowerItemStock();
 
     // ---- guides (GameScreenGuide.cpp) ------------------------------------------------------------
     // Takes the level's guide for the event (trigger, value), when one is waiting, into a hidden guide

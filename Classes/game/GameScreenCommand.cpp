@@ -216,6 +216,9 @@ void GameScreen::onPopupEventDismiss(engine::Node* popup) {
     }
     const int tag = popup->getTag();
     if (tag == KGameTagPopupSetting || tag == KGameTagPopupShop) {
+        if (tag == KGameTagPopupShop) {
+            refreshPowerItemStock();
+        }
         if (_activePopupTag != -1) {
             showHideActivePopupByTag(_activePopupTag, true);
         }

@@ -203,3 +203,15 @@ void GameScreen::resetPowerItemFreeCounts() {
         }
     }
 }
+
+void GameScreen::refreshPowerItemStock() {
+    if (_uiLayer) {
+        for (int type : {2, 3, 4}) {
+            _uiLayer->refreshPowerItemUI(type);
+        }
+    }
+    PowerItemInfo* refraction = GameData::instance()->getPowerItemInfo(8);
+    if (_cannon && refraction && refraction->getCount() >= 1 && _cannon->getAimLineLevel() < 1) {
+        _cannon->setAimLineLevel(1);
+    }
+}

@@ -248,3 +248,19 @@ TEST_F(GameScreenItemsTest, CapsuleAndSuperAimGiveNothingInTheDailyChallenge) {
     EXPECT_EQ(screen->getProfile()->getRemainBubbleCount(), 20);
     EXPECT_EQ(item(4)->getFreeCount(), 0);
 }
+
+TEST_F(GameScreenItemsTest, ItemsGainedWhileTheShopWasOpenShowOnceItCloses) {
+    buildAndPlay(makeLevel(kRows));
+    ASSERT_EQ(screen->getCannon()->getAimLineLevel(), 0);
+    ASSERT_EQ(screen->onMenuCommand(17), 1);
+    engine::Node* shop = scene->getChildByTag(KGameTagPopupShop);
+    ASSERT_NE(shop, nullptr);
+    setStock(3, 4);
+    setStock(8, 1);
+    screen->onPopupEventDismiss(shop);
+    EXPECT_EQ(screen->getCannon()->getAimLineLevel(), 1) << "the refraction aim works at once";
+    GameUIPowerItemPanel* panel = screen->getUILayer()->getPowerItemPannel();
+    const int slot = panel->getItemIdxByType(3);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(panel->getCountLabel(slot)->getString(), "4");
+}
