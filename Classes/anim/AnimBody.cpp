@@ -8,6 +8,37 @@ using namespace engine;
 
 namespace {
 
+// One step of a zoom, rotate or fade channel: the delay counts down first; at the end a looping channel
+// starts again from a copy of its settings (`restart`), any other one stops, left on `to` when held (and,
+// for `holdWhenHidden`, when hidden at the end) and back on `from` after a ping-pong.
+template <class Channel, class Restart>
+bool advanceChannel(Channel& c, float dt, float& value, bool holdWhenHidden, Restart restart) {
+    if (c.delay > 0) {
+        c.delay -= dt;
+        return false;
+    }
+    c.elapsed += dt;
+    const float t = c.elapsed / c.duration;
+    if (t < 1) {
+        value = c.from + (c.to - c.from) * EaseMotionEffect::interpolate(t, c.ease, &c.easeParam);
+        return true;
+    }
+    if (c.endMode == AnimBody::Loop) {
+        const Channel again = c;
+        restart(again);
+        return true;
+    }
+    if (c.endMode == AnimBody::Hold || (holdWhenHidden && c.endMode == AnimBody::HideAtEnd)) {
+        value = c.to;
+    }
+    if (c.ease == AnimBody::PingPong) {
+        value = c.from;
+    }
+    c.elapsed = -1;
+    c.duration = 0;
+    return true;
+}
+
 void collectItems(Node* node, bool isRoot, std::vector<RefPtr<HelperItemWithAlpha>>& out) {
     // A label counts as text; its glyph sprites are visited below it and become sprite items.
     if (auto* label = dynamic_cast<LabelBMFont*>(node)) {
@@ -210,88 +241,22 @@ bool AnimBody::advanceMove(float dt) {
 }
 
 bool AnimBody::advanceZoom(float dt) {
-    ZoomChannel& c = _zoom;
-    if (c.delay > 0) {
-        c.delay -= dt;
-        return false;
-    }
-    c.elapsed += dt;
-    const float t = c.elapsed / c.duration;
-    if (t >= 1) {
-        if (c.endMode == Loop) {
-            ZoomChannel again = c;
-            zoom(again.axis, again.from, again.to, again.duration, again.ease, again.easeParam,
-                 again.endMode);
-        } else {
-            if (c.endMode == Hold) {
-                _animScale = c.to;
-            }
-            if (c.ease == PingPong) {
-                _animScale = c.from;
-            }
-            c.elapsed = -1;
-            c.duration = 0;
-        }
-    } else {
-        _animScale = c.from + (c.to - c.from) * EaseMotionEffect::interpolate(t, c.ease, &c.easeParam);
-    }
-    return true;
+    return advanceChannel(_zoom, dt, _animScale, false, [this](const ZoomChannel& c) {
+        zoom(c.axis, c.from, c.to, c.duration, c.ease, c.easeParam, c.endMode);
+    });
 }
 
 bool AnimBody::advanceRotate(float dt) {
-    ScalarChannel& c = _rotate;
-    if (c.delay > 0) {
-        c.delay -= dt;
-        return false;
-    }
-    c.elapsed += dt;
-    const float t = c.elapsed / c.duration;
-    if (t >= 1) {
-        if (c.endMode == Loop) {
-            ScalarChannel again = c;
-            rotate(again.from, again.to, again.duration, again.ease, again.easeParam, again.endMode);
-        } else {
-            if (c.endMode == Hold) {
-                _animAngle = c.to;
-            }
-            if (c.ease == PingPong) {
-                _animAngle = c.from;
-            }
-            c.elapsed = -1;
-            c.duration = 0;
-        }
-    } else {
-        _animAngle = c.from + (c.to - c.from) * EaseMotionEffect::interpolate(t, c.ease, &c.easeParam);
-    }
-    return true;
+    return advanceChannel(_rotate, dt, _animAngle, false, [this](const ScalarChannel& c) {
+        rotate(c.from, c.to, c.duration, c.ease, c.easeParam, c.endMode);
+    });
 }
 
 bool AnimBody::advanceFade(float dt) {
-    ScalarChannel& c = _fade;
-    if (c.delay > 0) {
-        c.delay -= dt;
-        return false;
-    }
-    c.elapsed += dt;
-    const float t = c.elapsed / c.duration;
-    if (t >= 1) {
-        if (c.endMode == Loop) {
-            ScalarChannel again = c;
-            fade(again.from, again.to, again.duration, again.ease, again.easeParam, again.endMode);
-        } else {
-            if (c.endMode == Hold || c.endMode == HideAtEnd) {
-                _animAlpha = c.to;
-            }
-            if (c.ease == PingPong) {
-                _animAlpha = c.from;
-            }
-            c.elapsed = -1;
-            c.duration = 0;
-        }
-    } else {
-        _animAlpha = c.from + (c.to - c.from) * EaseMotionEffect::interpolate(t, c.ease, &c.easeParam);
-    }
-    return true;
+    // A fade hidden at its end still ends exactly on its target opacity.
+    return advanceChannel(_fade, dt, _animAlpha, true, [this](const ScalarChannel& c) {
+        fade(c.from, c.to, c.duration, c.ease, c.easeParam, c.endMode);
+    });
 }
 
 bool AnimBody::Update(float dt) {
