@@ -135,6 +135,9 @@ public:
     static std::string getBumperFrameName(int type);
     // The power bar's pig pictures for 1..3, else "bumper_none".
     static std::string getBumperUIFrameName(int type);
+    // The score label to use from a pool: the first hidden one, or null when none may start yet (both
+    // showing, or one started less than half its fade ago, so a new one would cover it).
+    static AnimText* takeScoreLabel(const std::vector<engine::RefPtr<AnimText>>& pool);
 
     // ---- Bubbles, the grid and guide positions (Classes/playfield/UtilsPlayfield.cpp) ---------
     // Atlas frame of a bubble type; "bubble_none" for a type the game does not know.

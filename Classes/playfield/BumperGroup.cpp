@@ -12,21 +12,6 @@ constexpr int kLabelsPerPlace = 2;
 // Label rise and start height above the bumper, as shares of the screen width.
 constexpr float kLabelRise = 0.0469f;
 
-// Takes the first hidden label of a pool, or null when none may start yet: both are showing, or one
-// started so recently that a new one would cover it (at most one new label per half fade).
-AnimText* takeLabel(const std::vector<RefPtr<AnimText>>& pool) {
-    AnimText* hidden = nullptr;
-    for (const RefPtr<AnimText>& label : pool) {
-        if (!label->isVisible()) {
-            if (!hidden) {
-                hidden = label.get();
-            }
-        } else if (AnimBody* body = label->getCurrentAnim(); body && body->getAnimProgress(8) < 0.5f) {
-            return nullptr;
-        }
-    }
-    return hidden;
-}
 } // namespace
 
 RefPtr<BumperGroup> BumperGroup::create() {
@@ -212,7 +197,7 @@ void BumperGroup::playHitBumperLegendEffect(Bumper* bumper, int value) {
     if (index < 0) {
         return;
     }
-    AnimText* label = takeLabel(_labelPools[static_cast<std::size_t>(index)]);
+    AnimText* label = Utils::takeScoreLabel(_labelPools[static_cast<std::size_t>(index)]);
     if (!label) {
         return;
     }

@@ -19,20 +19,6 @@ constexpr float kSlotOffsets[ScoreBucket::KSlotCount] = {-0.3875f, -0.1844f, 0, 
 constexpr int kLabelsPerSlot = 2;
 constexpr float kLabelRise = 0.0469f;
 
-// The same rule as the bumper labels: the first hidden one, unless one started less than half a fade ago.
-AnimText* takeLabel(const std::vector<RefPtr<AnimText>>& pool) {
-    AnimText* hidden = nullptr;
-    for (const RefPtr<AnimText>& label : pool) {
-        if (!label->isVisible()) {
-            if (!hidden) {
-                hidden = label.get();
-            }
-        } else if (AnimBody* body = label->getCurrentAnim(); body && body->getAnimProgress(8) < 0.5f) {
-            return nullptr;
-        }
-    }
-    return hidden;
-}
 } // namespace
 
 RefPtr<ScoreBucket> ScoreBucket::create(Node* layer, int backZ, int frontZ, int glowZ) {
@@ -144,7 +130,7 @@ void ScoreBucket::playGlowAndScoreEffect(int slot, int points) {
     glowBody->fade(1, 0, 0.3f, AnimBody::Linear, 0, AnimBody::HideAtEnd);
     glowBody->setDelay(AnimBody::KChannelFade, 0.7f);
 
-    AnimText* label = takeLabel(_labelPools[s]);
+    AnimText* label = Utils::takeScoreLabel(_labelPools[s]);
     if (!label) {
         return;
     }

@@ -1,6 +1,9 @@
 // The vector helpers of the launcher and the falling bubbles, and the bumper picture names.
 #include "app/Utils.h"
 
+#include "anim/AnimBody.h"
+#include "anim/AnimText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -67,4 +70,18 @@ std::string Utils::getBumperUIFrameName(int type) {
     default:
         return "bumper_none";
     }
+}
+
+AnimText* Utils::takeScoreLabel(const std::vector<engine::RefPtr<AnimText>>& pool) {
+    AnimText* hidden = nullptr;
+    for (const engine::RefPtr<AnimText>& label : pool) {
+        if (!label->isVisible()) {
+            if (!hidden) {
+                hidden = label.get();
+            }
+        } else if (AnimBody* body = label->getCurrentAnim(); body && body->getAnimProgress(8) < 0.5f) {
+            return nullptr;
+        }
+    }
+    return hidden;
 }
