@@ -45,6 +45,12 @@ struct AudioEngine::Impl {
         }
         open = true;
         Mix_AllocateChannels(kEffectChannels);
+        // The mixer stamps a paused channel with the tick count and reads a zero stamp as "not paused", so
+        // a pause in the first millisecond after start-up would not hold. Start-up waits that millisecond
+        // out.
+        while (SDL_GetTicks() == 0) {
+            SDL_Delay(1);
+        }
     }
 
     void shutdown() {
