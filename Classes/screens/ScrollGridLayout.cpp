@@ -19,6 +19,9 @@ constexpr float kAlignLandDistance = 1.0f;
 // screen width: along x, and along y for a vertical grid.
 constexpr float kFlingPageX = 10.0f / 320.0f;
 constexpr float kFlingPageY = 12.0f / 320.0f;
+// A finger that stood still this long before lifting meant to stop on the page under it: the gesture
+// only sees moves, and a resting finger sends none, so its last speed would otherwise still count.
+constexpr float kRestBeforeLift = 0.1f;
 } // namespace
 
 float ScrollGridLayout::s_dragStartDistance = 0;
@@ -250,6 +253,7 @@ bool ScrollGridLayout::onTouchBegan(Touch* touch) {
         return false;
     }
     _touching = true;
+    _sinceLastMove = 0;
     _offsetAtTouchStart = _offset;
     _touchStart = p;
     _targetOffset = calAlignedScrollPos(_offset);
@@ -302,6 +306,7 @@ void ScrollGridLayout::onTouchMoved(Touch* touch) {
         }
     }
     _gesture->recordGesture(p);
+    _sinceLastMove = 0;
 }
 
 void ScrollGridLayout::alignAfterTouch(bool withFling) {
@@ -330,7 +335,7 @@ void ScrollGridLayout::onTouchEnded(Touch* touch) {
     }
     _touching = false;
     if (_dragging || _targetOffset != _offset) {
-        alignAfterTouch(true);
+        alignAfterTouch(_sinceLastMove < kRestBeforeLift);
         return;
     }
     // A tap on a grid at rest clicks the cell under the lifted finger.
@@ -351,6 +356,9 @@ void ScrollGridLayout::onTouchCancelled(Touch*) {
 }
 
 void ScrollGridLayout::update(float dt) {
+    if (_touching) {
+        _sinceLastMove += dt;
+    }
     if (_aligning && _offset != _targetOffset) {
         const float gap = std::fabs(axisOf(_targetOffset) - axisOf(_offset));
         if (gap > kAlignLandDistance) {

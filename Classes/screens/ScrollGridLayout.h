@@ -152,6 +152,7 @@ private:
     engine::Vec2 _offsetAtTouchStart;
     int _pressedCell = -1;
     bool _cellDragged = false;
+    float _sinceLastMove = 0; // seconds the finger has rested since its last move
     engine::RefPtr<TouchGestureDetector> _gesture;
     std::vector<engine::Vec2> _centres;
 

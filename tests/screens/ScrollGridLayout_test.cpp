@@ -154,6 +154,19 @@ TEST_F(ScrollGridLayoutTest, AQuickFlickTurnsOnePageAndNeverPastTheLast) {
     world->drag(from, from - Vec2(84, 0), 0.1);
     settle();
     EXPECT_EQ(grid->getTargetScrollGrid(), 0);
+
+    // The same quick flick, but the finger rests on the glass before lifting: it meant to stay.
+    grid->scroll(0, false);
+    world->touchDown(from);
+    for (int i = 1; i <= 6; ++i) {
+        world->step(1);
+        world->touchMove(from - Vec2(0.2f * W * static_cast<float>(i) / 6, 0));
+    }
+    world->advance(0.3);
+    world->touchUp(from - Vec2(0.2f * W, 0));
+    settle();
+    EXPECT_EQ(grid->getTargetScrollGrid(), 0);
+    EXPECT_FLOAT_EQ(grid->getOffset().x, 0);
 }
 
 TEST_F(ScrollGridLayoutTest, PastTheFirstPageTheGridFollowsAtHalfSpeedThenGlidesBack) {
