@@ -8,6 +8,7 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "game/GameScreen.h"
 #include "level/GuideContentProfile.h"
 #include "level/GuideProfile.h"
@@ -73,6 +74,12 @@ bool PopupGuide::init(Scene* scene, int zOrder, PopupEventDelegate* listener, Bu
             icon->setVisible(false);
             panel->addChild(icon, 2);
             _infoIcon = icon.get();
+            // The icon stands on the panel's top edge; a round socket behind it ties it to the panel, so it
+            // never reads as a bubble of the grid behind.
+            if (RefPtr<Sprite> socket = Sprite::createWithSpriteFrameName("guide_info_socket")) {
+                icon->addChild(socket, -1);
+                _infoSocket = socket.get();
+            }
         }
         if (RefPtr<AnimSprite> next = AnimSprite::createWithSpriteFrameName("guide_next")) {
             _nextMarkPlace = Vec2(0.85f * w / k, 0.07f * w / k);
@@ -197,6 +204,10 @@ void PopupGuide::showGuide(int index) {
             if (SpriteFrame* frame = SpriteFrameCache::getInstance()->spriteFrameByName(icon)) {
                 _infoIcon->setDisplayFrame(frame);
                 _infoIcon->setPosition(Vec2(0.813f * w / k, 0.368f * w / k));
+                if (_infoSocket) {
+                    const Size s = _infoIcon->getContentSize();
+                    _infoSocket->setPosition(Vec2(s.width / 2, s.height / 2));
+                }
                 _infoIcon->setVisible(true);
             } else {
                 ELOG_ERROR("Invalid spriteFrameName: %s", icon.c_str());

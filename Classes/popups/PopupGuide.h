@@ -4,6 +4,9 @@
 #include "engine/base/Geometry.h"
 #include "popups/PopupLayer.h"
 
+namespace engine {
+class Sprite;
+}
 class AnimSprite;
 class AnimText;
 class BubbleGroup;
@@ -98,6 +101,7 @@ private:
     AnimSprite* _panel = nullptr;
     AnimText* _label = nullptr;
     AnimSprite* _infoIcon = nullptr;
+    engine::Sprite* _infoSocket = nullptr;
     AnimSprite* _nextMark = nullptr;
     engine::Vec2 _nextMarkPlace;
     AnimButton* _circle = nullptr;

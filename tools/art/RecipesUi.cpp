@@ -711,9 +711,10 @@ bool drawUiRecipe(cairo_t* cr, const FrameSpec& f) {
     } else if (k == "highlight") {
         highlightFrame(cr, f);
     } else if (k == "badge") {
-        double r = std::min(w, h) / 2 - 1.5;
+        const double line = p.num("line", 1.6);
+        double r = std::min(w, h) / 2 - line / 2 - 0.7;
         cairo_arc(cr, w / 2, h / 2, r, 0, 2 * M_PI);
-        fillGlossy(cr, parseColor(p.str("color", "#ffffff")), 1.6, parseColor(p.str("border", "#c62828")), 0,
+        fillGlossy(cr, parseColor(p.str("color", "#ffffff")), line, parseColor(p.str("border", "#c62828")), 0,
                    0, 0, h);
     } else if (k == "pig_icon") {
         drawPigMascot(cr, w / 2, h * 0.56, std::min(w, h) * 0.4, "normal");
