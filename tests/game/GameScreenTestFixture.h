@@ -53,6 +53,9 @@ protected:
         UserRecord::setReportUrl("");
         world = std::make_unique<testsupport::TestWorld>(480, 800, 480.0f, 800.0f);
         Utils::resetScreenCachesForTesting();
+        // The player data seeds the random numbers from the clock when it is first made; make it first,
+        // then seed, so every run plays the same game.
+        GameData::instance();
         srand48(7);
     }
 
