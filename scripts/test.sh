@@ -27,4 +27,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd "$BUILD"
+# Each test run leaves its pictures and stores in per-process folders; start from none.
+rm -rf test-tmp
 ctest --output-on-failure -j"$jobs" --timeout 600
