@@ -142,6 +142,32 @@ TEST_F(GameDataTest, DamagedStoreStartsFreshButIsKept) {
     }
 }
 
+TEST_F(GameDataTest, ARecordNamingAnotherLevelKeepsItsResultsUnderItsOwnKey) {
+    GameData* data = GameData::instance();
+    data->getQuestLevelInfo(2, 8)->setStatus(1);
+    data->getQuestLevelInfo(2, 8)->setBestScore(4321);
+    data->saveGameLevelInfo(data->getQuestLevelInfo(2, 8));
+    const std::string named = host.value<std::string>("Quest3-9");
+    host.values["Quest1-2"] = std::string("mode=0$$mainLevel=2$$subLevel=8$$status=2$$bestScore=900$$rank=2$$"
+                                          "bestRemoveCount=0$$profile=QuestMode3-9$$levelCompleteCount=3$$");
+    data = restart();
+    ASSERT_TRUE(data->wasLoadedFromStore());
+    EXPECT_TRUE(logged("Quest1-2 names another level"));
+    GameLevelInfo* second = data->getQuestLevelInfo(0, 1);
+    EXPECT_EQ(second->getMainLevel(), 0);
+    EXPECT_EQ(second->getSubLevel(), 1);
+    EXPECT_EQ(second->getProfile(), "QuestMode1-2");
+    EXPECT_EQ(second->getStatus(), 2);
+    EXPECT_EQ(second->getBestScore(), 900);
+    EXPECT_EQ(second->getBestRank(), 2);
+    EXPECT_EQ(second->getLevelCompleteCount(), 3);
+    // Saving it touches its own key only; the level it named keeps its progress.
+    data->saveGameLevelInfo(second);
+    EXPECT_NE(host.value<std::string>("Quest1-2").find("profile=QuestMode1-2$$"), std::string::npos);
+    EXPECT_EQ(host.value<std::string>("Quest3-9"), named);
+    EXPECT_EQ(data->getQuestLevelInfo(2, 8)->getBestScore(), 4321);
+}
+
 TEST_F(GameDataTest, NoHostStartsFreshEveryTime) {
     HostBridge::setHost(nullptr);
     GameData* data = GameData::instance();
