@@ -15,5 +15,5 @@ mkdir -p build/demo
 rm -f build/demo/demo_*.png
 echo "No display found: running the headless demo (the bot plays level 1-1)."
 # The demo plays on its own data folder, so it never touches the player's progress.
+# It prints where its screenshots are.
 build/fizzlark --headless --demo build/demo --data-dir build/demo/data --level 1-1 --autoplay "$@"
-echo "Demo screenshots are in $(pwd)/build/demo/"
