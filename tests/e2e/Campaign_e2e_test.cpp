@@ -1,0 +1,99 @@
+// The real executable, headless: the bot wins every quest level of the campaign with a pinned seed, and no
+// level asks for a picture or a file the game does not ship.
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct CampaignRun {
+    const char* level;
+    // A seed the bot wins with; headless runs repeat exactly with it.
+    int seed;
+};
+
+// Re-pin a level's seed when its design changes: sweep seeds with --autoplay and take one that wins.
+const CampaignRun kRuns[] = {
+    {"1-1", 1}, {"1-2", 1},  {"1-3", 1}, {"1-4", 1},  {"1-5", 1}, {"1-6", 1},  {"1-7", 1}, {"1-8", 1},
+    {"1-9", 1}, {"1-10", 1}, {"2-1", 1}, {"2-2", 1},  {"2-3", 2}, {"2-4", 1},  {"2-5", 1}, {"2-6", 1},
+    {"2-7", 1}, {"2-8", 1},  {"2-9", 3}, {"2-10", 1}, {"3-1", 1}, {"3-2", 2},  {"3-3", 1}, {"3-4", 1},
+    {"3-5", 3}, {"3-6", 1},  {"3-7", 2}, {"3-8", 2},  {"3-9", 1}, {"3-10", 1}, {"4-1", 1}, {"4-2", 2},
+    {"4-3", 1}, {"4-4", 2},  {"4-5", 1}, {"4-6", 1},  {"4-7", 7}, {"4-8", 1},  {"4-9", 1}, {"4-10", 1},
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct GameResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+GameResult runBot(const std::string& dir, const CampaignRun& run) {
+    GameResult r;
+    const char* exe = std::getenv("FIZZLARK_EXE");
+    if (!exe) {
+        return r;
+    }
+    const std::string errPath = dir + "/stderr.txt";
+    const std::string cmd = std::string("\"") + exe + "\" --headless --report-url \"\" --data-dir \"" + dir +
+                            "/data\" --level " + run.level + " --autoplay --seed " +
+                            std::to_string(run.seed) + " 2>\"" + errPath + "\"";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) {
+        return r;
+    }
+    std::array<char, 512> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) {
+        r.out += buf.data();
+    }
+    int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = readFile(errPath);
+    return r;
+}
+
+void PrintTo(const CampaignRun& run, std::ostream* os) {
+    *os << run.level << " seed " << run.seed;
+}
+
+class CampaignE2E : public ::testing::TestWithParam<CampaignRun> {};
+
+} // namespace
+
+TEST_P(CampaignE2E, TheBotWinsThePinnedSeedWithEveryAssetFound) {
+    ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
+    const CampaignRun& run = GetParam();
+    std::string name = run.level;
+    name[name.find('-')] = '_';
+    const std::string dir = testsupport::makeTempDir("e2e_campaign_" + name);
+
+    GameResult r = runBot(dir, run);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(std::string("result=win level=") + run.level + " "), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("Invalid spriteFrameName"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("could not be read"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("cannot load"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("has no glyph"), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLevels, CampaignE2E, ::testing::ValuesIn(kRuns),
+                         [](const ::testing::TestParamInfo<CampaignRun>& info) {
+                             std::string n = std::string("Level") + info.param.level;
+                             n[n.find('-')] = '_';
+                             return n;
+                         });

@@ -1,0 +1,230 @@
+// The shipped quest campaign: every level file 1-1 .. 4-10 reads cleanly with the game's own parser, the
+// levels chain in order, their grids fit the play field, and each stage preview shows its ten levels.
+#include "level/BubbleGroupProfile.h"
+#include "level/GameLevelProfile.h"
+#include "screens/SelectLevelScreen.h"
+
+#include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kStages = 4;
+constexpr int kLevelsPerStage = 10;
+// The play field is eleven bubbles wide.
+constexpr int kFieldColumns = 11;
+// Taller than this and the grid would take dozens of shots just to scroll into view.
+constexpr int kMaxSaneRows = 16;
+// After every shot the whole grid drops once its top row holds fewer bubbles than this.
+constexpr int kTopRowHold = 5;
+
+std::string levelName(int stage, int level) {
+    return std::to_string(stage) + "-" + std::to_string(level);
+}
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) {
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+// The value of the first line starting with `key`, or "<none>".
+std::string rawValue(const std::vector<std::string>& lines, const std::string& key) {
+    for (const auto& l : lines) {
+        if (l.rfind(key, 0) == 0) {
+            return l.substr(key.size());
+        }
+    }
+    return "<none>";
+}
+
+// The group sections of a file as written, before any random cell is drawn.
+std::vector<engine::RefPtr<BubbleGroupProfile>> rawGroups(const std::vector<std::string>& lines) {
+    std::vector<engine::RefPtr<BubbleGroupProfile>> groups;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        if (lines[i].rfind("GroupID=", 0) == 0) {
+            auto g = BubbleGroupProfile::create();
+            i += g->parse(lines, i) - 1;
+            groups.push_back(g);
+        }
+    }
+    return groups;
+}
+
+bool knownCellType(int t) {
+    return (t >= 0 && t <= 7) || (t >= 100 && t <= 109) || t == BubbleGroupProfile::kRandomCellType;
+}
+
+// A shifted row has one cell fewer: a bubble in its last column would hang off the field's right edge.
+bool isShiftedRow(const BubbleGroupProfile& g, int row) {
+    return g.isFirstLineHalfAlign() ? row % 2 == 0 : row % 2 == 1;
+}
+
+class Campaign : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files = engine::FileUtils::getInstance();
+        oldRoot = files->getAssetRoot();
+        files->setAssetRoot(std::string(FIZZLARK_SOURCE_DIR) + "/assets");
+        sink = engine::log::addSink([this](engine::LogLevel level, const std::string& l) {
+            if (level >= engine::LogLevel::Warn) {
+                complaints.push_back(l);
+            }
+        });
+    }
+    void TearDown() override {
+        engine::log::removeSink(sink);
+        files->setAssetRoot(oldRoot);
+    }
+    std::string filePath(const std::string& name) const {
+        return std::string(FIZZLARK_SOURCE_DIR) + "/assets/level/" + name + ".txt";
+    }
+
+    engine::FileUtils* files = nullptr;
+    std::string oldRoot;
+    int sink = 0;
+    std::vector<std::string> complaints;
+};
+
+} // namespace
+
+TEST_F(Campaign, EveryLevelParsesCleanlyAndChainsToTheNext) {
+    for (int s = 1; s <= kStages; ++s) {
+        for (int l = 1; l <= kLevelsPerStage; ++l) {
+            const std::string name = levelName(s, l);
+            SCOPED_TRACE(name);
+            complaints.clear();
+            auto p = GameLevelProfile::createWithFileName("QuestMode" + name);
+            ASSERT_TRUE(p);
+            EXPECT_TRUE(complaints.empty()) << complaints.front();
+
+            std::vector<std::string> lines = readLines(filePath("QuestMode" + name));
+            EXPECT_EQ(rawValue(lines, "Level="), name);
+            // After a stage's tenth level comes the next stage's first; the next button of the very last
+            // level leaves the player on it.
+            std::string next = l < kLevelsPerStage ? levelName(s, l + 1)
+                               : s < kStages       ? levelName(s + 1, 1)
+                                                   : name;
+            EXPECT_EQ(rawValue(lines, "NextLevel="), next);
+
+            EXPECT_EQ(p->getMode(), 0);
+            ASSERT_TRUE(p->getTarget() == 0 || p->getTarget() == 1) << p->getTarget();
+            if (p->getTarget() == 1) {
+                EXPECT_GT(p->getTargetCondition(), 0);
+                EXPECT_LE(p->getTargetCondition(), p->getScoreScale2()) << "a score target past two stars";
+            }
+            EXPECT_GT(p->getScoreScale1(), 0);
+            EXPECT_LT(p->getScoreScale1(), p->getScoreScale2());
+            EXPECT_LT(p->getScoreScale2(), p->getScoreScale3());
+
+            EXPECT_GE(p->getRemainBubbleCount(), 10);
+            for (int t : p->getShootBubbles()) {
+                EXPECT_TRUE((t >= 0 && t <= 7) || t == 103) << "the cannon can't load type " << t;
+            }
+            for (auto [slot, type] : p->getPowerScaleStart()) {
+                EXPECT_TRUE(slot >= 0 && slot < 6 && type >= 1 && type <= 3) << slot << "=" << type;
+            }
+            for (auto [power, step] : p->getPowerScaleSequence()) {
+                EXPECT_TRUE(power > 0 && step >= 1 && step <= 3) << power << "=" << step;
+            }
+            EXPECT_FALSE(p->getFirstTimeAward().empty());
+            for (auto [item, count] : p->getFirstTimeAward()) {
+                EXPECT_TRUE(item >= 1 && item <= 9 && count >= 1) << item << "=" << count;
+            }
+            EXPECT_GT(p->getAwardRepeatFactor1(), 0.0f);
+            for (const auto& guide : p->getGuides()) {
+                EXPECT_FALSE(guide->getAllContent().empty());
+            }
+        }
+    }
+}
+
+TEST_F(Campaign, EveryGroupFitsTheFieldAndHoldsOnlyKnownBubbles) {
+    for (int s = 1; s <= kStages; ++s) {
+        for (int l = 1; l <= kLevelsPerStage; ++l) {
+            const std::string name = levelName(s, l);
+            SCOPED_TRACE(name);
+            std::vector<std::string> lines = readLines(filePath("QuestMode" + name));
+            auto groups = rawGroups(lines);
+            ASSERT_FALSE(groups.empty());
+            EXPECT_EQ(rawValue(lines, "TotalGroup="), std::to_string(groups.size()));
+            for (const auto& g : groups) {
+                EXPECT_GE(g->getCol(), kTopRowHold);
+                EXPECT_LE(g->getCol(), kFieldColumns);
+                EXPECT_GE(g->getRow(), 1);
+                EXPECT_LE(g->getRow(), kMaxSaneRows);
+                if (g->getRandomMode() != 0) {
+                    EXPECT_TRUE(g->getRandomTypeCount() >= 2 && g->getRandomTypeCount() <= 6);
+                }
+                if (g->getRandomMode() == 2) {
+                    EXPECT_TRUE(g->getRandomLayoutCoverage() > 0.5f && g->getRandomLayoutCoverage() <= 1.0f);
+                }
+                const auto cells = g->getBubbles();
+                ASSERT_EQ(cells.size(), static_cast<size_t>(g->getRow() * g->getCol()));
+                int topRow = 0;
+                for (size_t i = 0; i < cells.size(); ++i) {
+                    const int x = static_cast<int>(i) % g->getCol();
+                    const int y = static_cast<int>(i) / g->getCol();
+                    auto [type, shield] = cells[i];
+                    EXPECT_TRUE(knownCellType(type)) << "type " << type << " at " << x << "," << y;
+                    EXPECT_TRUE(type != BubbleGroupProfile::kRandomCellType || g->getRandomMode() != 0)
+                        << "a random cell in a fixed layout at " << x << "," << y;
+                    EXPECT_TRUE(shield >= 0 && shield <= 3) << "shield " << shield << " at " << x << "," << y;
+                    EXPECT_TRUE(shield == 0 || type > 0) << "a shield on an empty cell at " << x << "," << y;
+                    if (x == g->getCol() - 1 && isShiftedRow(*g, y)) {
+                        EXPECT_EQ(type, 0) << "off the field's edge at " << x << "," << y;
+                    }
+                    topRow += (y == 0 && type > 0) ? 1 : 0;
+                }
+                // Fewer and the first shot would drop the whole grid.
+                EXPECT_GE(topRow, kTopRowHold + 2);
+            }
+        }
+    }
+}
+
+TEST_F(Campaign, EachStagePreviewShowsItsTenLevelsAsTheyOpen) {
+    for (int s = 1; s <= kStages; ++s) {
+        SCOPED_TRACE("stage " + std::to_string(s));
+        complaints.clear();
+        auto previews = SelectLevelScreen::parseLevelPreviewProfile(s - 1);
+        EXPECT_TRUE(complaints.empty()) << complaints.front();
+        ASSERT_EQ(previews.size(), static_cast<size_t>(kLevelsPerStage));
+        for (int l = 1; l <= kLevelsPerStage; ++l) {
+            const std::string name = levelName(s, l);
+            SCOPED_TRACE(name);
+            auto level = rawGroups(readLines(filePath("QuestMode" + name)));
+            ASSERT_FALSE(level.empty());
+            const BubbleGroupProfile& want = *level.front();
+            const BubbleGroupProfile& tile = *previews[l - 1];
+            ASSERT_EQ(tile.getRow(), want.getRow());
+            ASSERT_EQ(tile.getCol(), want.getCol());
+            EXPECT_EQ(tile.isFirstLineHalfAlign(), want.isFirstLineHalfAlign());
+            const auto a = tile.getBubbles();
+            const auto b = want.getBubbles();
+            for (size_t i = 0; i < a.size(); ++i) {
+                const bool random = b[i].first == BubbleGroupProfile::kRandomCellType;
+                if (!random) {
+                    EXPECT_EQ(a[i], b[i]) << "cell " << i;
+                } else if (want.getRandomMode() == 2) {
+                    // A random layout may leave the cell open.
+                    EXPECT_TRUE(a[i].first >= 0 && a[i].first <= 6) << "cell " << i;
+                } else {
+                    EXPECT_TRUE(a[i].first >= 1 && a[i].first <= 6) << "cell " << i;
+                    EXPECT_EQ(a[i].second, b[i].second) << "cell " << i;
+                }
+            }
+        }
+    }
+}
