@@ -16,4 +16,10 @@ rm -f build/demo/demo_*.png
 echo "No display found: running the headless demo (the bot plays level 1-1)."
 # The demo plays on its own data folder, so it never touches the player's progress.
 # It prints where its screenshots are.
-build/fizzlark --headless --demo build/demo --data-dir build/demo/data --level 1-1 --autoplay "$@"
+status=0
+build/fizzlark --headless --demo build/demo --data-dir build/demo/data --level 1-1 --autoplay "$@" || status=$?
+# Exit 3 is a lost game: still a finished demo.
+if [ "$status" -eq 3 ]; then
+  status=0
+fi
+exit "$status"
