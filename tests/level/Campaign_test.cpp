@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -25,6 +26,8 @@ constexpr int kFieldColumns = 11;
 constexpr int kMaxSaneRows = 16;
 // After every shot the whole grid drops once its top row holds fewer bubbles than this.
 constexpr int kTopRowHold = 5;
+// A level tile has room for this many rows of its miniature above the score bar.
+constexpr int kPreviewRows = 8;
 
 std::string levelName(int stage, int level) {
     return std::to_string(stage) + "-" + std::to_string(level);
@@ -208,7 +211,8 @@ TEST_F(Campaign, EachStagePreviewShowsItsTenLevelsAsTheyOpen) {
             ASSERT_FALSE(level.empty());
             const BubbleGroupProfile& want = *level.front();
             const BubbleGroupProfile& tile = *previews[l - 1];
-            ASSERT_EQ(tile.getRow(), want.getRow());
+            // The tile shows the level's top rows, as many as fit above its score bar.
+            ASSERT_EQ(tile.getRow(), std::min(want.getRow(), kPreviewRows));
             ASSERT_EQ(tile.getCol(), want.getCol());
             EXPECT_EQ(tile.isFirstLineHalfAlign(), want.isFirstLineHalfAlign());
             const auto a = tile.getBubbles();
