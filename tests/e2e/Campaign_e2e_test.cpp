@@ -1,17 +1,13 @@
 // The real executable, headless: the bot wins every quest level of the campaign with a pinned seed, and no
 // level asks for a picture or a file the game does not ship.
+#include "GameRun.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -30,43 +26,6 @@ const CampaignRun kRuns[] = {
     {"4-3", 1}, {"4-4", 2},  {"4-5", 1}, {"4-6", 1},  {"4-7", 7}, {"4-8", 1},  {"4-9", 1}, {"4-10", 1},
 };
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct GameResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-GameResult runBot(const std::string& dir, const CampaignRun& run) {
-    GameResult r;
-    const char* exe = std::getenv("FIZZLARK_EXE");
-    if (!exe) {
-        return r;
-    }
-    const std::string errPath = dir + "/stderr.txt";
-    const std::string cmd = std::string("\"") + exe + "\" --headless --report-url \"\" --data-dir \"" + dir +
-                            "/data\" --level " + run.level + " --autoplay --seed " +
-                            std::to_string(run.seed) + " 2>\"" + errPath + "\"";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) {
-        return r;
-    }
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) {
-        r.out += buf.data();
-    }
-    int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = readFile(errPath);
-    return r;
-}
-
 void PrintTo(const CampaignRun& run, std::ostream* os) {
     *os << run.level << " seed " << run.seed;
 }
@@ -82,7 +41,8 @@ TEST_P(CampaignE2E, TheBotWinsThePinnedSeedWithEveryAssetFound) {
     name[name.find('-')] = '_';
     const std::string dir = testsupport::makeTempDir("e2e_campaign_" + name);
 
-    GameResult r = runBot(dir, run);
+    GameRun r =
+        runGame(dir, std::string("--level ") + run.level + " --autoplay --seed " + std::to_string(run.seed));
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(std::string("result=win level=") + run.level + " "), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("Invalid spriteFrameName"), std::string::npos) << r.err;

@@ -1,57 +1,18 @@
 // The real executable, headless: the bot wins level 1-1 and the result is stored; a scripted pause, settings,
 // music off, resume and shot; the game screen at every screen-ratio profile.
+#include "GameRun.h"
 #include "support/TestWorld.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
-
-struct GameRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs the game with `args` (headless, no reports), capturing its output and its log.
-GameRun runGame(const std::string& dir, const std::string& args) {
-    const char* exe = std::getenv("FIZZLARK_EXE");
-    GameRun r;
-    if (!exe) {
-        return r;
-    }
-    const std::string errPath = dir + "/stderr.txt";
-    const std::string cmd = std::string("\"") + exe + "\" --headless --report-url \"\" --data-dir \"" + dir +
-                            "/data\" " + args + " 2>\"" + errPath + "\"";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) {
-        return r;
-    }
-    std::array<char, 512> buf{};
-    while (std::fgets(buf.data(), buf.size(), pipe)) {
-        r.out += buf.data();
-    }
-    int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = readFile(errPath);
-    return r;
-}
 
 std::string writeScript(const std::string& dir, const std::string& name, const std::string& text) {
     std::string path = dir + "/" + name;

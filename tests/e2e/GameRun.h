@@ -1,0 +1,48 @@
+// GameRun — runs the real game executable headless (no usage reports, its own data folder) and keeps what it
+// printed, what it logged and how it ended.
+#pragma once
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+struct GameRun {
+    int status = -1; // the exit status; -1 when the game could not be run or did not exit
+    std::string out;
+    std::string err;
+};
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs FIZZLARK_EXE with `args` in `dir` (data in dir/data, the log in dir/stderr.txt).
+inline GameRun runGame(const std::string& dir, const std::string& args) {
+    const char* exe = std::getenv("FIZZLARK_EXE");
+    GameRun r;
+    if (!exe) {
+        return r;
+    }
+    const std::string errPath = dir + "/stderr.txt";
+    const std::string cmd = std::string("\"") + exe + "\" --headless --report-url \"\" --data-dir \"" + dir +
+                            "/data\" " + args + " 2>\"" + errPath + "\"";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    if (!pipe) {
+        return r;
+    }
+    std::array<char, 512> buf{};
+    while (std::fgets(buf.data(), buf.size(), pipe)) {
+        r.out += buf.data();
+    }
+    int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = readFile(errPath);
+    return r;
+}
