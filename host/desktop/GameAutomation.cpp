@@ -173,10 +173,13 @@ bool GameAutomation::prepare(std::string& error) {
         GameScreen::setLevelTextOverride(text.str());
         // No record: a designer's level leaves the player's progress alone.
         GameData::instance()->setPlayingLevelInfo(nullptr);
+    } else if (_options.level == "challenge") {
+        // The daily challenge, straight in: the day's play count is the menu's business, not the designer's.
+        GameData::instance()->setPlayingLevelInfo(GameData::instance()->getChallengeLevelInfo(0, 0));
     } else if (!_options.level.empty()) {
         int stage = 0, level = 0;
         if (!parseLevel(_options.level, stage, level)) {
-            error = "--level: '" + _options.level + "' is not a quest level (1-1 to 4-10)";
+            error = "--level: '" + _options.level + "' is not a quest level (1-1 to 4-10) or \"challenge\"";
             return false;
         }
         GameData::instance()->setPlayingLevelInfo(GameData::instance()->getQuestLevelInfo(stage, level));

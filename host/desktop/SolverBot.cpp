@@ -17,6 +17,7 @@
 #include "playfield/ShootPath.h"
 #include "popups/PopupChallengeGuide.h"
 #include "popups/PopupGuide.h"
+#include "popups/PopupMessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -336,6 +337,19 @@ void SolverBot::step(double now) {
                     challengeGuide->getButtonById(PopupChallengeGuide::kStartButtonId)
                         ? challengeGuide->getButtonById(PopupChallengeGuide::kStartButtonId)->getHitRect()
                         : engine::Rect();
+                tap(engine::Vec2(r.getMidX(), r.getMidY()));
+            }
+        }
+        return;
+    }
+    // A challenge round won: the box's OK starts the next round.
+    if (major == KGameStatusChallengeRound) {
+        auto* box =
+            scene ? dynamic_cast<PopupMessageBox*>(scene->getChildByTag(PopupMessageBox::kTag)) : nullptr;
+        if (box && box->isVisible() && box->getClickedButton() < 0 && now - _lastTap > 0.5) {
+            if (AnimButton* ok = box->getButtonById(PopupMessageBox::kButtonOk)) {
+                _lastTap = now;
+                const engine::Rect r = ok->getHitRect();
                 tap(engine::Vec2(r.getMidX(), r.getMidY()));
             }
         }

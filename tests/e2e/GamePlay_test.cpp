@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -223,4 +224,19 @@ TEST(GamePlayE2E, GoldenSeededGame) {
     GameRun r = runGame(dir, "--level 1-2 --autoplay --seed 2027");
     EXPECT_EQ(r.out, "result=win level=1-2 score=60675 stars=2 shots=13 seed=2027\n")
         << "the simulation changed; if that was meant, update this line";
+}
+
+// The daily challenge played by the bot: each cleared round's box is answered, the next round starts with
+// its 20 reward shots, and the run ends with the challenge's own result.
+TEST(GamePlayE2E, TheBotPlaysTheDailyChallengeThroughSeveralRounds) {
+    ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
+    const std::string dir = testsupport::makeTempDir("e2e_challenge");
+    GameRun r = runGame(dir, "--level challenge --autoplay --seed 5");
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    int shots = 0;
+    ASSERT_EQ(std::sscanf(r.out.c_str(), "result=win level=challenge score=%*d stars=%*d shots=%d", &shots),
+              1)
+        << r.out;
+    EXPECT_GT(shots, 30) << "the first round's 30 shots and at least one round's reward";
+    EXPECT_EQ(r.err.find("Invalid spriteFrameName"), std::string::npos) << r.err;
 }
