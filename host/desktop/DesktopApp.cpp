@@ -49,6 +49,12 @@ bool DesktopApp::open() {
         Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
         if (_options.fullscreen) {
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        } else if (!_options.sizeGiven) {
+            // The phone-shaped default must not run off a short laptop screen: the cannon is at the bottom.
+            SDL_Rect usable{};
+            if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+                fitWindowToDisplay(_options.width, _options.height, usable.w, usable.h);
+            }
         }
         _window = SDL_CreateWindow("Fizzlark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.width,
                                    _options.height, flags);

@@ -1,7 +1,9 @@
 // DesktopOptions — strict parsing: an unknown option or a bad value is an error, never a guess.
 #include "DesktopOptions.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,7 +36,8 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 std::string desktopUsage() {
     return "usage: fizzlark [options]\n"
-           "  --size WxH          window (frame) size in pixels, default 480x800\n"
+           "  --size WxH          window (frame) size in pixels, default 480x800 (smaller on a short "
+           "screen)\n"
            "  --fullscreen        open full screen\n"
            "  --headless          no window: render off screen (tests, automation, bots)\n"
            "  --data-dir DIR      where the player's data lives (default $XDG_DATA_HOME/fizzlark)\n"
@@ -90,6 +93,7 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
                 error = "--size wants WxH in pixels (64..8192), got '" + v + "'";
                 return std::nullopt;
             }
+            o.sizeGiven = true;
         } else if (a == "--seed") {
             if (!value(v)) {
                 return std::nullopt;
@@ -141,4 +145,17 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
         }
     }
     return o;
+}
+
+void fitWindowToDisplay(int& width, int& height, int usableW, int usableH) {
+    // Room for the title bar and frame the window manager adds around the drawing area.
+    constexpr int kDecoration = 48;
+    const int maxW = usableW - kDecoration / 2;
+    const int maxH = usableH - kDecoration;
+    if (usableW <= 0 || usableH <= 0 || maxW < 64 || maxH < 64 || (width <= maxW && height <= maxH)) {
+        return;
+    }
+    const double scale = std::min(static_cast<double>(maxW) / width, static_cast<double>(maxH) / height);
+    width = std::max(64, static_cast<int>(std::lround(width * scale)));
+    height = std::max(64, static_cast<int>(std::lround(height * scale)));
 }

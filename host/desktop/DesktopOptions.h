@@ -8,6 +8,7 @@
 struct DesktopOptions {
     int width = 480; // frame size in pixels
     int height = 800;
+    bool sizeGiven = false; // --size was on the command line: the window takes exactly that size
     bool fullscreen = false;
     bool headless = false;
     std::string dataDir;  // empty: $XDG_DATA_HOME/fizzlark (or ~/.local/share/fizzlark)
@@ -27,5 +28,8 @@ struct DesktopOptions {
 std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::string& error);
 // The text --help prints.
 std::string desktopUsage();
+// The default window shrunk, keeping its shape, until it fits a display area of usableW x usableH pixels
+// (with room for the window's title bar); a size that fits, or an unknown area (0), is returned unchanged.
+void fitWindowToDisplay(int& width, int& height, int usableW, int usableH);
 // The data folder to use when none was given.
 std::string defaultDataDir();

@@ -1,0 +1,58 @@
+// The command line's window size: an explicit --size is kept as given; the default shrinks to fit a short
+// screen without changing its shape.
+#include "host/desktop/DesktopOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::optional<DesktopOptions> parse(std::vector<std::string> args, std::string& error) {
+    args.insert(args.begin(), "fizzlark");
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    return parseDesktopOptions(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+} // namespace
+
+TEST(DesktopOptions, OnlyAnExplicitSizeIsMarkedAsGiven) {
+    std::string error;
+    auto plain = parse({}, error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_FALSE(plain->sizeGiven);
+    EXPECT_EQ(plain->width, 480);
+    EXPECT_EQ(plain->height, 800);
+    auto sized = parse({"--size", "720x1280"}, error);
+    ASSERT_TRUE(sized) << error;
+    EXPECT_TRUE(sized->sizeGiven);
+    EXPECT_EQ(sized->width, 720);
+    EXPECT_EQ(sized->height, 1280);
+    EXPECT_FALSE(parse({"--size", "720"}, error));
+    EXPECT_NE(error.find("--size"), std::string::npos);
+}
+
+TEST(DesktopOptions, TheWindowFitsTheDisplayKeepingItsShape) {
+    struct Case {
+        int usableW, usableH;
+        int wantW, wantH;
+    } cases[] = {
+        {1920, 1040, 480, 800}, // fits: unchanged
+        {1366, 728, 408, 680},  // a short laptop screen: 800 - 48 title bar room is too tall
+        {1366, 768, 432, 720},  {300, 1040, 276, 460}, // narrow
+        {0, 0, 480, 800},                              // unknown display: unchanged
+        {100, 80, 480, 800}, // nonsense bounds: unchanged rather than a postage stamp
+    };
+    for (const Case& c : cases) {
+        int w = 480, h = 800;
+        fitWindowToDisplay(w, h, c.usableW, c.usableH);
+        EXPECT_EQ(w, c.wantW) << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(h, c.wantH) << c.usableW << "x" << c.usableH;
+        // The shape, and so the screen profile the game picks, stays that of 480 x 800.
+        EXPECT_NEAR(static_cast<double>(w) / h, 0.6, 0.005) << c.usableW << "x" << c.usableH;
+    }
+}
