@@ -32,7 +32,7 @@ bool PopupMessageBox::init(Scene* scene, int zOrder, const std::string& text, in
 
     // The dim reaches well past the window so that the swell and shrink of the box never bare an edge.
     const Size win = Utils::getScreenBounds().size;
-    RefPtr<LayerColor> dim = LayerColor::create(Color4B(0, 0, 0, 50), win.width * 5, win.height * 5);
+    RefPtr<LayerColor> dim = LayerColor::create(Color4B{0, 0, 0, 50}, win.width * 5, win.height * 5);
     dim->setPosition(-win.width * 2, -win.height * 2);
     addChild(dim, -1);
 

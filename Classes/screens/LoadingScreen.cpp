@@ -38,7 +38,7 @@ bool LoadingScreen::initWithTarget(int id, int arg) {
     _id = id;
     _arg = arg;
     const Rect bounds = Utils::getScreenBounds();
-    addChild(LayerColor::create(Color4B(255, 255, 255, 255), bounds.size.width, bounds.size.height), 0);
+    addChild(LayerColor::create(Color4B{255, 255, 255, 255}, bounds.size.width, bounds.size.height), 0);
     return true;
 }
 

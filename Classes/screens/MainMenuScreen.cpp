@@ -182,7 +182,7 @@ bool MainMenuScreen::init() {
         _pointer = pointer.get();
     }
 
-    _dim = LayerColor::create(Color4B(0, 0, 0, kDimOpacity), W, H);
+    _dim = LayerColor::create(Color4B{0, 0, 0, kDimOpacity}, W, H);
     _dim->setVisible(false);
 
     setTouchPriority(0);

@@ -51,7 +51,7 @@ bool SplashScreen::init() {
 
     _atlasLoaded = SpriteFrameCache::getInstance()->addSpriteFramesWithFile(kSplashAtlas);
     const Rect bounds = Utils::getScreenBounds();
-    addChild(LayerColor::create(Color4B(255, 255, 255, 255), bounds.size.width, bounds.size.height), 0);
+    addChild(LayerColor::create(Color4B{255, 255, 255, 255}, bounds.size.width, bounds.size.height), 0);
     // Without the picture the splash is plain white and still moves on to the menu.
     if (auto picture = AnimSprite::createWithSpriteFrameName("splash_bg")) {
         picture->setAnchorPoint(Vec2(0.5f, 0.5f));

@@ -28,7 +28,7 @@ const char* const kCloseFrame = "ui_button_close";
 // Size of the close button's picture, so it can still be pressed if its frame were missing.
 constexpr float kCloseSize = 52;
 // The strip's colour behind and between the panels: the warm paper of a comic book.
-constexpr Color4B kPaper(250, 238, 212, 255);
+constexpr Color4B kPaper{250, 238, 212, 255};
 // A strip follows a flick this many times the finger's last speed per move.
 constexpr float kFlingFactor = 10;
 constexpr float kDragFollow = 20;

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs one fuzz target under libFuzzer: scripts/fuzz.sh TARGET [SECONDS] [extra libFuzzer flags...]
+# TARGET is a fuzz/fuzz_<TARGET>.cpp (level_profile, level_preview, stored_records, text_utils, plist,
+# bmfont, script). Builds with clang into build-fuzz, fuzzes a scratch copy of fuzz/corpus/TARGET (plus
+# the shipped level files for the level targets) for SECONDS (default 60), and leaves any crash, hang or
+# sanitizer report as build-fuzz/findings/TARGET/crash-* (minimise one with -minimize_crash=1).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ $# -lt 1 ] || [ ! -f "fuzz/fuzz_$1.cpp" ]; then
+    echo "usage: $0 TARGET [SECONDS] [libFuzzer flags...]; targets:" \
+        $(ls fuzz/fuzz_*.cpp | sed 's|fuzz/fuzz_||; s|\.cpp$||')
+    exit 2
+fi
+target=$1
+seconds=${2:-60}
+shift $(( $# >= 2 ? 2 : 1 ))
+
+bash scripts/setup.sh
+# libFuzzer's runtime is only a recommendation of clang, so it is named here.
+need=()
+for p in clang libclang-rt-14-dev; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        need+=("$p")
+    fi
+done
+if [ ${#need[@]} -gt 0 ]; then
+    echo "fuzz: installing ${need[*]}"
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -q
+    $SUDO apt-get install -y -q --no-install-recommends "${need[@]}"
+fi
+
+BUILD=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIZZLARK_SANITIZE=ON \
+    -DFIZZLARK_FUZZ=ON -DFIZZLARK_TESTS=OFF -DFIZZLARK_BENCH=OFF >/dev/null
+build_targets=("fuzz_$target")
+# The level preview target draws its miniatures from the game's built atlas.
+if [ "$target" = level_preview ]; then build_targets+=(assets); fi
+cmake --build "$BUILD" -j8 --target "${build_targets[@]}"
+
+scratch="$BUILD/scratch/$target"
+findings="$BUILD/findings/$target"
+rm -rf "$scratch"
+mkdir -p "$scratch" "$findings"
+cp -r "fuzz/corpus/$target/." "$scratch/"
+seeds=()
+case "$target" in
+level_profile | level_preview) seeds+=(assets/level) ;;
+esac
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+"$BUILD/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len=8192 \
+    -artifact_prefix="$findings/" -print_final_stats=1 "$@" "$scratch" "${seeds[@]}"
