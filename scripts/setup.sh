@@ -9,7 +9,7 @@ PACKAGES=(
   libtinyxml2-dev nlohmann-json3-dev libpng-dev
   libcairo2-dev libpango1.0-dev libfreetype-dev libmp3lame-dev libstb-dev fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
-  default-jdk-headless python3
+  default-jdk-headless python3 xvfb xauth
 )
 
 missing=()
