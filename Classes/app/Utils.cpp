@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "data/GameData.h"
 #include "data/PowerItemInfo.h"
@@ -138,7 +139,8 @@ int Utils::readInt(const std::string& s) {
 
 float Utils::readFloat(const std::string& s) {
     double v = std::strtod(s.c_str(), nullptr);
-    if (!std::isfinite(v)) {
+    // A number beyond float's range would come out infinite (undefined, strictly); it reads as garbage.
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
         return 0.0f;
     }
     return static_cast<float>(v);

@@ -85,6 +85,10 @@ TEST(UtilsText, PrefixCompareAndNumbers) {
     EXPECT_FLOAT_EQ(Utils::readFloat(" 0.25x"), 0.25f);
     EXPECT_FLOAT_EQ(Utils::readFloat("abc"), 0.0f);
     EXPECT_FLOAT_EQ(Utils::readFloat("1e999"), 0.0f);
+    // Finite as a double but beyond float: it would otherwise come out infinite.
+    EXPECT_FLOAT_EQ(Utils::readFloat("1e39"), 0.0f);
+    EXPECT_FLOAT_EQ(Utils::readFloat("-1e39"), 0.0f);
+    EXPECT_FLOAT_EQ(Utils::readFloat("3e38"), 3e38f);
 
     engine::Vec2 p = Utils::parseVector("12.5, -3");
     EXPECT_FLOAT_EQ(p.x, 12.5f);
