@@ -3,7 +3,9 @@
 
 #include "engine/base/Log.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -14,6 +16,16 @@ constexpr double kTapHold = 2.0 / 60.0;
 bool readNumbers(std::istringstream& in, double* out, int n) {
     for (int i = 0; i < n; ++i) {
         if (!(in >> out[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Coordinates are floats in the game: a number beyond float's range would be a touch at infinity.
+bool fitFloats(const double* v, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (!(std::fabs(v[i]) <= std::numeric_limits<float>::max())) {
             return false;
         }
     }
@@ -63,11 +75,11 @@ bool ScriptRunner::parse(const std::string& text, std::string& error) {
             c.seconds = v[0];
         } else if (word == "tap") {
             c.kind = Command::Kind::Tap;
-            ok = readNumbers(in, v, 2) && nothingLeft(in);
+            ok = readNumbers(in, v, 2) && fitFloats(v, 2) && nothingLeft(in);
             c.a = {static_cast<float>(v[0]), static_cast<float>(v[1])};
         } else if (word == "drag") {
             c.kind = Command::Kind::Drag;
-            ok = readNumbers(in, v, 5) && v[4] >= 0 && nothingLeft(in);
+            ok = readNumbers(in, v, 5) && fitFloats(v, 4) && v[4] >= 0 && nothingLeft(in);
             c.a = {static_cast<float>(v[0]), static_cast<float>(v[1])};
             c.b = {static_cast<float>(v[2]), static_cast<float>(v[3])};
             c.seconds = v[4];

@@ -63,6 +63,8 @@ TEST(DesktopScript, BadLinesAndTimeoutsFailWithTheLineNamed) {
     const Case cases[] = {
         {"wait 0.1\nfly 1 2\n", "script line 2"},
         {"tap 10\n", "script line 1"},
+        // A coordinate beyond float's range would be a touch at infinity.
+        {"wait 0.1\ndrag 0 0 1e39 10 0.5\n", "script line 2"},
         {"wait 0.1\nuntil no-such-condition 0.5\n", "script line 2"},
     };
     int i = 0;
