@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -21,7 +22,8 @@ bool readNumbers(const std::string& s, float* out, int count) {
         }
         char* end = nullptr;
         double v = std::strtod(p, &end);
-        if (end == p || n == count || !std::isfinite(v)) {
+        // Beyond float's range a rectangle would come out infinite.
+        if (end == p || n == count || !(std::fabs(v) <= std::numeric_limits<float>::max())) {
             return false;
         }
         out[n++] = static_cast<float>(v);

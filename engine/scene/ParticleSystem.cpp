@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -23,7 +24,8 @@ std::uint64_t& seedSequence() {
 // A finite real from the file, or the fallback.
 float real(const Plist& d, const char* key, float fallback = 0) {
     double v = d.getReal(key, fallback);
-    return std::isfinite(v) ? static_cast<float>(v) : fallback;
+    // Beyond float's range a value would come out infinite and poison every particle it touches.
+    return std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : fallback;
 }
 
 float clamp01(float v) {

@@ -58,6 +58,19 @@ TEST_F(SpriteFrameCacheTest, FramesCarryTrimAndDesignSizesAndBadOnesAreSkipped) 
     EXPECT_EQ(t->getTexture(), TextureCache::getInstance()->getTextureForKey("map_t.pvr.ccz"));
 }
 
+TEST_F(SpriteFrameCacheTest, NumbersBeyondFloatAreBadNotInfinite) {
+    LogCapture log;
+    writeText(dir + "/map_far.plist",
+              atlasPlist(atlasFrame("far", "{{0,0},{20,10}}", "{1e39,0}", "{{0,0},{20,10}}", "{20,1e39}"),
+                         "map_t.png", 64, 32, 2));
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("map_far.plist"));
+    SpriteFrame* f = SpriteFrameCache::getInstance()->spriteFrameByName("far");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->getOffsetInPixels(), Vec2(0, 0));
+    EXPECT_EQ(f->getOriginalSizeInPixels(), Size(20, 10));
+    EXPECT_TRUE(log.contains("bad offset"));
+}
+
 TEST_F(SpriteFrameCacheTest, LoadsAreCountedAndTheLastRemovalTakesTheFrames) {
     SpriteFrameCache* c = SpriteFrameCache::getInstance();
     ASSERT_TRUE(c->addSpriteFramesWithFile("map_t.plist"));

@@ -182,6 +182,15 @@ TEST_F(ParticleTest, FileDefaultsAndBadFiles) {
     RefPtr<ParticleSystem> capped = ParticleSystem::createWithDictionary(huge, "huge");
     ASSERT_TRUE(capped);
     EXPECT_LE(capped->getTotalParticles(), 10000);
+
+    // Finite as doubles but beyond float: read as absent rather than as infinities.
+    Plist far = still();
+    far.set("duration", Plist::makeReal(1e39));
+    far.set("emissionRate", Plist::makeReal(-1e300));
+    RefPtr<ParticleSystem> tame = ParticleSystem::createWithDictionary(far, "far");
+    ASSERT_TRUE(tame);
+    EXPECT_FLOAT_EQ(tame->getDuration(), -1);
+    EXPECT_FLOAT_EQ(tame->getEmissionRate(), 1.0f / 100); // maxParticles / particleLifespan
 }
 
 } // namespace
