@@ -94,13 +94,15 @@ bool GameData::load() {
                 ELOG_WARN("stored record %s is missing or damaged", key.c_str());
                 return false;
             }
-            if (record->getMode() != 0 || record->getMainLevel() != stage || record->getSubLevel() != level) {
+            const std::string profile = levelName("QuestMode%d-%d", stage + 1, level + 1);
+            if (record->getMode() != 0 || record->getMainLevel() != stage || record->getSubLevel() != level ||
+                record->getProfile() != profile) {
                 // A record saves back under the level it names; one that names another level would overwrite
                 // that level's progress and send this tile to the wrong level file. The key is where it
-                // lives, so it keeps its results and takes the key's level.
+                // lives, so it keeps its results and takes the key's level. A stray level file name is
+                // mended too: one cut short as "QuestMode1-2$" would be saved in a form no start reads back.
                 ELOG_WARN("stored record %s names another level; it is kept as %s", key.c_str(), key.c_str());
-                engine::RefPtr<GameLevelInfo> mended =
-                    GameLevelInfo::create(0, stage, level, levelName("QuestMode%d-%d", stage + 1, level + 1));
+                engine::RefPtr<GameLevelInfo> mended = GameLevelInfo::create(0, stage, level, profile);
                 mended->setStatus(record->getStatus());
                 mended->setBestScore(record->getBestScore());
                 mended->setBestRank(record->getBestRank());

@@ -168,6 +168,20 @@ TEST_F(GameDataTest, ARecordNamingAnotherLevelKeepsItsResultsUnderItsOwnKey) {
     EXPECT_EQ(data->getQuestLevelInfo(2, 8)->getBestScore(), 4321);
 }
 
+TEST_F(GameDataTest, ARecordWithAStrayLevelFileIsMendedSoItsSaveReadsBack) {
+    GameData* data = GameData::instance();
+    // A write cut short inside the last field: the "$" left on the name would break the saved form.
+    host.values["Quest1-2"] = std::string("mode=0$$mainLevel=0$$subLevel=1$$status=1$$bestScore=700$$rank=1$$"
+                                          "bestRemoveCount=0$$levelCompleteCount=2$$profile=QuestMode1-2$");
+    data = restart();
+    ASSERT_TRUE(data->wasLoadedFromStore());
+    EXPECT_EQ(data->getQuestLevelInfo(0, 1)->getProfile(), "QuestMode1-2");
+    EXPECT_EQ(data->getQuestLevelInfo(0, 1)->getBestScore(), 700);
+    data = restart();
+    ASSERT_TRUE(data->wasLoadedFromStore());
+    EXPECT_EQ(data->getQuestLevelInfo(0, 1)->getLevelCompleteCount(), 2);
+}
+
 TEST_F(GameDataTest, NoHostStartsFreshEveryTime) {
     HostBridge::setHost(nullptr);
     GameData* data = GameData::instance();
