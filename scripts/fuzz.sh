@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one fuzz target under libFuzzer: scripts/fuzz.sh TARGET [SECONDS] [extra libFuzzer flags...]
-# TARGET is a fuzz/fuzz_<TARGET>.cpp (level_profile, level_preview, stored_records, text_utils, plist,
+# TARGET is a fuzz/fuzz_<TARGET>.cpp (level_profile, level_preview, level_game, stored_records, text_utils, plist,
 # bmfont, script). Builds with clang into build-fuzz, fuzzes a scratch copy of fuzz/corpus/TARGET (plus
 # the shipped level files for the level targets) for SECONDS (default 60), and leaves any crash, hang or
 # sanitizer report as build-fuzz/findings/TARGET/crash-* (minimise one with -minimize_crash=1).
@@ -37,8 +37,8 @@ BUILD=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIZZLARK_SANITIZE=ON \
     -DFIZZLARK_FUZZ=ON -DFIZZLARK_TESTS=OFF -DFIZZLARK_BENCH=OFF >/dev/null
 build_targets=("fuzz_$target")
-# The level preview target draws its miniatures from the game's built atlas.
-if [ "$target" = level_preview ]; then build_targets+=(assets); fi
+# The level preview and level game targets draw on the game's built art.
+if [ "$target" = level_preview ] || [ "$target" = level_game ]; then build_targets+=(assets); fi
 cmake --build "$BUILD" -j8 --target "${build_targets[@]}"
 
 scratch="$BUILD/scratch/$target"
@@ -48,7 +48,7 @@ mkdir -p "$scratch" "$findings"
 cp -r "fuzz/corpus/$target/." "$scratch/"
 seeds=()
 case "$target" in
-level_profile | level_preview) seeds+=(assets/level) ;;
+level_profile | level_preview | level_game) seeds+=(assets/level) ;;
 esac
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-}
