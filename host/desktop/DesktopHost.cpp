@@ -61,10 +61,16 @@ bool DesktopHost::openStore(const std::string& dataDir) {
     }
     _dir = dataDir;
     _path = (std::filesystem::path(dataDir) / kStoreFileName).string();
-    if (openDatabase()) {
+    const OpenResult first = openDatabase();
+    if (first == OpenResult::Ok) {
         return true;
     }
     closeDatabase();
+    if (first == OpenResult::Unavailable) {
+        ELOG_ERROR("player data store %s can't be opened (%s); it is left as it is", _path.c_str(),
+                   _openError.c_str());
+        return false;
+    }
     // The file is not a store SQLite can read (truncated, overwritten, not a database): keep it for
     // recovery by hand and start a new one, rather than refusing to start.
     std::string aside = damagedName();
@@ -72,42 +78,58 @@ bool DesktopHost::openStore(const std::string& dataDir) {
         std::filesystem::path from = _path + suffix;
         if (std::filesystem::exists(from, ec)) {
             std::filesystem::rename(from, aside + suffix, ec);
+            if (ec && *suffix == '\0') {
+                ELOG_ERROR("player data store %s is damaged (%s) and could not be moved aside: %s",
+                           _path.c_str(), _openError.c_str(), ec.message().c_str());
+                return false;
+            }
         }
     }
-    ELOG_ERROR("player data store %s could not be opened; it was moved to %s and a new one started",
-               _path.c_str(), aside.c_str());
-    if (openDatabase()) {
+    ELOG_ERROR("player data store %s could not be read (%s); it was moved to %s and a new one started",
+               _path.c_str(), _openError.c_str(), aside.c_str());
+    if (openDatabase() == OpenResult::Ok) {
         return true;
     }
     closeDatabase();
-    ELOG_ERROR("player data store %s can't be created", _path.c_str());
+    ELOG_ERROR("player data store %s can't be created (%s)", _path.c_str(), _openError.c_str());
     return false;
 }
 
-bool DesktopHost::openDatabase() {
+DesktopHost::OpenResult DesktopHost::failure() {
+    const int code = _db ? sqlite3_errcode(_db) & 0xff : SQLITE_CANTOPEN;
+    _openError = _db ? sqlite3_errmsg(_db) : "out of memory";
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? OpenResult::Damaged : OpenResult::Unavailable;
+}
+
+DesktopHost::OpenResult DesktopHost::openDatabase() {
     if (sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
-        return false;
+        return failure();
     }
     sqlite3_busy_timeout(_db, 2000);
     // synchronous is per connection, so it is set at every open; WAL makes each commit one append.
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL")) {
-        return false;
+        return failure();
     }
     sqlite3_stmt* check = nullptr;
-    bool healthy = false;
-    if (sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
-        sqlite3_step(check) == SQLITE_ROW) {
-        const unsigned char* result = sqlite3_column_text(check, 0);
-        healthy = result && std::string(reinterpret_cast<const char*>(result)) == "ok";
+    if (sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+        return failure();
     }
+    if (sqlite3_step(check) != SQLITE_ROW) {
+        sqlite3_finalize(check);
+        return failure();
+    }
+    const unsigned char* result = sqlite3_column_text(check, 0);
+    const std::string verdict = result ? reinterpret_cast<const char*>(result) : "";
     sqlite3_finalize(check);
-    if (!healthy) {
-        return false;
+    if (verdict != "ok") {
+        // The check ran and found the pages broken.
+        _openError = "integrity check: " + verdict;
+        return OpenResult::Damaged;
     }
     if (!exec("CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value)") ||
         !exec("CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY NOT NULL, value TEXT)")) {
-        return false;
+        return failure();
     }
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(_db, "SELECT value FROM meta WHERE key='install_id'", -1, &st, nullptr) ==
@@ -125,7 +147,7 @@ bool DesktopHost::openDatabase() {
         }
         sqlite3_finalize(st);
     }
-    return true;
+    return OpenResult::Ok;
 }
 
 void DesktopHost::closeDatabase() {

@@ -47,7 +47,13 @@ public:
 private:
     DesktopHost() = default;
     bool openStore(const std::string& dataDir);
-    bool openDatabase();
+    // Damaged: the file is no store SQLite can read, and may be moved aside. Unavailable: it could not be
+    // opened for another reason (locked by another copy of the game, no permission, a full disk), and is
+    // left alone: moving a healthy store aside would lose the player's progress.
+    enum class OpenResult { Ok, Damaged, Unavailable };
+    OpenResult openDatabase();
+    // Sorts the connection's last error into damaged or unavailable, and keeps its message.
+    OpenResult failure();
     void closeDatabase();
     std::string damagedName() const;
     bool exec(const char* sql);
@@ -57,6 +63,7 @@ private:
     void openPage(Page page, const char* what);
 
     sqlite3* _db = nullptr;
+    std::string _openError; // why the last open failed
     std::string _dir;
     std::string _path;
     std::string _installId;

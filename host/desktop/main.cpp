@@ -55,7 +55,11 @@ int main(int argc, char** argv) {
     std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     auto host = DesktopHost::open(dataDir);
     if (!host) {
-        std::fprintf(stderr, "fizzlark: cannot use the data folder %s\n", dataDir.c_str());
+        // The log line above says why; the player's progress there is left untouched.
+        std::fprintf(stderr,
+                     "fizzlark: cannot use the data folder %s (is the game already running, or is the folder "
+                     "not writable?)\n",
+                     dataDir.c_str());
         return 2;
     }
     HostBridge::setHost(host.get());

@@ -3,6 +3,7 @@
 #include "host/desktop/DesktopHost.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -133,6 +134,29 @@ TEST_F(DesktopHostTest, AFileThatIsNoDatabaseIsMovedAside) {
         std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(kept, c.bytes);
     }
+}
+
+TEST_F(DesktopHostTest, AStoreLockedByAnotherCopyOfTheGameIsLeftAlone) {
+    const fs::path path = dir() / DesktopHost::kStoreFileName;
+    // Another process holds the store (a second copy of the game, a backup tool) in a write lock.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value);"
+                           "INSERT INTO kv VALUES('PlayCount', 7);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_FALSE(DesktopHost::open(dir().string())) << "no store this run, rather than a new empty one";
+    EXPECT_TRUE(damagedFiles().empty()) << "a healthy store is never moved aside";
+    EXPECT_TRUE(logged("it is left as it is"));
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    auto store = DesktopHost::open(dir().string());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("PlayCount", 0), 7) << "the progress is still there once the lock is gone";
 }
 
 TEST_F(DesktopHostTest, PagesOpenWithoutAShell) {
