@@ -16,22 +16,8 @@ target=$1
 seconds=${2:-60}
 shift $(( $# >= 2 ? 2 : 1 ))
 
-bash scripts/setup.sh
 # libFuzzer's runtime is only a recommendation of clang, so it is named here.
-need=()
-for p in clang libclang-rt-14-dev; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-        need+=("$p")
-    fi
-done
-if [ ${#need[@]} -gt 0 ]; then
-    echo "fuzz: installing ${need[*]}"
-    SUDO=""
-    if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-    export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get update -q
-    $SUDO apt-get install -y -q --no-install-recommends "${need[@]}"
-fi
+bash scripts/setup.sh clang libclang-rt-14-dev
 
 BUILD=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIZZLARK_SANITIZE=ON \

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the asset pipeline and the tests need, when missing.
+# Installs every Debian package the build, the asset pipeline and the tests need, when missing, and any
+# further packages named as arguments (scripts/fuzz.sh adds clang this way).
 # Runs apt-get update at most once per call, and only when something is missing.
 set -euo pipefail
 
@@ -10,6 +11,7 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev libfreetype-dev libmp3lame-dev libstb-dev fonts-noto-cjk
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless python3 xvfb xauth
+  "$@"
 )
 
 missing=()
