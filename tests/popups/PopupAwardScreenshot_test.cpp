@@ -5,17 +5,10 @@
 #include "popups/PopupLoginAward.h"
 #include "popups/PopupShop.h"
 
-#include <filesystem>
-#include <functional>
-
 using namespace engine;
 
 TEST_F(AwardPopupTest, AwardAndShopPopupsDrawCleanlyAtBothSizes) {
-    const struct {
-        const char* name;
-        double settle;
-        std::function<void(Scene*, PopupEventDelegate*)> open;
-    } shots[] = {
+    const std::vector<PopupShot> shots = {
         {"login_award_day0", 1.0,
          [](Scene* s, PopupEventDelegate* l) {
              UserRecord::instance()->setContinueDay(0);
@@ -43,20 +36,5 @@ TEST_F(AwardPopupTest, AwardAndShopPopupsDrawCleanlyAtBothSizes) {
              shop->getStrip()->scroll(3, false);
          }},
     };
-    const std::filesystem::path dir = std::filesystem::path(FIZZLARK_BINARY_DIR) / "popup-shots";
-    std::filesystem::create_directories(dir);
-    for (const auto& size : {std::pair{480, 800}, std::pair{768, 1024}}) {
-        for (const auto& shot : shots) {
-            const std::string name =
-                std::string(shot.name) + "-" + std::to_string(size.first) + "x" + std::to_string(size.second);
-            SCOPED_TRACE(name);
-            makeWorld(size.first, size.second);
-            shot.open(scene.get(), &listener);
-            world->advance(shot.settle);
-            EXPECT_TRUE(world->screenshot((dir / (name + ".png")).string()));
-            EXPECT_EQ(missingFrameLines(), 0);
-            EXPECT_FALSE(world->logContains("has no glyph"));
-            EXPECT_FALSE(world->logContains("is missing"));
-        }
-    }
+    drawShotsAtBothSizes(shots);
 }

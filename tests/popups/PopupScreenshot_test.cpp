@@ -8,20 +8,10 @@
 #include "popups/PopupSetting.h"
 #include "popups/PopupTestFixture.h"
 
-#include <filesystem>
-
 using namespace engine;
 
-namespace {
-struct Shot {
-    const char* name;
-    double settle;
-    std::function<void(Scene*, PopupEventDelegate*)> open;
-};
-} // namespace
-
 TEST_F(PopupTest, EveryPopupDrawsCleanlyAtBothSizes) {
-    const Shot shots[] = {
+    const std::vector<PopupShot> shots = {
         {"message_question", 0.6,
          [](Scene* s, PopupEventDelegate* l) {
              PopupMessageBox::create(s, 10000, "确定退出本次挑战吗？", 2, 3, l)->show();
@@ -53,20 +43,5 @@ TEST_F(PopupTest, EveryPopupDrawsCleanlyAtBothSizes) {
              PopupLevelNotice::create(s, 50, l)->show(PopupLevelNotice::KNoticeComplete, 0, 0);
          }},
     };
-    const std::filesystem::path dir = std::filesystem::path(FIZZLARK_BINARY_DIR) / "popup-shots";
-    std::filesystem::create_directories(dir);
-    for (const auto& size : {std::pair{480, 800}, std::pair{768, 1024}}) {
-        for (const Shot& shot : shots) {
-            const std::string name =
-                std::string(shot.name) + "-" + std::to_string(size.first) + "x" + std::to_string(size.second);
-            SCOPED_TRACE(name);
-            makeWorld(size.first, size.second);
-            shot.open(scene.get(), &listener);
-            world->advance(shot.settle);
-            EXPECT_TRUE(world->screenshot((dir / (name + ".png")).string()));
-            EXPECT_EQ(missingFrameLines(), 0);
-            EXPECT_FALSE(world->logContains("has no glyph"));
-            EXPECT_FALSE(world->logContains("is missing"));
-        }
-    }
+    drawShotsAtBothSizes(shots);
 }

@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Records every command and dismissal; answers commands with `answer` or with `onCommand`.
@@ -53,6 +55,13 @@ public:
         return true;
     }
     int began = 0;
+};
+
+// One popup picture for review: opened on a fresh world, given time to settle, then drawn.
+struct PopupShot {
+    const char* name;
+    double settle;
+    std::function<void(engine::Scene*, PopupEventDelegate*)> open;
 };
 
 class PopupTest : public ::testing::Test {
@@ -101,6 +110,27 @@ protected:
             n += line.find("Invalid spriteFrameName") != std::string::npos ? 1 : 0;
         }
         return n;
+    }
+
+    // Draws each shot at the phone and tablet sizes into build/popup-shots/NAME-WxH.png, checking that no
+    // frame, glyph or file is missing.
+    void drawShotsAtBothSizes(const std::vector<PopupShot>& shots) {
+        const std::filesystem::path dir = std::filesystem::path(FIZZLARK_BINARY_DIR) / "popup-shots";
+        std::filesystem::create_directories(dir);
+        for (const auto& size : {std::pair{480, 800}, std::pair{768, 1024}}) {
+            for (const PopupShot& shot : shots) {
+                const std::string name = std::string(shot.name) + "-" + std::to_string(size.first) + "x" +
+                                         std::to_string(size.second);
+                SCOPED_TRACE(name);
+                makeWorld(size.first, size.second);
+                shot.open(scene.get(), &listener);
+                world->advance(shot.settle);
+                EXPECT_TRUE(world->screenshot((dir / (name + ".png")).string()));
+                EXPECT_EQ(missingFrameLines(), 0);
+                EXPECT_FALSE(world->logContains("has no glyph"));
+                EXPECT_FALSE(world->logContains("is missing"));
+            }
+        }
     }
 
     MemoryHost host;
