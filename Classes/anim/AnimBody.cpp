@@ -113,13 +113,7 @@ void AnimBody::applyZoom(int axis, float factor) {
 }
 
 void AnimBody::move(Vec2 from, Vec2 to, float duration, int ease, Vec2 easeParam, int endMode) {
-    _move.from = from;
-    _move.to = to;
-    _move.duration = duration;
-    _move.ease = ease;
-    _move.easeParam = easeParam;
-    _move.endMode = endMode;
-    _move.elapsed = 0;
+    _move.start(from, to, duration, ease, easeParam, endMode);
     _channels |= KChannelMove;
     _animPos = from;
     if (endMode == Hold) {
@@ -132,13 +126,7 @@ void AnimBody::move(Vec2 from, Vec2 to, float duration, int ease, Vec2 easeParam
 
 void AnimBody::zoom(int axis, float from, float to, float duration, int ease, float easeParam, int endMode) {
     _zoom.axis = axis;
-    _zoom.from = from;
-    _zoom.to = to;
-    _zoom.duration = duration;
-    _zoom.ease = ease;
-    _zoom.easeParam = easeParam;
-    _zoom.endMode = endMode;
-    _zoom.elapsed = 0;
+    _zoom.start(from, to, duration, ease, easeParam, endMode);
     _channels |= KChannelZoom;
     _animScale = from;
     if (endMode == Hold) {
@@ -148,13 +136,7 @@ void AnimBody::zoom(int axis, float from, float to, float duration, int ease, fl
 }
 
 void AnimBody::rotate(float from, float to, float duration, int ease, float easeParam, int endMode) {
-    _rotate.from = from;
-    _rotate.to = to;
-    _rotate.duration = duration;
-    _rotate.ease = ease;
-    _rotate.easeParam = easeParam;
-    _rotate.endMode = endMode;
-    _rotate.elapsed = 0;
+    _rotate.start(from, to, duration, ease, easeParam, endMode);
     _channels |= KChannelRotate;
     _animAngle = from;
     if (endMode == Hold) {
@@ -169,13 +151,7 @@ void AnimBody::fade(float from, float to, float duration, int ease, float easePa
     if (!_hasAlphaItems) {
         return;
     }
-    _fade.from = from;
-    _fade.to = to;
-    _fade.duration = duration;
-    _fade.ease = ease;
-    _fade.easeParam = easeParam;
-    _fade.endMode = endMode;
-    _fade.elapsed = 0;
+    _fade.start(from, to, duration, ease, easeParam, endMode);
     _channels |= KChannelFade;
     _animAlpha = from;
     if (endMode == Hold || endMode == HideAtEnd) {

@@ -84,27 +84,29 @@ public:
 private:
     AnimBody() = default;
 
-    struct MoveChannel {
+    // One channel's run: V is what it animates, P its ease parameter. A new run keeps the channel's delay.
+    template <class V, class P> struct Channel {
         float elapsed = -1, duration = 0;
         int ease = 0;
-        engine::Vec2 from, to, easeParam;
+        V from{}, to{};
+        P easeParam{};
         int endMode = 0;
         float delay = 0;
+        void start(V f, V t, float seconds, int e, P param, int mode) {
+            from = f;
+            to = t;
+            duration = seconds;
+            ease = e;
+            easeParam = param;
+            endMode = mode;
+            elapsed = 0;
+        }
     };
-    struct ZoomChannel {
-        float elapsed = -1, duration = 0;
-        int ease = 0, axis = KZoomAxisXY;
-        float from = 0, to = 0, easeParam = 0;
-        int endMode = 0;
-        float delay = 0;
-    };
+    using MoveChannel = Channel<engine::Vec2, engine::Vec2>;
     // Rotate and fade share the shape.
-    struct ScalarChannel {
-        float elapsed = -1, duration = 0;
-        int ease = 0;
-        float from = 0, to = 0, easeParam = 0;
-        int endMode = 0;
-        float delay = 0;
+    using ScalarChannel = Channel<float, float>;
+    struct ZoomChannel : ScalarChannel {
+        int axis = KZoomAxisXY;
     };
 
     void applyZoom(int axis, float factor);
