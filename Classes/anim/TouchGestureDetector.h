@@ -9,6 +9,9 @@
 class TouchGestureDetector : public engine::Ref {
 public:
     static engine::RefPtr<TouchGestureDetector> create();
+    // A finger that stood still this long (seconds) before lifting meant to stop, not to throw. The detector
+    // only sees moves and a resting finger sends none, so the screens that use it time the rest themselves.
+    static constexpr float kRestBeforeLift = 0.1f;
 
     void reset();
     // On touch begin.

@@ -19,9 +19,6 @@ constexpr float kAlignLandDistance = 1.0f;
 // screen width: along x, and along y for a vertical grid.
 constexpr float kFlingPageX = 10.0f / 320.0f;
 constexpr float kFlingPageY = 12.0f / 320.0f;
-// A finger that stood still this long before lifting meant to stop on the page under it: the gesture
-// only sees moves, and a resting finger sends none, so its last speed would otherwise still count.
-constexpr float kRestBeforeLift = 0.1f;
 } // namespace
 
 float ScrollGridLayout::s_dragStartDistance = 0;
@@ -335,7 +332,7 @@ void ScrollGridLayout::onTouchEnded(Touch* touch) {
     }
     _touching = false;
     if (_dragging || _targetOffset != _offset) {
-        alignAfterTouch(_sinceLastMove < kRestBeforeLift);
+        alignAfterTouch(_sinceLastMove < TouchGestureDetector::kRestBeforeLift);
         return;
     }
     // A tap on a grid at rest clicks the cell under the lifted finger.

@@ -33,9 +33,6 @@ constexpr Color4B kPaper{250, 238, 212, 255};
 constexpr float kFlingFactor = 10;
 constexpr float kDragFollow = 20;
 constexpr float kReleaseFollow = 5;
-// A finger that stood still this long before lifting meant to stop the strip there. The gesture only
-// sees moves, and a resting finger sends none.
-constexpr float kRestBeforeLift = 0.1f;
 
 struct StoryArt {
     const char* atlas;
@@ -395,7 +392,7 @@ void StoryScreen::endTouch(Touch* touch, bool released) {
         return;
     }
     if (pressed == _comicLayer) {
-        const bool thrown = released && _sinceLastMove < kRestBeforeLift;
+        const bool thrown = released && _sinceLastMove < TouchGestureDetector::kRestBeforeLift;
         const Vec2 fling = thrown ? _gesture->getFlyGestureIntense() * kFlingFactor : Vec2();
         _scrollTarget = calComicTargetScrollPos(_comicLayer->getPosition(), fling, false);
         _gesture->reset();
