@@ -1,33 +1,15 @@
 // The windowed game, as a player on a desktop starts it: on a virtual X display with a short screen, the
 // default window opens, fits the screen keeping its shape, draws the menus and quits cleanly.
 #include "GameRun.h"
+#include "engine/render/Image.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-namespace {
-
-// Width and height from a PNG's header, or {0, 0}.
-std::pair<std::uint32_t, std::uint32_t> pngSize(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[24] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) {
-        return {0, 0};
-    }
-    auto be32 = [&](int at) {
-        return (std::uint32_t{head[at]} << 24) | (std::uint32_t{head[at + 1]} << 16) |
-               (std::uint32_t{head[at + 2]} << 8) | std::uint32_t{head[at + 3]};
-    };
-    return {be32(16), be32(20)};
-}
-
-} // namespace
 
 TEST(WindowE2E, TheDefaultWindowFitsAShortScreenAndDrawsTheMenus) {
     ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
@@ -49,7 +31,10 @@ TEST(WindowE2E, TheDefaultWindowFitsAShortScreenAndDrawsTheMenus) {
     ASSERT_EQ(raw, 0) << err;
     ASSERT_TRUE(std::filesystem::exists(shot)) << err;
     // 800 - 48 rows of title-bar room would not fit 728: the window shrinks to 408 x 680.
-    EXPECT_EQ(pngSize(shot), std::make_pair(std::uint32_t{408}, std::uint32_t{680})) << err;
+    engine::Image picture;
+    ASSERT_TRUE(picture.initWithPngFile(shot)) << err;
+    EXPECT_EQ(picture.getWidth(), 408) << err;
+    EXPECT_EQ(picture.getHeight(), 680) << err;
     EXPECT_GT(std::filesystem::file_size(shot), 20000u) << "a drawn menu, not an empty frame";
     EXPECT_EQ(err.find("Invalid spriteFrameName"), std::string::npos) << err;
     EXPECT_EQ(err.find("[E]"), std::string::npos) << err;
