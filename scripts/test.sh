@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-jobs=$(nproc)
+# FIZZLARK_JOBS caps the parallel jobs (several builds sharing one machine).
+jobs=${FIZZLARK_JOBS:-$(nproc)}
 BUILD=${FIZZLARK_TEST_BUILD:-build-test}
 
 # Formatting first: it is the cheapest failure to report.

@@ -84,3 +84,7 @@ void HostBridge::commitBatch() {
 std::string HostBridge::keepDamagedStoreCopy() {
     return gHost ? gHost->keepDamagedStoreCopy() : std::string();
 }
+
+bool HostBridge::takeReadFailure() {
+    return gHost ? gHost->takeReadFailure() : false;
+}

@@ -27,4 +27,6 @@ public:
     static void beginBatch();
     static void commitBatch();
     static std::string keepDamagedStoreCopy();
+    // Whether a read since the last call failed on the host's side (false with no host: nothing failed).
+    static bool takeReadFailure();
 };

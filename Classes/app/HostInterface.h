@@ -32,4 +32,7 @@ public:
     // Keeps a copy of the store before the game overwrites damaged data with a fresh start; returns
     // where the copy is, or "" when there was nothing to keep or the host can't keep one.
     virtual std::string keepDamagedStoreCopy() { return ""; }
+    // True when a read since the last call could not be answered (a busy or failing store, an exception
+    // in the host): the value it gave back was the default, not "never set". Clears what it reports.
+    virtual bool takeReadFailure() { return false; }
 };
