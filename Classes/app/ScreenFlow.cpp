@@ -20,6 +20,11 @@ ScreenFlow::LoadingFactory& loadingFactory() {
     return f;
 }
 
+ScreenFlow::BuiltListener& builtListener() {
+    static ScreenFlow::BuiltListener l;
+    return l;
+}
+
 ScreenLayer* screenLayerWithTag(int tag) {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) {
@@ -43,7 +48,15 @@ engine::RefPtr<engine::Scene> ScreenFlow::createScene(int id, int arg) {
         ELOG_WARN("no screen is built for screen id %d", id);
         return nullptr;
     }
-    return it->second(arg);
+    engine::RefPtr<engine::Scene> scene = it->second(arg);
+    if (scene && builtListener()) {
+        builtListener()(id, arg, scene.get());
+    }
+    return scene;
+}
+
+void ScreenFlow::setSceneBuiltListener(BuiltListener listener) {
+    builtListener() = std::move(listener);
 }
 
 void ScreenFlow::setLoadingScreen(LoadingFactory factory) {

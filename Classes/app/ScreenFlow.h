@@ -50,6 +50,9 @@ public:
     static void registerScreen(int id, Factory factory);
     // The scene for the id, or null when no such screen is built into the game (logged).
     static engine::RefPtr<engine::Scene> createScene(int id, int arg);
+    // Told of every screen scene built, before it is shown (one listener; an empty one removes it).
+    using BuiltListener = std::function<void(int id, int arg, engine::Scene* scene)>;
+    static void setSceneBuiltListener(BuiltListener listener);
     static bool hasScreen(int id);
     // The loading screen that stands between two screens (built with the target's id and argument).
     static void setLoadingScreen(LoadingFactory factory);

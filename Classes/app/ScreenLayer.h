@@ -17,6 +17,8 @@ public:
     // Level selection only: the level to highlight on entry (stage, level, the whole switch argument).
     virtual void setEntryHighlightItem(int, int, int) {}
     int getNextScreen() const { return _nextScreen; }
+    // Whether the screen has already asked to leave (its one switch is spent).
+    bool isSwitchRequested() const { return _switchRequested; }
 
 protected:
     // How long the cross-fade to the loading screen lasts for this target.

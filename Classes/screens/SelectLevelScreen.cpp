@@ -650,8 +650,11 @@ void SelectLevelScreen::onPopupEventDismiss(Node* layer) {
     }
 }
 
-void SelectLevelScreen::gotoScreen(int id, int) {
-    ScreenLayer::gotoScreen(id, 0);
+void SelectLevelScreen::gotoScreen(int id, int arg) {
+    // A story told over the level selection comes back to the stage it opened; every other screen is
+    // left with a plain argument.
+    const bool story = id >= KScreenIdStory1 && id <= KScreenIdStory4;
+    ScreenLayer::gotoScreen(id, story ? arg : 0);
 }
 
 float SelectLevelScreen::fadeDurationTo(int id) const {

@@ -42,7 +42,7 @@ public:
     // The level to open on (from the loading screen when the switch argument carries a flag). A level
     // that was just unlocked is announced; a just-unlocked first level of a stage opens the stage list.
     void setEntryHighlightItem(int mainLevel, int subLevel, int arg) override;
-    // The level selection leaves with a plain argument; -1 leaves the application.
+    // The level selection leaves with a plain argument (a story keeps its own); -1 leaves the application.
     void gotoScreen(int id, int arg = 0) override;
 
     void gotoModeWithAnim(int mode, bool animated, int index);

@@ -1,5 +1,6 @@
 // DesktopApp — one loop for both modes: a window paced by the display, or headless as fast as it goes.
 #include "DesktopApp.h"
+#include "DesktopInstall.h"
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -62,6 +63,7 @@ bool DesktopApp::open() {
             ELOG_ERROR("cannot open a window: %s", SDL_GetError());
             return false;
         }
+        applyWindowIdentity(_window);
         _renderer = engine::Renderer::createForWindow(_window);
     }
     if (!_renderer) {

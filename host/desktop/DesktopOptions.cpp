@@ -41,7 +41,8 @@ std::string desktopUsage() {
            "  --fullscreen        open full screen\n"
            "  --headless          no window: render off screen (tests, automation, bots)\n"
            "  --data-dir DIR      where the player's data lives (default $XDG_DATA_HOME/fizzlark)\n"
-           "  --assets DIR        runtime asset folder (default: the build's assets)\n"
+           "  --assets DIR        runtime asset folder (default: share/fizzlark beside the installed game,\n"
+           "                      else the build's assets)\n"
            "  --seed N            fix the random seed (runs become reproducible)\n"
            "  --report-url URL    usage report endpoint; an empty URL disables reports\n"
            "  --script FILE       run an automation script (see README)\n"
@@ -49,6 +50,8 @@ std::string desktopUsage() {
            "  --level S-L         start quest level S-L (or \"challenge\": the daily challenge) directly\n"
            "                      (designer option)\n"
            "  --level-file PATH   play a level file directly (designer option)\n"
+           "  --story N           show story N directly: 1 the opening, 2 and 3 the stages, 4 the ending\n"
+           "                      (designer option)\n"
            "  --autoplay          let the solver bot play the level\n"
            "  --log-level LEVEL   debug, info, warn, error or off (default info)\n"
            "  --help              show this text\n";
@@ -135,6 +138,15 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
             if (!value(o.levelFile)) {
                 return std::nullopt;
             }
+        } else if (a == "--story") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            if (v.size() != 1 || v[0] < '1' || v[0] > '4') {
+                error = "--story wants 1, 2, 3 or 4, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.story = v[0] - '0';
         } else if (a == "--log-level") {
             if (!value(o.logLevel)) {
                 return std::nullopt;

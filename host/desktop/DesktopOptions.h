@@ -12,7 +12,7 @@ struct DesktopOptions {
     bool fullscreen = false;
     bool headless = false;
     std::string dataDir;  // empty: $XDG_DATA_HOME/fizzlark (or ~/.local/share/fizzlark)
-    std::string assetDir; // empty: the build's asset folder
+    std::string assetDir; // empty: ../share/fizzlark beside the executable, else the build's asset folder
     std::optional<long> seed;
     std::optional<std::string> reportUrl; // unset: the built-in loopback default; "" disables reports
     std::string scriptFile;
@@ -20,6 +20,7 @@ struct DesktopOptions {
     std::string logLevel = "info";
     std::string level;     // "S-L": start that quest level directly (designer option)
     std::string levelFile; // a level file to play directly (designer option)
+    int story = 0;         // 1..4: show that story directly (designer option)
     bool autoplay = false;
     bool help = false;
 };

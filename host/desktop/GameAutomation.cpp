@@ -2,6 +2,7 @@
 #include "GameAutomation.h"
 
 #include "app/ScreenFlow.h"
+#include "app/StoryProgress.h"
 #include "app/Utils.h"
 #include "data/GameData.h"
 #include "engine/runtime/Director.h"
@@ -15,6 +16,7 @@
 #include "playfield/Cannon.h"
 #include "playfield/GridBubble.h"
 #include "playfield/NextBubble.h"
+#include "screens/StoryScreen.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +37,11 @@ const char* screenName(engine::Scene* scene) {
     }
     if (scene->getChildByTag(KScreenTagSelectLevel)) {
         return "select";
+    }
+    for (const auto& child : scene->getChildren()) {
+        if (dynamic_cast<StoryScreen*>(child.get())) {
+            return "story";
+        }
     }
     return "other";
 }
@@ -86,6 +93,11 @@ nlohmann::json playerData() {
             {{"type", item->getType()}, {"count", item->getCount()}, {"free", item->getFreeCount()}});
     }
     j["items"] = items;
+    nlohmann::json stories = nlohmann::json::array();
+    for (int story = 1; story <= StoryProgress::kStoryCount; ++story) {
+        stories.push_back(StoryProgress::isSeen(story));
+    }
+    j["storiesSeen"] = stories;
     j["currentLevel"] = std::to_string(data->getCurQuestLevelMain() + 1) + "-" +
                         std::to_string(data->getCurQuestLevelSub() + 1);
     return j;
@@ -186,6 +198,17 @@ bool GameAutomation::prepare(std::string& error) {
     } else if (_options.autoplay) {
         error = "--autoplay needs --level or --level-file";
         return false;
+    }
+    if (_options.story != 0) {
+        if (!_options.level.empty() || !_options.levelFile.empty()) {
+            error = "--story cannot be combined with --level or --level-file";
+            return false;
+        }
+        // Shown as the player would see it, closing to its stage; the player's record of the stories
+        // told is left alone.
+        const int story = _options.story;
+        GameApp::setFirstSceneOverride(
+            [story] { return StoryScreen::createScrene(story, StoryProgress::returnArgOf(story)); });
     }
     if (!_options.level.empty() || !_options.levelFile.empty()) {
         GameApp::setFirstSceneOverride([]() -> engine::RefPtr<engine::Scene> {

@@ -1,9 +1,11 @@
 // fizzlark — the desktop host: options, the player's data folder, the host bridge, then the game loop.
 #include "DesktopApp.h"
 #include "DesktopHost.h"
+#include "DesktopInstall.h"
 #include "DesktopOptions.h"
 #include "GameAutomation.h"
 #include "app/HostBridge.h"
+#include "app/StoryProgress.h"
 #include "data/GameData.h"
 #include "data/UserRecord.h"
 #include "engine/base/Log.h"
@@ -52,6 +54,14 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(options.demoDir, ec);
     }
 
+    // A game without its pictures, fonts and sounds is no game: say so before touching the player's data.
+    const std::string assetDir = findAssetFolder(
+        options.assetDir, executablePath(argc > 0 ? argv[0] : nullptr), FIZZLARK_DEFAULT_ASSETS, error);
+    if (assetDir.empty() || !checkAssetFolder(assetDir, error)) {
+        std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
+        return 2;
+    }
+
     std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     auto host = DesktopHost::open(dataDir);
     if (!host) {
@@ -64,8 +74,7 @@ int main(int argc, char** argv) {
     }
     HostBridge::setHost(host.get());
     engine::UserDefault::setDatabasePath(dataDir + "/userdefault.sqlite");
-    engine::FileUtils::getInstance()->setAssetRoot(options.assetDir.empty() ? FIZZLARK_DEFAULT_ASSETS
-                                                                            : options.assetDir);
+    engine::FileUtils::getInstance()->setAssetRoot(assetDir);
     if (options.reportUrl) {
         UserRecord::setReportUrl(*options.reportUrl);
     }
@@ -81,6 +90,9 @@ int main(int argc, char** argv) {
     }
     // Every screen of the game, before anything can ask for one (the JNI host does the same).
     registerGameScreens();
+    // The desktop host lets the game tell its stories as the quest reaches them; a designer looking at
+    // one story is not told the others on top of it.
+    StoryProgress::enable(options.story == 0);
     GameAutomation automation(options);
     if (!automation.prepare(error)) {
         std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
@@ -117,6 +129,7 @@ int main(int argc, char** argv) {
     engine::UserDefault::resetForTesting();
     UserRecord::resetForTesting();
     GameData::resetForTesting();
+    StoryProgress::enable(false);
     HostBridge::setHost(nullptr);
     SDL_Quit();
     return status;

@@ -23,16 +23,10 @@ inline std::string readFile(const std::string& path) {
     return s.str();
 }
 
-// Runs FIZZLARK_EXE with `args` in `dir` (data in dir/data, the log in dir/stderr.txt).
-inline GameRun runGame(const std::string& dir, const std::string& args) {
-    const char* exe = std::getenv("FIZZLARK_EXE");
+// Runs a shell command line, its standard error going to `errPath`.
+inline GameRun runCommand(const std::string& commandLine, const std::string& errPath) {
     GameRun r;
-    if (!exe) {
-        return r;
-    }
-    const std::string errPath = dir + "/stderr.txt";
-    const std::string cmd = std::string("\"") + exe + "\" --headless --report-url \"\" --data-dir \"" + dir +
-                            "/data\" " + args + " 2>\"" + errPath + "\"";
+    const std::string cmd = commandLine + " 2>\"" + errPath + "\"";
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) {
         return r;
@@ -45,4 +39,15 @@ inline GameRun runGame(const std::string& dir, const std::string& args) {
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.err = readFile(errPath);
     return r;
+}
+
+// Runs FIZZLARK_EXE with `args` in `dir` (data in dir/data, the log in dir/stderr.txt).
+inline GameRun runGame(const std::string& dir, const std::string& args) {
+    const char* exe = std::getenv("FIZZLARK_EXE");
+    if (!exe) {
+        return GameRun{};
+    }
+    return runCommand(std::string("\"") + exe + "\" --headless --report-url \"\" --data-dir \"" + dir +
+                          "/data\" " + args,
+                      dir + "/stderr.txt");
 }

@@ -1,15 +1,19 @@
 // The host opens each story from the level selection through the loading screen; the strip plays, and its
-// close button leads back to the level selection with the story's atlas given back.
+// close button leads back to the level selection with the story's atlas given back. With the story cue on,
+// the due story is told once over the settled level selection, and waits for what must not be interrupted.
 #include "anim/AnimButton.h"
 #include "app/HostBridge.h"
 #include "app/ScreenFlow.h"
+#include "app/StoryProgress.h"
 #include "app/Utils.h"
+#include "data/GameData.h"
 #include "data/MemoryHost.h"
 #include "data/UserRecord.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "popups/PopupMessageBox.h"
 #include "screens/LoadingScreen.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/SelectLevelScreen.h"
@@ -27,19 +31,30 @@ using namespace engine;
 namespace {
 
 Scene* running() {
-    return Director::getInstance()->getRunningScene();
+    return testsupport::runningScene();
 }
 
 StoryScreen* storyOnScreen() {
-    if (!running()) {
-        return nullptr;
-    }
-    for (const auto& child : running()->getChildren()) {
-        if (auto* story = dynamic_cast<StoryScreen*>(child.get())) {
-            return story;
-        }
-    }
-    return nullptr;
+    return testsupport::layerOnScreen<StoryScreen>();
+}
+
+SelectLevelScreen* selectOnScreen() {
+    return testsupport::layerOnScreen<SelectLevelScreen>();
+}
+
+// A store that can fail to answer.
+class FlakyHost : public MemoryHost {
+public:
+    bool failing = false;
+    bool takeReadFailure() override { return failing; }
+};
+
+// Sets a quest record as the player's progress would leave it (stage, level counted from 0).
+void openLevel(int stage, int level, int status = 1) {
+    GameData* data = GameData::instance();
+    GameLevelInfo* record = data->getQuestLevelInfo(stage, level);
+    record->setStatus(status);
+    data->saveGameLevelInfo(record);
 }
 
 class StoryFlowTest : public ::testing::Test {
@@ -56,12 +71,14 @@ protected:
         StoryScreen::registerScreen();
     }
     void TearDown() override {
+        StoryProgress::enable(false);
         world.reset();
+        GameData::resetForTesting();
         HostBridge::setHost(nullptr);
         Utils::resetScreenCachesForTesting();
     }
 
-    MemoryHost host;
+    FlakyHost host;
     std::unique_ptr<testsupport::TestWorld> world;
 };
 
@@ -103,6 +120,94 @@ TEST_F(StoryFlowTest, TheHostOpensEachStoryAndItsCloseButtonLeadsBackToTheLevelS
     for (const std::string& line : world->logLines()) {
         EXPECT_EQ(line.find("Invalid spriteFrameName"), std::string::npos) << line;
     }
+}
+
+class StoryCueTest : public StoryFlowTest {
+protected:
+    void SetUp() override {
+        StoryFlowTest::SetUp();
+        StoryProgress::enable(true);
+    }
+    // The level selection as the loading screen builds it, on screen after its fade.
+    void showLevelSelection() {
+        world->runScene(ScreenFlow::createScene(KScreenIdSelectLevel, 0).get());
+        world->advance(0.1);
+        ASSERT_NE(selectOnScreen(), nullptr);
+    }
+};
+
+TEST_F(StoryCueTest, TheOpeningIsToldOnceOverTheSettledLevelSelectionAndClosesToItsStage) {
+    showLevelSelection();
+    // The level selection is seen first, for a moment.
+    world->advance(StoryProgress::kSettleSeconds - 0.3);
+    EXPECT_NE(selectOnScreen(), nullptr);
+    EXPECT_FALSE(host.has("storySeen1"));
+    world->advance(0.6);
+    auto* loading = dynamic_cast<LoadingScreen*>(running());
+    ASSERT_NE(loading, nullptr);
+    EXPECT_EQ(loading->getTargetId(), KScreenIdStory1);
+    EXPECT_TRUE(host.value<bool>("storySeen1"));
+    world->advance(1.5);
+    StoryScreen* story = storyOnScreen();
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->getStory(), 1);
+    EXPECT_EQ(story->getReturnArg(), ScreenFlow::packLevelArg(0, 0, KLevelArgSelect));
+
+    world->advance(6.0);
+    story->clickItem(StoryScreen::KButtonClose);
+    world->advance(1.5);
+    ASSERT_NE(selectOnScreen(), nullptr);
+    // Told once: the level selection now stays.
+    world->advance(5.0);
+    EXPECT_NE(selectOnScreen(), nullptr);
+    EXPECT_EQ(selectOnScreen()->getNextScreen(), -1);
+}
+
+TEST_F(StoryCueTest, AStageStoryComesBackToTheStageItOpened) {
+    openLevel(2, 0);
+    StoryProgress::markSeen(1);
+    showLevelSelection();
+    world->advance(StoryProgress::kSettleSeconds + 2.0);
+    StoryScreen* story = storyOnScreen();
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->getStory(), 3);
+    EXPECT_TRUE(StoryProgress::isSeen(2)); // passed over: the player is further on
+    story->clickItem(StoryScreen::KButtonClose);
+    world->advance(1.5);
+    ASSERT_NE(selectOnScreen(), nullptr);
+    EXPECT_EQ(selectOnScreen()->getMode(), SelectLevelScreen::KModeStage);
+    EXPECT_EQ(selectOnScreen()->getCurStage(), 2);
+}
+
+TEST_F(StoryCueTest, AStoryWaitsForAnOpenQuestionAndForAStoreThatCannotAnswer) {
+    showLevelSelection();
+    world->backKey(); // the quit question
+    world->advance(StoryProgress::kSettleSeconds + 1.0);
+    EXPECT_NE(selectOnScreen(), nullptr);
+    EXPECT_FALSE(host.has("storySeen1"));
+
+    host.failing = true;
+    auto* box = dynamic_cast<PopupMessageBox*>(running()->getChildByTag(PopupMessageBox::kTag));
+    ASSERT_NE(box, nullptr);
+    box->clickItem(PopupMessageBox::kButtonCancel);
+    world->advance(2.0);
+    ASSERT_NE(selectOnScreen(), nullptr) << "a failed read must not be taken for a story never told";
+    EXPECT_EQ(selectOnScreen()->getNextScreen(), -1);
+
+    host.failing = false;
+    world->advance(StoryProgress::kRetrySeconds + 0.1);
+    EXPECT_TRUE(host.has("storySeen1"));
+    world->advance(1.5);
+    ASSERT_NE(storyOnScreen(), nullptr);
+}
+
+TEST_F(StoryCueTest, APlayerWhoLeavesFirstIsToldOnTheNextVisit) {
+    showLevelSelection();
+    selectOnScreen()->gotoScreen(KScreenIdMainMenu);
+    world->advance(StoryProgress::kSettleSeconds + 1.0);
+    EXPECT_FALSE(host.has("storySeen1"));
+    EXPECT_EQ(storyOnScreen(), nullptr);
+    EXPECT_EQ(StoryProgress::dueStory(), 1);
 }
 
 } // namespace

@@ -56,3 +56,14 @@ TEST(DesktopOptions, TheWindowFitsTheDisplayKeepingItsShape) {
         EXPECT_NEAR(static_cast<double>(w) / h, 0.6, 0.005) << c.usableW << "x" << c.usableH;
     }
 }
+
+TEST(DesktopOptions, StoryTakesOneOfTheFourStories) {
+    std::string error;
+    auto ending = parse({"--story", "4"}, error);
+    ASSERT_TRUE(ending) << error;
+    EXPECT_EQ(ending->story, 4);
+    for (const char* bad : {"0", "5", "1x", "", "-1"}) {
+        EXPECT_FALSE(parse({"--story", bad}, error)) << bad;
+        EXPECT_NE(error.find("--story"), std::string::npos) << bad;
+    }
+}

@@ -150,4 +150,8 @@ std::string makeTempDir(const std::string& name) {
     return p.string();
 }
 
+engine::Scene* runningScene() {
+    return engine::Director::getInstance()->getRunningScene();
+}
+
 } // namespace testsupport

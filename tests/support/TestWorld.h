@@ -3,6 +3,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
 
 #include <memory>
 #include <string>
@@ -77,5 +78,21 @@ inline int alpha(std::uint32_t p) {
 
 // A fresh, empty folder under the build's temp area, private to this test process.
 std::string makeTempDir(const std::string& name);
+
+// The running scene (during a cross-fade, the transition).
+engine::Scene* runningScene();
+// The first child of the running scene that is a T (a screen's layer), or null.
+template <class T> T* layerOnScreen() {
+    engine::Scene* scene = runningScene();
+    if (!scene) {
+        return nullptr;
+    }
+    for (const auto& child : scene->getChildren()) {
+        if (auto* layer = dynamic_cast<T*>(child.get())) {
+            return layer;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace testsupport

@@ -1,4 +1,5 @@
 // fizzlark_art — bakes the sprite atlases listed in assets/art/manifest.txt (all, or one with --atlas).
+#include "AppIcon.h"
 #include "AtlasBuilder.h"
 #include "Manifest.h"
 #include "Preview.h"
@@ -9,7 +10,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    std::string manifest, atlasName, outDir = ".", sheetDir = ".", preview;
+    std::string manifest, atlasName, outDir = ".", sheetDir = ".", preview, iconDir, iconName = "fizzlark",
+                                     windowIcon;
     int previewTheme = 1;
     std::string previewScreen = "game";
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -28,15 +30,32 @@ int main(int argc, char** argv) {
             previewScreen = argv[i + 1];
         } else if (key == "--theme") {
             previewTheme = std::atoi(argv[i + 1]);
+        } else if (key == "--icons") {
+            iconDir = argv[i + 1];
+        } else if (key == "--icon-name") {
+            iconName = argv[i + 1];
+        } else if (key == "--window-icon") {
+            windowIcon = argv[i + 1];
         } else {
             std::fprintf(stderr, "fizzlark_art: unknown option %s\n", argv[i]);
             return 2;
         }
     }
+    if (!iconDir.empty()) {
+        // The application icon needs no manifest: it is the game's face on the desktop, not a frame.
+        std::string error;
+        if (!art::writeAppIcons(iconDir, iconName, windowIcon, error)) {
+            std::fprintf(stderr, "fizzlark_art: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     if (manifest.empty()) {
-        std::fprintf(stderr, "usage: fizzlark_art --manifest FILE [--atlas NAME] [--out DIR] [--sheets DIR]\n"
-                             "       fizzlark_art --manifest FILE --preview OUT.png [--screen "
-                             "game|menu|win|levels] [--theme N]\n");
+        std::fprintf(stderr,
+                     "usage: fizzlark_art --manifest FILE [--atlas NAME] [--out DIR] [--sheets DIR]\n"
+                     "       fizzlark_art --manifest FILE --preview OUT.png [--screen "
+                     "game|menu|win|levels] [--theme N]\n"
+                     "       fizzlark_art --icons HICOLOR_DIR [--icon-name NAME] [--window-icon OUT.png]\n");
         return 2;
     }
     std::vector<art::AtlasSpec> atlases;

@@ -1,0 +1,158 @@
+// DesktopInstall — the start-up checks of an installed (or built) game and its window's identity.
+#include "DesktopInstall.h"
+
+#include "engine/render/Image.h"
+#include "engine/resources/FileUtils.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+// A longer list of missing files says no more than the first few.
+constexpr std::size_t kNamesShown = 5;
+
+bool isDirectory(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_directory(p, ec);
+}
+
+bool isEmptyDirectory(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_empty(p, ec) && !ec;
+}
+
+// A file the game can read something from.
+bool isUsableFile(const fs::path& p) {
+    std::error_code ec;
+    if (!fs::is_regular_file(p, ec)) {
+        return false;
+    }
+    const auto size = fs::file_size(p, ec);
+    return !ec && size > 0;
+}
+
+const char* const kRemedy = "; reinstall the game, or give a built asset folder with --assets DIR";
+} // namespace
+
+std::string executablePath(const char* argv0) {
+    std::error_code ec;
+    fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty()) {
+        return self.string();
+    }
+    if (argv0 && std::string(argv0).find('/') != std::string::npos) {
+        fs::path p = fs::absolute(argv0, ec);
+        if (!ec) {
+            return p.lexically_normal().string();
+        }
+    }
+    return "";
+}
+
+std::string findAssetFolder(const std::string& given, const std::string& exePath,
+                            const std::string& buildFolder, std::string& error) {
+    if (!given.empty()) {
+        return given;
+    }
+    std::vector<std::string> tried;
+    if (!exePath.empty()) {
+        // bin/fizzlark next to share/fizzlark: the layout of an install under any prefix.
+        const fs::path installed =
+            (fs::path(exePath).parent_path() / ".." / "share" / "fizzlark").lexically_normal();
+        if (isDirectory(installed)) {
+            return installed.string();
+        }
+        tried.push_back(installed.string());
+    }
+    if (!buildFolder.empty()) {
+        if (isDirectory(buildFolder)) {
+            return buildFolder;
+        }
+        tried.push_back(buildFolder);
+    }
+    error = "no assets folder found (looked in ";
+    for (std::size_t i = 0; i < tried.size(); ++i) {
+        error += (i ? " and " : "") + tried[i];
+    }
+    error += std::string(tried.empty() ? "nowhere" : "") + ")" + kRemedy;
+    return "";
+}
+
+bool checkAssetFolder(const std::string& folder, std::string& error) {
+    const fs::path root(folder);
+    std::error_code ec;
+    const fs::path shown = fs::absolute(root, ec).lexically_normal();
+    const std::string named = "the assets folder " + (ec ? folder : shown.string());
+    if (!isDirectory(root)) {
+        error = named + " does not exist" + kRemedy;
+        return false;
+    }
+    if (isEmptyDirectory(root)) {
+        error = named + " is empty" + kRemedy;
+        return false;
+    }
+    std::ifstream list(root / kAssetListName);
+    if (!list) {
+        error = named + " is not a complete game asset folder: it has no " + kAssetListName + kRemedy;
+        return false;
+    }
+    std::vector<std::string> missing;
+    std::size_t listed = 0;
+    for (std::string line; std::getline(list, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.empty() || line[0] == '#') {
+            continue;
+        }
+        ++listed;
+        if (!isUsableFile(root / line)) {
+            missing.push_back(line);
+        }
+    }
+    if (listed == 0) {
+        error = named + " is not a complete game asset folder: its " + kAssetListName + " lists no files" +
+                kRemedy;
+        return false;
+    }
+    if (missing.empty()) {
+        return true;
+    }
+    error = named + " is incomplete: " + std::to_string(missing.size()) + " of " + std::to_string(listed) +
+            " files are missing or empty (";
+    for (std::size_t i = 0; i < missing.size() && i < kNamesShown; ++i) {
+        error += (i ? ", " : "") + missing[i];
+    }
+    if (missing.size() > kNamesShown) {
+        error += " and " + std::to_string(missing.size() - kNamesShown) + " more";
+    }
+    error += std::string(")") + kRemedy;
+    return false;
+}
+
+bool applyWindowIdentity(SDL_Window* window) {
+    if (!window) {
+        return false;
+    }
+    SDL_SetWindowTitle(window, kGameTitle);
+    engine::Image icon;
+    const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(kWindowIconName);
+    if (path.empty() || !icon.initWithPngFile(path)) {
+        return false;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels().data(), icon.getWidth(), icon.getHeight(), 32,
+                                           icon.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        return false;
+    }
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
