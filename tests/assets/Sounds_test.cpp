@@ -1,5 +1,6 @@
 // Sounds: every effect and tune the game plays exists, loads in SDL_mixer, and meets its quality bars
-// (normalised, silent at both ends so loops never click, effects short, tunes long enough to loop).
+// (normalised; effects short and silent at both ends; tunes a minute or two long, and their loop point as
+// smooth as the music around it, with no gap).
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -56,6 +57,14 @@ struct Measured {
     double peak = 0;     // 0..1 of full scale
     double headPeak = 0; // loudest sample of the first 5 ms
     double tailPeak = 0; // loudest sample of the last 5 ms
+    // Played on repeat, the last sample is followed by the first: that step, and the largest step
+    // between two neighbouring samples anywhere inside the sound.
+    double seamStep = 0;
+    double largestStep = 0;
+    // Silence at either end (every channel within a hair of zero), in seconds: the gap a decoder leaves
+    // when it does not know where the encoder's padding is.
+    double headSilence = 0;
+    double tailSilence = 0;
 };
 
 class Sounds : public ::testing::Test {
@@ -94,7 +103,26 @@ protected:
                 m.headPeak = std::max(m.headPeak, v);
             if (i + edge >= count)
                 m.tailPeak = std::max(m.tailPeak, v);
+            if (i >= static_cast<size_t>(_channels))
+                m.largestStep =
+                    std::max(m.largestStep, std::abs(samples[i] - samples[i - _channels]) / 32768.0);
         }
+        auto silent = [&](size_t frame) {
+            for (size_t c = 0; c < static_cast<size_t>(_channels); ++c)
+                if (std::abs(samples[frame * _channels + c]) > 2)
+                    return false;
+            return true;
+        };
+        size_t head = 0, tail = 0;
+        while (head < frames && silent(head))
+            ++head;
+        while (tail < frames && silent(frames - 1 - tail))
+            ++tail;
+        m.headSilence = static_cast<double>(head) / _rate;
+        m.tailSilence = static_cast<double>(tail) / _rate;
+        for (size_t c = 0; c < static_cast<size_t>(_channels) && count >= static_cast<size_t>(_channels); ++c)
+            m.seamStep =
+                std::max(m.seamStep, std::abs(samples[c] - samples[count - _channels + c]) / 32768.0);
         Mix_FreeChunk(chunk);
         return true;
     }
@@ -126,11 +154,14 @@ TEST_F(Sounds, TunesLoadAsMusicAndLoopCleanly) {
         Mix_FreeMusic(music);
         Measured m;
         ASSERT_TRUE(measure(name, m)) << Mix_GetError();
-        EXPECT_GE(m.seconds, 8.0);
-        EXPECT_LE(m.seconds, 30.0);
+        // Long enough not to be heard coming round in a level or a visit to the menus.
+        EXPECT_GE(m.seconds, 60.0);
+        EXPECT_LE(m.seconds, 120.0);
         EXPECT_GT(m.peak, 0.7) << "not normalised";
-        // Both ends near silence: the loop point can never click, whatever gap the decoder leaves.
-        EXPECT_LT(m.headPeak, 0.05);
-        EXPECT_LT(m.tailPeak, 0.05);
+        // The loop point: the music goes on through it (no fade to silence, no gap the decoder adds) and
+        // the step from the last sample to the first is one the music itself makes (no click).
+        EXPECT_LT(m.headSilence, 0.002) << "a gap at the start of the loop";
+        EXPECT_LT(m.tailSilence, 0.002) << "a gap at the end of the loop";
+        EXPECT_LT(m.seamStep, 0.5 * m.largestStep) << "the loop point clicks";
     }
 }

@@ -45,8 +45,8 @@ float envelopeAt(const Envelope& e, double t, double gate) {
 
 } // namespace
 
-Track::Track(double seconds)
-    : _frames(std::max(1, static_cast<int>(std::lround(seconds * kRate)))), _l(_frames, 0.f),
+Track::Track(double seconds, bool loop)
+    : _frames(std::max(1, static_cast<int>(std::lround(seconds * kRate)))), _loop(loop), _l(_frames, 0.f),
       _r(_frames, 0.f) {}
 
 void Track::play(const Voice& v, double start, double gate) {
@@ -60,7 +60,9 @@ void Track::play(const Voice& v, double start, double gate) {
     // Filter memory.
     double ic1 = 0.0, ic2 = 0.0;
     for (int i = 0; i < count; ++i) {
-        const int frame = first + i;
+        int frame = first + i;
+        if (_loop)
+            frame = ((frame % _frames) + _frames) % _frames;
         if (frame < 0)
             continue;
         if (frame >= _frames)
@@ -131,10 +133,16 @@ void Track::play(const Voice& v, double start, double gate) {
 void Track::echo(double delay, float feedback, float mix) {
     const int d = std::max(1, static_cast<int>(std::lround(delay * kRate)));
     std::vector<float> wl(_frames, 0.f), wr(_frames, 0.f);
-    for (int i = 0; i < _frames; ++i) {
+    // A loop goes round twice: the second time its start hears the echoes of its end, as it will when
+    // played on repeat (after a whole tune the echo of the first time round has died away).
+    const int laps = _loop ? 2 : 1;
+    for (int n = 0; n < laps * _frames; ++n) {
+        const int i = n % _frames;
+        const bool fed = _loop ? n >= d : i >= d;
+        const int j = ((n - d) % _frames + _frames) % _frames;
         // Cross-fed taps widen the stereo image a little.
-        const float inl = _l[i] + (i >= d ? wr[i - d] * feedback : 0.f);
-        const float inr = _r[i] + (i >= d ? wl[i - d] * feedback : 0.f);
+        const float inl = _l[i] + (fed ? wr[j] * feedback : 0.f);
+        const float inr = _r[i] + (fed ? wl[j] * feedback : 0.f);
         wl[i] = inl;
         wr[i] = inr;
     }

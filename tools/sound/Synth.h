@@ -37,10 +37,11 @@ struct Voice {
     uint32_t seed = 1;
 };
 
-// A stereo buffer that voices are mixed into.
+// A stereo buffer that voices are mixed into. A loop track is round: sound that runs past its end
+// carries on from its start, so it can repeat without a seam.
 class Track {
 public:
-    explicit Track(double seconds);
+    explicit Track(double seconds, bool loop = false);
 
     double seconds() const { return static_cast<double>(_frames) / kRate; }
     int frames() const { return _frames; }
@@ -57,6 +58,7 @@ public:
 
 private:
     int _frames;
+    bool _loop;
     std::vector<float> _l, _r;
 };
 

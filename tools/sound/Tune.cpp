@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 namespace synth {
 
@@ -73,13 +74,39 @@ Voice leadVoice(const std::string& lead, float freq) {
 
 } // namespace
 
-Track Tune::render() const {
-    const double bar = barSeconds();
-    const double eighth = bar / 8.0, sixteenth = bar / 16.0;
-    const int bars = static_cast<int>(chords.size());
-    Track track(bar * bars);
+std::vector<const TunePart*> Tune::arrangement() const {
+    std::vector<const TunePart*> order;
+    if (form.empty()) {
+        for (const TunePart& part : parts)
+            order.push_back(&part);
+        return order;
+    }
+    for (const std::string& name : form) {
+        for (const TunePart& part : parts) {
+            if (part.name == name) {
+                order.push_back(&part);
+                break;
+            }
+        }
+    }
+    return order;
+}
 
+int Tune::bars() const {
+    int n = 0;
+    for (const TunePart* part : arrangement())
+        n += static_cast<int>(part->chords.size());
+    return n;
+}
+
+namespace {
+
+// One part from bar `firstBar` of the loop: its melody, then its band bar by bar.
+void renderPart(Track& track, const TunePart& part, int firstBar, double bar) {
+    const double eighth = bar / 8.0, sixteenth = bar / 16.0;
+    const double t0 = firstBar * bar;
     // Melody: a note lasts over the "." tokens that follow it.
+    const std::vector<std::string>& melody = part.melody;
     for (size_t i = 0; i < melody.size(); ++i) {
         const float f = noteFreq(melody[i].c_str());
         if (f <= 0.f)
@@ -87,24 +114,24 @@ Track Tune::render() const {
         size_t len = 1;
         while (i + len < melody.size() && melody[i + len] == ".")
             ++len;
-        Voice v = leadVoice(lead, f);
+        Voice v = leadVoice(part.lead, f);
         v.pan = 0.1f;
-        track.play(v, i * eighth, len * eighth * 0.92);
+        track.play(v, t0 + i * eighth, len * eighth * 0.92);
     }
 
-    for (int b = 0; b < bars; ++b) {
+    for (int b = 0; b < static_cast<int>(part.chords.size()); ++b) {
         float root = 0.f;
         std::vector<int> tones;
-        chordTones(chords[b], root, tones);
-        const double t0 = b * bar;
+        chordTones(part.chords[b], root, tones);
+        const double tb = t0 + b * bar;
         // Bass: a round triangle an octave below the chord.
-        for (size_t i = 0; i < bass.size(); ++i) {
-            const std::string& tok = bass[i];
+        for (size_t i = 0; i < part.bass.size(); ++i) {
+            const std::string& tok = part.bass[i];
             if (tok == "." || tok == "-")
                 continue;
             const int semis = tok == "5" ? 7 : tok == "8" ? 12 : 0;
             size_t len = 1;
-            while (i + len < bass.size() && bass[i + len] == ".")
+            while (i + len < part.bass.size() && part.bass[i + len] == ".")
                 ++len;
             Voice v;
             v.wave = Wave::Triangle;
@@ -112,13 +139,13 @@ Track Tune::render() const {
             v.env = {0.004f, 0.25f, 0.55f, 0.06f};
             v.amp = 0.42f;
             v.pan = -0.05f;
-            track.play(v, t0 + i * eighth, len * eighth * 0.85);
+            track.play(v, tb + i * eighth, len * eighth * 0.85);
         }
         // Arpeggio: quiet chord tones an octave up, panned apart from the lead.
-        for (size_t i = 0; i < arp.size(); ++i) {
-            if (arp[i] == "-" || arp[i] == ".")
+        for (size_t i = 0; i < part.arp.size(); ++i) {
+            if (part.arp[i] == "-" || part.arp[i] == ".")
                 continue;
-            const int idx = std::atoi(arp[i].c_str()) % static_cast<int>(tones.size());
+            const int idx = std::atoi(part.arp[i].c_str()) % static_cast<int>(tones.size());
             Voice v;
             v.wave = Wave::Square;
             v.freq = transpose(root, tones[idx] + 12.f);
@@ -126,25 +153,25 @@ Track Tune::render() const {
             v.env = {0.003f, 0.12f, 0.f, 0.04f};
             v.amp = 0.09f;
             v.pan = -0.45f;
-            track.play(v, t0 + i * sixteenth, sixteenth * 0.8);
+            track.play(v, tb + i * sixteenth, sixteenth * 0.8);
         }
         // Drums: a soft round kick, a snappy snare and a tiny closed hat.
         for (int s = 0; s < 16; ++s) {
-            const double t = t0 + s * sixteenth;
-            const uint32_t seed = static_cast<uint32_t>(b * 16 + s + 1);
+            const double t = tb + s * sixteenth;
+            const uint32_t seed = static_cast<uint32_t>((firstBar + b) * 16 + s + 1);
             auto hit = [&](const std::string& pattern) -> float {
                 if (s >= static_cast<int>(pattern.size()))
                     return 0.f;
                 return pattern[s] == 'x' ? 1.f : pattern[s] == 'o' ? 0.55f : 0.f;
             };
-            if (const float k = hit(kick); k > 0.f) {
+            if (const float k = hit(part.kick); k > 0.f) {
                 Voice v;
                 v.freq = 130.f, v.freqEnd = 48.f, v.glideTime = 0.12f;
                 v.env = {0.001f, 0.22f, 0.f, 0.02f};
                 v.amp = 0.6f * k;
                 track.play(v, t, 0.2);
             }
-            if (const float sn = hit(snare); sn > 0.f) {
+            if (const float sn = hit(part.snare); sn > 0.f) {
                 Voice n;
                 n.wave = Wave::Noise, n.seed = seed;
                 n.filter = Filter::BandPass, n.cutoff = 2600.f, n.resonance = 0.8f;
@@ -158,7 +185,7 @@ Track Tune::render() const {
                 body.amp = 0.22f * sn;
                 track.play(body, t, 0.07);
             }
-            if (const float h = hit(hat); h > 0.f) {
+            if (const float h = hit(part.hat); h > 0.f) {
                 Voice n;
                 n.wave = Wave::Noise, n.seed = seed + 7777u;
                 n.filter = Filter::HighPass, n.cutoff = 7500.f, n.resonance = 0.7f;
@@ -169,9 +196,52 @@ Track Tune::render() const {
             }
         }
     }
-    track.echo(eighth * 1.5, 0.28f, 0.22f);
-    // Quiet at both ends so the loop point never clicks, whatever gap the decoder leaves there.
-    track.finish(0.89f, 0.004, 0.06);
+}
+
+bool checkPart(const TunePart& part, const std::string& where, std::string& error) {
+    const std::string what = where + "part " + (part.name.empty() ? "(whole tune)" : part.name) + ": ";
+    const size_t bars = part.chords.size();
+    if (bars == 0 || part.melody.size() != bars * 8 || part.bass.size() != 8 ||
+        (!part.arp.empty() && part.arp.size() != 16)) {
+        error = what + "needs 8 melody eighths a chord, 8 bass and 16 arp steps";
+        return false;
+    }
+    for (const std::string& c : part.chords) {
+        float root = 0.f;
+        std::vector<int> tones;
+        if (!chordTones(c, root, tones)) {
+            error = what + "unknown chord " + c;
+            return false;
+        }
+    }
+    for (const std::string& m : part.melody) {
+        if (m != "." && m != "-" && noteFreq(m.c_str()) <= 0.f) {
+            error = what + "unknown note " + m;
+            return false;
+        }
+    }
+    for (const std::string* drum : {&part.kick, &part.snare, &part.hat}) {
+        if (drum->size() > 16) {
+            error = what + "a drum line has more than 16 steps";
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+Track Tune::render() const {
+    const double bar = barSeconds();
+    Track track(bar * bars(), true);
+    int firstBar = 0;
+    for (const TunePart* part : arrangement()) {
+        renderPart(track, *part, firstBar, bar);
+        firstBar += static_cast<int>(part->chords.size());
+    }
+    track.echo(bar / 8.0 * 1.5, 0.28f, 0.22f);
+    // No fades: the loop is round, and a fade would dip at every repeat.
+    track.finish(0.89f, 0, 0);
     return track;
 }
 
@@ -180,6 +250,11 @@ bool parseTunes(const std::string& text, std::vector<Tune>& tunes, std::string& 
     std::string line;
     int lineNo = 0;
     Tune* cur = nullptr;
+    // The lines before a tune's first part: what every part starts from (and, with no parts, the tune).
+    TunePart defaults;
+    TunePart* part = nullptr;
+    // Chords and melody lines add up within a part; the first one in a part replaces what it started from.
+    bool chordsFresh = false, melodyFresh = false;
     while (std::getline(lines, line)) {
         ++lineNo;
         std::istringstream words(line);
@@ -200,6 +275,9 @@ bool parseTunes(const std::string& text, std::vector<Tune>& tunes, std::string& 
             tunes.push_back({});
             cur = &tunes.back();
             cur->name = values[0];
+            defaults = TunePart{};
+            part = &defaults;
+            chordsFresh = melodyFresh = false;
             continue;
         }
         if (cur == nullptr) {
@@ -207,42 +285,64 @@ bool parseTunes(const std::string& text, std::vector<Tune>& tunes, std::string& 
             return false;
         }
         if (key == "end") {
-            const size_t bars = cur->chords.size();
-            if (bars == 0 || cur->melody.size() != bars * 8 || cur->bass.size() != 8 ||
-                (!cur->arp.empty() && cur->arp.size() != 16)) {
-                error =
-                    where + "tune " + cur->name + " needs 8 melody eighths a chord, 8 bass and 16 arp steps";
-                return false;
-            }
-            for (const std::string& c : cur->chords) {
-                float root = 0.f;
-                std::vector<int> tones;
-                if (!chordTones(c, root, tones)) {
-                    error = where + "unknown chord " + c;
+            if (cur->parts.empty())
+                cur->parts.push_back(defaults);
+            for (const TunePart& p : cur->parts) {
+                if (!checkPart(p, where + "tune " + cur->name + " ", error))
                     return false;
-                }
             }
-            for (const std::string& m : cur->melody) {
-                if (m != "." && m != "-" && noteFreq(m.c_str()) <= 0.f) {
-                    error = where + "unknown note " + m;
+            for (const std::string& name : cur->form) {
+                bool known = false;
+                for (const TunePart& p : cur->parts)
+                    known = known || p.name == name;
+                if (!known) {
+                    error = where + "tune " + cur->name + " plays part " + name + ", which it does not have";
                     return false;
                 }
             }
             cur = nullptr;
+            part = nullptr;
+        } else if (key == "part") {
+            // "part NAME" starts from the tune's defaults; "part NAME from OTHER" from an earlier part.
+            if (!(values.size() == 1 || (values.size() == 3 && values[1] == "from"))) {
+                error = where + "expected part NAME or part NAME from OTHER";
+                return false;
+            }
+            TunePart start = defaults;
+            if (values.size() == 3) {
+                const TunePart* other = nullptr;
+                for (const TunePart& p : cur->parts)
+                    other = p.name == values[2] ? &p : other;
+                if (other == nullptr) {
+                    error = where + "no earlier part " + values[2];
+                    return false;
+                }
+                start = *other;
+            }
+            start.name = values[0];
+            cur->parts.push_back(start);
+            part = &cur->parts.back();
+            chordsFresh = melodyFresh = true;
+        } else if (key == "form") {
+            cur->form = values;
         } else if (key == "bpm" && values.size() == 1) {
             cur->bpm = std::strtof(values[0].c_str(), nullptr);
         } else if (key == "lead" && values.size() == 1) {
-            cur->lead = values[0];
+            part->lead = values[0];
         } else if (key == "chords") {
-            cur->chords.insert(cur->chords.end(), values.begin(), values.end());
+            if (std::exchange(chordsFresh, false))
+                part->chords.clear();
+            part->chords.insert(part->chords.end(), values.begin(), values.end());
         } else if (key == "melody") {
-            cur->melody.insert(cur->melody.end(), values.begin(), values.end());
+            if (std::exchange(melodyFresh, false))
+                part->melody.clear();
+            part->melody.insert(part->melody.end(), values.begin(), values.end());
         } else if (key == "bass") {
-            cur->bass = values;
+            part->bass = values;
         } else if (key == "arp") {
-            cur->arp = values;
+            part->arp = values;
         } else if ((key == "kick" || key == "snare" || key == "hat") && values.size() == 1) {
-            (key == "kick" ? cur->kick : key == "snare" ? cur->snare : cur->hat) = values[0];
+            (key == "kick" ? part->kick : key == "snare" ? part->snare : part->hat) = values[0];
         } else {
             error = where + "unknown line " + key;
             return false;

@@ -8,19 +8,31 @@
 
 namespace synth {
 
-struct Tune {
+// A section of a tune: its chords and melody, and the patterns its band plays under them.
+struct TunePart {
     std::string name;
-    float bpm = 120.f;
     std::string lead = "chip";       // lead instrument: bell, chip, flute, pluck, marimba
     std::vector<std::string> chords; // one a bar: "C", "Am", "F#m", "Bb", "G7"
     std::vector<std::string> melody; // one token an eighth: note name, "." holds, "-" rests
     std::vector<std::string> bass;   // one bar of eighths: R root, 5 fifth, 8 octave, ".", "-"
     std::vector<std::string> arp;    // one bar of sixteenths: chord tone index 0..3, "-" rests
     std::string kick, snare, hat;    // one bar of sixteenths: "x" hits, "o" soft hits
+};
+
+struct Tune {
+    std::string name;
+    float bpm = 120.f;
+    std::vector<TunePart> parts;   // as written
+    std::vector<std::string> form; // part names in playing order; empty: the parts as written
 
     // Seconds of one bar (four beats).
     double barSeconds() const { return 240.0 / bpm; }
-    // Renders the whole loop: every part, the room echo, normalised, silent at both ends.
+    // The parts in playing order.
+    std::vector<const TunePart*> arrangement() const;
+    int bars() const;
+    // Renders the whole loop: every part in order, the room echo, normalised. The loop is rendered
+    // round: what rings on past the end (releases, echoes) sounds again over the start, so the last
+    // sample leads into the first as if the tune went on.
     Track render() const;
 };
 

@@ -332,7 +332,10 @@ std::vector<short> toPcm(const Track& t, bool stereo) {
     return pcm;
 }
 
-bool encodeMp3(const Track& t, bool stereo, int kbps, const fs::path& path, std::string& error) {
+// `gapless` writes the Info tag that tells the decoder how much padding the encoder added at either end,
+// so that a tune is heard as exactly the samples synthesised and loops without a gap.
+bool encodeMp3(const Track& t, bool stereo, int kbps, bool gapless, const fs::path& path,
+               std::string& error) {
     lame_global_flags* gf = lame_init();
     if (gf == nullptr) {
         error = "lame_init failed";
@@ -345,7 +348,7 @@ bool encodeMp3(const Track& t, bool stereo, int kbps, const fs::path& path, std:
     lame_set_brate(gf, kbps);
     lame_set_quality(gf, 5);
     // No Xing/LAME tag frame: a plain CBR stream decodes the same in every player.
-    lame_set_bWriteVbrTag(gf, 0);
+    lame_set_bWriteVbrTag(gf, gapless ? 1 : 0);
     if (lame_init_params(gf) < 0) {
         lame_close(gf);
         error = "lame_init_params failed";
@@ -364,11 +367,20 @@ bool encodeMp3(const Track& t, bool stereo, int kbps, const fs::path& path, std:
         return false;
     }
     const int tail = lame_encode_flush(gf, mp3.data() + n, static_cast<int>(mp3.size()) - n);
-    lame_close(gf);
     if (tail < 0) {
+        lame_close(gf);
         error = "lame_encode_flush failed";
         return false;
     }
+    // The encoder left room for the tag in its first frame; the tag is known only now.
+    std::vector<unsigned char> tag(8192);
+    const size_t tagSize = gapless ? lame_get_lametag_frame(gf, tag.data(), tag.size()) : 0;
+    lame_close(gf);
+    if (gapless && (tagSize == 0 || tagSize > static_cast<size_t>(n + tail))) {
+        error = "no room for the Info tag in " + path.string();
+        return false;
+    }
+    std::copy(tag.begin(), tag.begin() + static_cast<std::ptrdiff_t>(tagSize), mp3.begin());
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(mp3.data()), n + tail);
     if (!out) {
@@ -402,7 +414,7 @@ int main(int argc, char** argv) {
     std::vector<std::function<bool(std::string&)>> jobs;
     for (const Tune& tune : tunes) {
         jobs.push_back([&tune, &outDir](std::string& err) {
-            return encodeMp3(tune.render(), true, 128, outDir / (tune.name + ".mp3"), err);
+            return encodeMp3(tune.render(), true, 128, true, outDir / (tune.name + ".mp3"), err);
         });
     }
     for (Effect& e : effects()) {
@@ -410,7 +422,7 @@ int main(int argc, char** argv) {
             Track t(e.seconds);
             e.recipe(t);
             t.finish(0.89f, 0.0015, 0.03);
-            return encodeMp3(t, false, 96, outDir / (e.name + ".mp3"), err);
+            return encodeMp3(t, false, 96, false, outDir / (e.name + ".mp3"), err);
         });
     }
     std::atomic<size_t> next{0};
