@@ -22,8 +22,8 @@ struct TunePart {
 struct Tune {
     std::string name;
     float bpm = 120.f;
-    std::vector<TunePart> parts;   // as written
-    std::vector<std::string> form; // part names in playing order; empty: the parts as written
+    std::vector<TunePart> parts;   // in the order of the sheet
+    std::vector<std::string> form; // part names in playing order; empty: the sheet's order
 
     // Seconds of one bar (four beats).
     double barSeconds() const { return 240.0 / bpm; }
