@@ -11,6 +11,7 @@
 #include "engine/runtime/NotificationCenter.h"
 #include "game/GameScreen.h"
 #include "popups/PopupAward.h"
+#include "popups/SaveFailureNotice.h"
 #include "screens/MainMenuScreen.h"
 #include "screens/SelectLevelScreen.h"
 #include "screens/SplashScreen.h"
@@ -29,6 +30,7 @@ void registerGameScreens() {
     StoryScreen::registerScreen();
     GameScreen::registerScreens();
     PopupAward::registerAwardOpener();
+    SaveFailureNotice::registerNotice();
 }
 
 void nativeRendererInit(int width, int height) {

@@ -88,3 +88,7 @@ std::string HostBridge::keepDamagedStoreCopy() {
 bool HostBridge::takeReadFailure() {
     return gHost ? gHost->takeReadFailure() : false;
 }
+
+StoreWriteError HostBridge::takeWriteFailure() {
+    return gHost ? gHost->takeWriteFailure() : StoreWriteError::None;
+}

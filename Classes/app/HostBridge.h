@@ -29,4 +29,6 @@ public:
     static std::string keepDamagedStoreCopy();
     // Whether a read since the last call failed on the host's side (false with no host: nothing failed).
     static bool takeReadFailure();
+    // What kept a write since the last call from being stored (None with no host: nothing to keep).
+    static StoreWriteError takeWriteFailure();
 };

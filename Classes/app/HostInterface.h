@@ -4,6 +4,14 @@
 
 #include <string>
 
+// Why writes to the host's store could not be kept; the game tells the player in its own words.
+enum class StoreWriteError {
+    None,
+    DiskFull,    // no room left on the disk
+    NotWritable, // the data folder or the store file can't be written (permissions, read-only disk)
+    Other,       // any other failure of the store
+};
+
 class HostInterface {
 public:
     virtual ~HostInterface() = default;
@@ -35,4 +43,7 @@ public:
     // True when a read since the last call could not be answered (a busy or failing store, an exception
     // in the host): the value it gave back was the default, not "never set". Clears what it reports.
     virtual bool takeReadFailure() { return false; }
+    // What kept a write since the last call from being stored (None when every write was kept); a failed
+    // write inside a batch leaves the whole batch unwritten. Clears what it reports.
+    virtual StoreWriteError takeWriteFailure() { return StoreWriteError::None; }
 };

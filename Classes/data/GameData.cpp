@@ -1,8 +1,10 @@
 // GameData — the player's progress, settings and stock, loaded through the host bridge and written at once.
 #include "data/GameData.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <thread>
 
 #include "app/HostBridge.h"
 #include "data/UserRecord.h"
@@ -11,6 +13,15 @@
 namespace {
 
 engine::RefPtr<GameData> gInstance;
+std::function<void(const std::string&)> gSaveFailureHandler;
+// A notice raised before anyone could show it (the store is loaded before the screens exist).
+std::string gPendingNotice;
+
+// A busy store usually answers within moments; a failing one never does, so the whole load gets only a
+// few retries, not a few per key.
+constexpr int kReadRetryBudget = 8;
+constexpr int kReadRetriesPerKey = 3;
+constexpr std::chrono::milliseconds kReadRetryDelay{20};
 
 std::string questKey(int stage, int level) {
     char key[32];
@@ -43,6 +54,40 @@ GameData* GameData::instance() {
 
 void GameData::resetForTesting() {
     gInstance.reset();
+    gPendingNotice.clear();
+}
+
+void GameData::setSaveFailureHandler(std::function<void(const std::string& text)> handler) {
+    gSaveFailureHandler = std::move(handler);
+    if (gSaveFailureHandler && !gPendingNotice.empty()) {
+        std::string text = std::move(gPendingNotice);
+        gPendingNotice.clear();
+        gSaveFailureHandler(text);
+    }
+}
+
+const char* GameData::describeSaveFailure(StoreWriteError why) {
+    switch (why) {
+    case StoreWriteError::None:
+        return "nothing failed";
+    case StoreWriteError::DiskFull:
+        return "the disk is full";
+    case StoreWriteError::NotWritable:
+        return "the data folder can't be written";
+    default:
+        return "the store failed";
+    }
+}
+
+std::string GameData::saveFailureText(StoreWriteError why) {
+    switch (why) {
+    case StoreWriteError::DiskFull:
+        return "游戏进度没能保存：\n磁盘空间已满。\n腾出空间后会自动再存。";
+    case StoreWriteError::NotWritable:
+        return "游戏进度没能保存：\n存档文件夹无法写入。\n可以写入后会自动再存。";
+    default:
+        return "游戏进度没能保存：\n存档出错了。\n下次保存时会再试。";
+    }
 }
 
 bool GameData::init() {
@@ -70,62 +115,136 @@ bool GameData::init() {
     return true;
 }
 
+bool GameData::readKey(const std::string& key, const std::function<void()>& read) {
+    read();
+    for (int attempt = 1; HostBridge::takeReadFailure(); ++attempt) {
+        if (attempt > kReadRetriesPerKey || _readRetriesLeft <= 0) {
+            _unreadKeys.insert(key);
+            ELOG_WARN("stored %s could not be read; this run keeps it as it is in the store and does not "
+                      "write it",
+                      key.c_str());
+            return false;
+        }
+        --_readRetriesLeft;
+        std::this_thread::sleep_for(kReadRetryDelay * attempt);
+        read();
+    }
+    return true;
+}
+
 bool GameData::load() {
-    _playCount = HostBridge::getInt("PlayCount", 0);
-    _settingShootMode = HostBridge::getInt("SettingShootMode", 0);
-    _settingMusic = HostBridge::getBool("SettingMusic", false);
-    _settingSfx = HostBridge::getBool("SettingSfx", false);
-    _activeChallenge = HostBridge::getBool("activeChallenge", false);
-    _activeChallengeGuide = HostBridge::getBool("activeChallengeGuide", false);
-    _challengeCount = HostBridge::getInt("challengeCount", 0);
-    _challengeGuideCount = HostBridge::getInt("challengeGuideCount", 0);
-    _alreadyGotLoginAward = HostBridge::getBool("alreadyGotLoginAward", false);
-    _versionCode = HostBridge::getInt("versionCode", 0);
+    // A failure left over from before this load is not about these keys.
+    HostBridge::takeReadFailure();
+    _readRetriesLeft = kReadRetryBudget;
+    // A key that can't be read keeps its fresh value; every read passes 0 or false as the default.
+    readKey("PlayCount", [this] { _playCount = HostBridge::getInt("PlayCount", 0); });
+    readKey("SettingShootMode", [this] { _settingShootMode = HostBridge::getInt("SettingShootMode", 0); });
+    readKey("SettingMusic", [this] { _settingMusic = HostBridge::getBool("SettingMusic", false); });
+    readKey("SettingSfx", [this] { _settingSfx = HostBridge::getBool("SettingSfx", false); });
+    readKey("activeChallenge", [this] { _activeChallenge = HostBridge::getBool("activeChallenge", false); });
+    readKey("activeChallengeGuide",
+            [this] { _activeChallengeGuide = HostBridge::getBool("activeChallengeGuide", false); });
+    readKey("challengeCount", [this] { _challengeCount = HostBridge::getInt("challengeCount", 0); });
+    readKey("challengeGuideCount",
+            [this] { _challengeGuideCount = HostBridge::getInt("challengeGuideCount", 0); });
+    readKey("alreadyGotLoginAward",
+            [this] { _alreadyGotLoginAward = HostBridge::getBool("alreadyGotLoginAward", false); });
+    int version = 0;
+    const bool versionRead =
+        readKey("versionCode", [&version] { version = HostBridge::getInt("versionCode", 0); });
+    _versionCode = version;
     ELOG("versionCode = %d", _versionCode);
-    if (_versionCode == 0) {
+    if (versionRead && _versionCode == 0) {
         return false;
     }
+    if (!versionRead) {
+        // Saved data may well be there: this is no first start, and the marker is left as it is.
+        _versionCode = HostBridge::getVersionCode();
+    }
+    // One record or item that does not unpack costs only itself: the rest of the progress is kept.
+    std::vector<std::string> rebuilt;
     for (int stage = 0; stage < kQuestStageCount; ++stage) {
         for (int level = 0; level < kQuestLevelsPerStage; ++level) {
-            std::string key = questKey(stage, level);
-            engine::RefPtr<GameLevelInfo> record =
-                GameLevelInfo::unpackLevelInfoFromString(HostBridge::getString(key, ""));
-            if (!record) {
-                ELOG_WARN("stored record %s is missing or damaged", key.c_str());
-                return false;
-            }
-            const std::string profile = levelName("QuestMode%d-%d", stage + 1, level + 1);
-            if (record->getMode() != 0 || record->getMainLevel() != stage || record->getSubLevel() != level ||
-                record->getProfile() != profile) {
-                // A record saves back under the level it names; one that names another level would overwrite
-                // that level's progress and send this tile to the wrong level file. The key is where it
-                // lives, so it keeps its results and takes the key's level. A stray level file name is
-                // mended too: one cut short as "QuestMode1-2$" would be saved in a form no start reads back.
-                ELOG_WARN("stored record %s names another level; it is kept as %s", key.c_str(), key.c_str());
-                engine::RefPtr<GameLevelInfo> mended = GameLevelInfo::create(0, stage, level, profile);
-                mended->setStatus(record->getStatus());
-                mended->setBestScore(record->getBestScore());
-                mended->setBestRank(record->getBestRank());
-                mended->setBestRemoveCount(record->getBestRemoveCount());
-                mended->setLevelCompleteCount(record->getLevelCompleteCount());
-                record = mended;
-            }
-            _questLevels.push_back(record);
+            _questLevels.push_back(loadQuestRecord(stage, level, rebuilt));
         }
     }
     for (int type = 1; type <= 9; ++type) {
-        std::string key = itemKey(type);
-        engine::RefPtr<PowerItemInfo> item =
-            PowerItemInfo::unpackLevelInfoFromString(HostBridge::getString(key, ""));
-        if (!item) {
-            ELOG_WARN("stored item %s is missing or damaged", key.c_str());
-            return false;
-        }
-        _allPowerItems.push_back(item);
+        _allPowerItems.push_back(loadPowerItem(type, rebuilt));
     }
     preparePowerItems(false);
-    ELOG("Load successful!");
+    if (!rebuilt.empty()) {
+        // The repaired store is written over the old one; keep the old one for recovery by hand.
+        std::string copy = HostBridge::keepDamagedStoreCopy();
+        ELOG_WARN("saved player data: %zu of %d records could not be read back and were rebuilt; the rest "
+                  "is kept%s%s",
+                  rebuilt.size(), kQuestLevelCount + 9,
+                  copy.empty() ? "" : "; a copy of the store is kept at ", copy.c_str());
+    } else if (_unreadKeys.empty()) {
+        ELOG("Load successful!");
+    }
     return true;
+}
+
+engine::RefPtr<GameLevelInfo> GameData::loadQuestRecord(int stage, int level,
+                                                        std::vector<std::string>& rebuilt) {
+    const std::string key = questKey(stage, level);
+    const std::string profile = levelName("QuestMode%d-%d", stage + 1, level + 1);
+    std::string text;
+    const bool read = readKey(key, [&] { text = HostBridge::getString(key, ""); });
+    engine::RefPtr<GameLevelInfo> record = read ? GameLevelInfo::unpackLevelInfoFromString(text) : nullptr;
+    if (!record) {
+        // Open when the level before it was won (the first level always is), as the game would have left it.
+        const bool previousWon = !_questLevels.empty() && _questLevels.back()->getStatus() == 2;
+        const bool open = isTestLevelAll() || _questLevels.empty() || previousWon;
+        record = GameLevelInfo::create(0, stage, level, profile);
+        record->setStatus(open ? 1 : 0);
+        if (read) {
+            rebuilt.push_back(key);
+            ELOG_WARN("stored record %s is missing or damaged; it is rebuilt %s", key.c_str(),
+                      open ? "open" : "locked");
+        }
+        return record;
+    }
+    if (record->getMode() != 0 || record->getMainLevel() != stage || record->getSubLevel() != level ||
+        record->getProfile() != profile) {
+        // A record saves back under the level it names; one that names another level would overwrite
+        // that level's progress and send this tile to the wrong level file. The key is where it
+        // lives, so it keeps its results and takes the key's level. A stray level file name is
+        // mended too: one cut short as "QuestMode1-2$" would be saved in a form no start reads back.
+        ELOG_WARN("stored record %s names another level; it is kept as %s", key.c_str(), key.c_str());
+        engine::RefPtr<GameLevelInfo> mended = GameLevelInfo::create(0, stage, level, profile);
+        mended->setStatus(record->getStatus());
+        mended->setBestScore(record->getBestScore());
+        mended->setBestRank(record->getBestRank());
+        mended->setBestRemoveCount(record->getBestRemoveCount());
+        mended->setLevelCompleteCount(record->getLevelCompleteCount());
+        record = mended;
+    }
+    return record;
+}
+
+engine::RefPtr<PowerItemInfo> GameData::loadPowerItem(int type, std::vector<std::string>& rebuilt) {
+    const std::string key = itemKey(type);
+    std::string text;
+    const bool read = readKey(key, [&] { text = HostBridge::getString(key, ""); });
+    engine::RefPtr<PowerItemInfo> stored = read ? PowerItemInfo::unpackLevelInfoFromString(text) : nullptr;
+    engine::RefPtr<PowerItemInfo> item = PowerItemInfo::createFromCatalogue(type);
+    if (!stored) {
+        if (read) {
+            rebuilt.push_back(key);
+            ELOG_WARN("stored item %s is missing or damaged; it is rebuilt with count 0", key.c_str());
+        }
+        return item;
+    }
+    if (stored->getType() != type) {
+        // An item of another type under this key would stand in for that type twice and leave this one
+        // with none for good; like a quest record, it belongs to the key it lives under.
+        ELOG_WARN("stored item %s holds type %d; it is kept as %s", key.c_str(), stored->getType(),
+                  key.c_str());
+    }
+    item->setStatus(stored->getStatus());
+    item->setCount(stored->getCount());
+    return item;
 }
 
 void GameData::startFresh() {
@@ -357,45 +476,116 @@ void GameData::saveGameLevelInfo(const GameLevelInfo* record) {
     if (record->getMode() != 0) {
         return;
     }
-    HostBridge::setString(questKey(record->getMainLevel(), record->getSubLevel()),
-                          GameLevelInfo::packLevelInfoToString(record));
+    if (_unsaved) {
+        save(); // an earlier change is still waiting: everything goes, this record with it
+        return;
+    }
+    writeRecord(record);
+    checkWrites();
+}
+
+void GameData::writeRecord(const GameLevelInfo* record) {
+    const std::string key = questKey(record->getMainLevel(), record->getSubLevel());
+    if (writable(key)) {
+        HostBridge::setString(key, GameLevelInfo::packLevelInfoToString(record));
+    }
+}
+
+void GameData::writeItem(const PowerItemInfo* item) {
+    const std::string key = itemKey(item->getType());
+    if (writable(key)) {
+        HostBridge::setString(key, PowerItemInfo::packLevelInfoToString(item));
+    }
 }
 
 void GameData::savePowerItemInfo(const PowerItemInfo* item) {
     if (!item) {
         return;
     }
-    HostBridge::setString(itemKey(item->getType()), PowerItemInfo::packLevelInfoToString(item));
+    if (_unsaved) {
+        save();
+        return;
+    }
+    writeItem(item);
+    checkWrites();
 }
 
 void GameData::writeSettings() {
-    HostBridge::setBool("SettingMusic", _settingMusic);
-    HostBridge::setBool("SettingSfx", _settingSfx);
-    HostBridge::setInt("SettingShootMode", _settingShootMode);
-    HostBridge::setBool("activeChallenge", _activeChallenge);
-    HostBridge::setBool("activeChallengeGuide", _activeChallengeGuide);
-    HostBridge::setInt("challengeCount", _challengeCount);
-    HostBridge::setInt("challengeGuideCount", _challengeGuideCount);
-    HostBridge::setBool("alreadyGotLoginAward", _alreadyGotLoginAward);
-    HostBridge::setInt("versionCode", _versionCode);
+    auto putBool = [this](const char* key, bool value) {
+        if (writable(key)) {
+            HostBridge::setBool(key, value);
+        }
+    };
+    auto putInt = [this](const char* key, int value) {
+        if (writable(key)) {
+            HostBridge::setInt(key, value);
+        }
+    };
+    putBool("SettingMusic", _settingMusic);
+    putBool("SettingSfx", _settingSfx);
+    putInt("SettingShootMode", _settingShootMode);
+    putBool("activeChallenge", _activeChallenge);
+    putBool("activeChallengeGuide", _activeChallengeGuide);
+    putInt("challengeCount", _challengeCount);
+    putInt("challengeGuideCount", _challengeGuideCount);
+    putBool("alreadyGotLoginAward", _alreadyGotLoginAward);
+    putInt("versionCode", _versionCode);
 }
 
 void GameData::saveSetting() {
+    if (_unsaved) {
+        save();
+        return;
+    }
     // The settings are one change to the player: they land together.
     HostBridge::beginBatch();
     writeSettings();
     HostBridge::commitBatch();
+    checkWrites();
 }
 
 void GameData::save() {
+    // Every value is written from memory, so one save that gets through also lands all the earlier ones
+    // that did not.
     HostBridge::beginBatch();
-    HostBridge::setInt("PlayCount", _playCount);
+    if (writable("PlayCount")) {
+        HostBridge::setInt("PlayCount", _playCount);
+    }
     writeSettings();
     for (const auto& record : _questLevels) {
-        saveGameLevelInfo(record.get());
+        writeRecord(record.get());
     }
     for (const auto& item : _allPowerItems) {
-        savePowerItemInfo(item.get());
+        writeItem(item.get());
     }
     HostBridge::commitBatch();
+    checkWrites();
+}
+
+void GameData::checkWrites() {
+    const StoreWriteError why = HostBridge::takeWriteFailure();
+    if (why == StoreWriteError::None) {
+        if (_unsaved) {
+            ELOG("player data saved: the changes kept since the last failure are stored now");
+            _unsaved = false;
+            _saveFailure = StoreWriteError::None;
+            _playerTold = false; // a later failure is news again
+        }
+        return;
+    }
+    if (!_unsaved) {
+        ELOG_ERROR("player data could not be saved (%s); the change is kept and saved again at the next save",
+                   describeSaveFailure(why));
+    }
+    _unsaved = true;
+    _saveFailure = why;
+    if (_playerTold) {
+        return;
+    }
+    _playerTold = true;
+    if (gSaveFailureHandler) {
+        gSaveFailureHandler(saveFailureText(why));
+    } else {
+        gPendingNotice = saveFailureText(why);
+    }
 }

@@ -1,9 +1,12 @@
 // GameData — everything the player keeps between runs, loaded on first use and written through at once.
 #pragma once
 
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/HostInterface.h"
 #include "data/GameLevelInfo.h"
 #include "data/PowerItemInfo.h"
 #include "engine/base/Ref.h"
@@ -93,16 +96,42 @@ public:
     // Everything, as one batch on hosts that support it.
     void save();
 
-    // How the last start went: true when saved data was read back.
+    // How the last start went: true when saved data was read back (some of it perhaps rebuilt).
     bool wasLoadedFromStore() const { return _loadedFromStore; }
+
+    // ---- When the store fails ------------------------------------------------------------------
+    // True while a change could not be written: it stays in memory and the next save of anything writes
+    // everything again.
+    bool hasUnsavedChanges() const { return _unsaved; }
+    StoreWriteError getSaveFailure() const { return _saveFailure; }
+    // Keys the store could not answer at start: they may hold progress, so this run never writes them.
+    const std::set<std::string>& getUnreadKeys() const { return _unreadKeys; }
+    // Who tells the player that progress could not be saved (the game's message box); a notice raised
+    // before one is registered is handed over on registration. An empty function unregisters.
+    static void setSaveFailureHandler(std::function<void(const std::string& text)> handler);
+    // The failure in a few words for the log and the terminal.
+    static const char* describeSaveFailure(StoreWriteError why);
+    // The player's notice for a failure: what happened and why.
+    static std::string saveFailureText(StoreWriteError why);
 
 private:
     GameData() = default;
     bool init();
     bool load();
+    // Reads one key through `read`, asking again briefly while the host could not answer; false (and the
+    // key noted as unread) when it never did.
+    bool readKey(const std::string& key, const std::function<void()>& read);
+    engine::RefPtr<GameLevelInfo> loadQuestRecord(int stage, int level, std::vector<std::string>& rebuilt);
+    engine::RefPtr<PowerItemInfo> loadPowerItem(int type, std::vector<std::string>& rebuilt);
     void startFresh();
     void createQuestLevels();
     void writeSettings();
+    void writeRecord(const GameLevelInfo* record);
+    void writeItem(const PowerItemInfo* item);
+    bool writable(const std::string& key) const { return _unreadKeys.count(key) == 0; }
+    // Sees whether the writes just made were kept; keeps the change for the next save and tells the player
+    // once when they were not.
+    void checkWrites();
 
     int _challengeCount = 0;
     int _challengeGuideCount = 0;
@@ -121,4 +150,9 @@ private:
     bool _activeChallengeGuide = false;
     int _versionCode = 0;
     bool _loadedFromStore = false;
+    std::set<std::string> _unreadKeys;
+    int _readRetriesLeft = 0;
+    bool _unsaved = false;
+    StoreWriteError _saveFailure = StoreWriteError::None;
+    bool _playerTold = false;
 };

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -18,6 +19,10 @@ extern char** environ;
 static_assert(FIZZLARK_VERSION_CODE != 0, "the version code marks saved data, so it must not be 0");
 
 namespace {
+
+// How long a statement waits for a store another program holds, and the shorter wait once one has failed.
+constexpr int kBusyWaitMs = 2000;
+constexpr int kShortBusyWaitMs = 100;
 
 std::string timeStamp() {
     std::time_t now = std::time(nullptr);
@@ -106,7 +111,7 @@ DesktopHost::OpenResult DesktopHost::openDatabase() {
         SQLITE_OK) {
         return failure();
     }
-    sqlite3_busy_timeout(_db, 2000);
+    sqlite3_busy_timeout(_db, kBusyWaitMs);
     // synchronous is per connection, so it is set at every open; WAL makes each commit one append.
     if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=FULL")) {
         return failure();
@@ -153,7 +158,7 @@ DesktopHost::OpenResult DesktopHost::openDatabase() {
 void DesktopHost::closeDatabase() {
     if (_db) {
         if (_batchDepth > 0) {
-            exec("COMMIT");
+            exec(_batchFailed ? "ROLLBACK" : "COMMIT");
             _batchDepth = 0;
         }
         sqlite3_close_v2(_db);
@@ -184,10 +189,14 @@ bool DesktopHost::exec(const char* sql) {
 // ---- Key-value store --------------------------------------------------------------------------
 
 void DesktopHost::putValue(const std::string& key, const std::string* text, long long number) {
+    if (_batchFailed) {
+        return; // the batch is undone at its commit; writing the rest would land only part of it
+    }
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(_db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?, ?)", -1, &st, nullptr) !=
         SQLITE_OK) {
-        ELOG_ERROR("player data store: can't write %s: %s", key.c_str(), sqlite3_errmsg(_db));
+        noteWriteFailure("can't write", key);
+        sqlite3_finalize(st);
         return;
     }
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
@@ -197,20 +206,50 @@ void DesktopHost::putValue(const std::string& key, const std::string* text, long
         sqlite3_bind_int64(st, 2, number);
     }
     if (sqlite3_step(st) != SQLITE_DONE) {
-        ELOG_ERROR("player data store: writing %s failed: %s", key.c_str(), sqlite3_errmsg(_db));
+        noteWriteFailure("writing failed:", key);
     }
     sqlite3_finalize(st);
+}
+
+void DesktopHost::noteWriteFailure(const char* what, const std::string& key) {
+    const int code = sqlite3_errcode(_db) & 0xff;
+    const int err = sqlite3_system_errno(_db);
+    ELOG_ERROR("player data store: %s %s: %s", what, key.c_str(), sqlite3_errmsg(_db));
+    if (_batchDepth > 0) {
+        _batchFailed = true;
+    }
+    if (_writeError != StoreWriteError::None) {
+        return;
+    }
+    if (code == SQLITE_FULL || err == ENOSPC || err == EDQUOT) {
+        _writeError = StoreWriteError::DiskFull;
+    } else if (code == SQLITE_READONLY || code == SQLITE_PERM || code == SQLITE_CANTOPEN || err == EROFS ||
+               err == EACCES || err == EPERM) {
+        _writeError = StoreWriteError::NotWritable;
+    } else {
+        _writeError = StoreWriteError::Other;
+    }
+}
+
+void DesktopHost::setBusyWait(bool shortWait) {
+    if (shortWait != _shortBusyWait) {
+        _shortBusyWait = shortWait;
+        sqlite3_busy_timeout(_db, shortWait ? kShortBusyWaitMs : kBusyWaitMs);
+    }
 }
 
 bool DesktopHost::readValue(const std::string& key, std::string& text, long long& number, bool& isText) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(_db, "SELECT value FROM kv WHERE key = ?", -1, &st, nullptr) != SQLITE_OK) {
         ELOG_ERROR("player data store: can't read %s: %s", key.c_str(), sqlite3_errmsg(_db));
+        sqlite3_finalize(st);
+        _readFailed = true;
         return false;
     }
     sqlite3_bind_text(st, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     bool found = false;
-    if (sqlite3_step(st) == SQLITE_ROW) {
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
         found = true;
         int type = sqlite3_column_type(st, 0);
         isText = type == SQLITE_TEXT;
@@ -220,6 +259,15 @@ bool DesktopHost::readValue(const std::string& key, std::string& text, long long
         } else {
             number = sqlite3_column_int64(st, 0);
         }
+    }
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        setBusyWait(false);
+    } else {
+        // Not an answer: the key may well hold the player's progress, so this is no "never set".
+        ELOG_ERROR("player data store: reading %s failed: %s", key.c_str(), sqlite3_errmsg(_db));
+        _readFailed = true;
+        const int primary = rc & 0xff;
+        setBusyWait(primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
     }
     sqlite3_finalize(st);
     return found;
@@ -270,7 +318,10 @@ std::string DesktopHost::getString(const std::string& key, const std::string& de
 
 void DesktopHost::beginBatch() {
     if (_batchDepth++ == 0) {
-        exec("BEGIN IMMEDIATE");
+        _batchFailed = false;
+        if (!exec("BEGIN IMMEDIATE")) {
+            noteWriteFailure("can't start writing", "a batch");
+        }
     }
 }
 
@@ -278,9 +329,29 @@ void DesktopHost::commitBatch() {
     if (_batchDepth <= 0) {
         return;
     }
-    if (--_batchDepth == 0) {
-        exec("COMMIT");
+    if (--_batchDepth > 0) {
+        return;
     }
+    if (!_batchFailed && !exec("COMMIT")) {
+        noteWriteFailure("can't finish writing", "a batch");
+    }
+    // A failed batch lands not at all; SQLite may already have rolled it back itself.
+    if (!sqlite3_get_autocommit(_db)) {
+        exec("ROLLBACK");
+    }
+    _batchFailed = false;
+}
+
+bool DesktopHost::takeReadFailure() {
+    bool failed = _readFailed;
+    _readFailed = false;
+    return failed;
+}
+
+StoreWriteError DesktopHost::takeWriteFailure() {
+    StoreWriteError error = _writeError;
+    _writeError = StoreWriteError::None;
+    return error;
 }
 
 std::string DesktopHost::keepDamagedStoreCopy() {

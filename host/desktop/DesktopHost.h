@@ -43,6 +43,9 @@ public:
     void beginBatch() override;
     void commitBatch() override;
     std::string keepDamagedStoreCopy() override;
+    // A read the store could not answer (busy, I/O error) gave back the default; reported once here.
+    bool takeReadFailure() override;
+    StoreWriteError takeWriteFailure() override;
 
 private:
     DesktopHost() = default;
@@ -60,6 +63,11 @@ private:
     void putValue(const std::string& key, const std::string* text, long long number);
     // Stored value as text; false when the key was never set.
     bool readValue(const std::string& key, std::string& text, long long& number, bool& isText);
+    // Keeps the first write failure since the last takeWriteFailure, sorted by what the player can do.
+    void noteWriteFailure(const char* what, const std::string& key);
+    // After a read found the store busy the wait is cut short until a read gets through again, so that a
+    // store held by another program costs one long wait at start, not one per key.
+    void setBusyWait(bool shortWait);
     void openPage(Page page, const char* what);
 
     sqlite3* _db = nullptr;
@@ -70,4 +78,8 @@ private:
     std::string _pageUrls[3];
     std::string _openCommand = "xdg-open";
     int _batchDepth = 0;
+    bool _batchFailed = false; // a write of the open batch failed: the rest is skipped, the batch undone
+    bool _readFailed = false;
+    StoreWriteError _writeError = StoreWriteError::None;
+    bool _shortBusyWait = false;
 };

@@ -14,6 +14,8 @@ TEST(HostBridge, NoHostFailsQuietly) {
     EXPECT_EQ(HostBridge::getVersionCode(), 0);
     EXPECT_EQ(HostBridge::makeHead(1), "");
     EXPECT_EQ(HostBridge::keepDamagedStoreCopy(), "");
+    EXPECT_FALSE(HostBridge::takeReadFailure());
+    EXPECT_EQ(HostBridge::takeWriteFailure(), StoreWriteError::None);
     HostBridge::viewMoreGames();
     HostBridge::launchGameCommunity();
     HostBridge::launchGameRecommend();

@@ -38,6 +38,7 @@ protected:
 
     void TearDown() override {
         engine::log::removeSink(_sink);
+        GameData::setSaveFailureHandler(nullptr);
         GameData::resetForTesting();
         UserRecord::resetForTesting();
         UserRecord::setReportUrl("http://127.0.0.1:8088");

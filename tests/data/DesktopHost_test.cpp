@@ -11,12 +11,22 @@
 #include <thread>
 
 #include "data/DataTestFixture.h"
+#include "data/FaultyVfs.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 class DesktopHostTest : public DataTestFixture {
 protected:
+    // Some progress through the registered host: stage 1 won up to 1-3.
+    void makeProgress() {
+        GameData* data = GameData::instance();
+        for (int level = 0; level < 3; ++level) {
+            data->getQuestLevelInfo(0, level)->setStatus(2);
+        }
+        data->save();
+    }
+
     std::vector<fs::path> damagedFiles() const {
         std::vector<fs::path> found;
         for (const auto& e : fs::directory_iterator(dir())) {
@@ -84,15 +94,16 @@ TEST_F(DesktopHostTest, GameDataRoundTripsThroughTheStore) {
     HostBridge::setHost(&host);
 }
 
-TEST_F(DesktopHostTest, ADamagedRecordIsCopiedBeforeTheFreshStart) {
+TEST_F(DesktopHostTest, ADamagedRecordIsCopiedBeforeTheRepairedStoreIsWritten) {
     auto store = DesktopHost::open(dir().string());
     HostBridge::setHost(store.get());
     GameData::instance()->getQuestLevelInfo(2, 2)->setStatus(2);
     GameData::instance()->save();
     store->setString("Quest2-5", "garbage");
     GameData* data = restart();
-    EXPECT_FALSE(data->wasLoadedFromStore());
-    EXPECT_EQ(data->getQuestLevelInfo(2, 2)->getStatus(), 0);
+    EXPECT_TRUE(data->wasLoadedFromStore());
+    EXPECT_EQ(data->getQuestLevelInfo(2, 2)->getStatus(), 2);
+    EXPECT_NE(store->getString("Quest2-5", "").find("profile=QuestMode2-5$$"), std::string::npos);
     auto copies = damagedFiles();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_TRUE(logged(copies[0].string()));
@@ -181,4 +192,103 @@ TEST_F(DesktopHostTest, PagesOpenWithoutAShell) {
 
 TEST(DesktopHostOpen, AnUnusableFolderGivesNoHost) {
     EXPECT_FALSE(DesktopHost::open("/proc/fizzlark-cannot-exist/data"));
+}
+
+namespace {
+// Another program writes to the store (here: a note in its meta table), so the game's connection can no
+// longer trust what it has cached and its next read goes to the disk.
+void touchStoreFromOutside(const fs::path& store) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(store.c_str(), &other, SQLITE_OPEN_READWRITE, "unix"), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "INSERT OR REPLACE INTO meta(key, value) VALUES('touched', 'yes')", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+}
+} // namespace
+
+TEST_F(DesktopHostTest, AReadTheDiskFailsIsReportedAndRetriedNotTakenForAFirstStart) {
+    FaultyVfs disk;
+    auto store = DesktopHost::open(dir().string());
+    ASSERT_TRUE(store);
+    HostBridge::setHost(store.get());
+    makeProgress();
+    const int playCount = store->getInt("PlayCount", 0);
+    GameData::resetForTesting();
+
+    // The store answers a key it failed to read with the default, and says so once.
+    touchStoreFromOutside(store->getStorePath());
+    disk.failReads(1);
+    EXPECT_EQ(store->getInt("PlayCount", -7), -7);
+    EXPECT_TRUE(store->takeReadFailure());
+    EXPECT_FALSE(store->takeReadFailure());
+    EXPECT_EQ(store->getInt("PlayCount", -7), playCount);
+    EXPECT_FALSE(store->takeReadFailure());
+
+    // At start: read again, and the progress is all there.
+    touchStoreFromOutside(store->getStorePath());
+    disk.failReads(1);
+    GameData* data = restart();
+    EXPECT_EQ(disk.failedReads(), 2);
+    EXPECT_TRUE(data->wasLoadedFromStore());
+    EXPECT_EQ(data->getPlayCount(), playCount + 1);
+    EXPECT_EQ(data->getQuestLevelInfo(0, 2)->getStatus(), 2);
+    EXPECT_TRUE(damagedFiles().empty());
+    GameData::resetForTesting();
+    HostBridge::setHost(&host);
+}
+
+TEST_F(DesktopHostTest, AWriteTheFullDiskRefusesIsReportedAndItsBatchLandsNotAtAll) {
+    FaultyVfs disk;
+    auto store = DesktopHost::open(dir().string());
+    ASSERT_TRUE(store);
+    store->setInt("challengeCount", 1);
+    EXPECT_EQ(store->takeWriteFailure(), StoreWriteError::None);
+
+    disk.failWrites(true);
+    store->setString("Quest1-1", "won");
+    EXPECT_EQ(store->takeWriteFailure(), StoreWriteError::DiskFull);
+    EXPECT_EQ(store->takeWriteFailure(), StoreWriteError::None);
+    store->beginBatch();
+    store->setInt("challengeCount", 2);
+    store->setInt("challengeGuideCount", 2);
+    store->commitBatch();
+    EXPECT_EQ(store->takeWriteFailure(), StoreWriteError::DiskFull);
+    disk.failWrites(true, SQLITE_READONLY);
+    store->setInt("PlayCount", 5);
+    EXPECT_EQ(store->takeWriteFailure(), StoreWriteError::NotWritable);
+
+    // Room again: the store works on, and holds none of what failed.
+    disk.failWrites(false);
+    store->setInt("SettingShootMode", 1);
+    EXPECT_EQ(store->takeWriteFailure(), StoreWriteError::None);
+    store.reset();
+    store = DesktopHost::open(dir().string());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getString("Quest1-1", "none"), "none");
+    EXPECT_EQ(store->getInt("challengeCount", 0), 1);
+    EXPECT_EQ(store->getInt("challengeGuideCount", 0), 0);
+    EXPECT_EQ(store->getInt("PlayCount", 0), 0);
+    EXPECT_EQ(store->getInt("SettingShootMode", 0), 1);
+}
+
+TEST_F(DesktopHostTest, AWinSavedOnAFullDiskLandsAtTheNextSave) {
+    FaultyVfs disk;
+    auto store = DesktopHost::open(dir().string());
+    ASSERT_TRUE(store);
+    HostBridge::setHost(store.get());
+    GameData* data = GameData::instance();
+    disk.failWrites(true);
+    data->getQuestLevelInfo(0, 0)->setStatus(2);
+    data->getQuestLevelInfo(0, 0)->setBestScore(89500);
+    data->saveGameLevelInfo(data->getQuestLevelInfo(0, 0));
+    EXPECT_TRUE(data->hasUnsavedChanges());
+    EXPECT_EQ(data->getSaveFailure(), StoreWriteError::DiskFull);
+    disk.failWrites(false);
+    data->setSettingSfx(false);
+    EXPECT_FALSE(data->hasUnsavedChanges());
+    data = restart();
+    EXPECT_EQ(data->getQuestLevelInfo(0, 0)->getBestScore(), 89500);
+    GameData::resetForTesting();
+    HostBridge::setHost(&host);
 }

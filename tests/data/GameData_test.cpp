@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "app/Utils.h"
 #include "data/DataTestFixture.h"
@@ -102,44 +103,214 @@ TEST_F(GameDataTest, SecondStartReadsEverythingBack) {
     EXPECT_EQ(restart()->getPlayCount(), 3);
 }
 
-TEST_F(GameDataTest, DamagedStoreStartsFreshButIsKept) {
-    GameData* data = GameData::instance();
-    data->getQuestLevelInfo(0, 3)->setStatus(2);
+// Progress spread over the store: stage 1 won up to 1-4, 1-5 open; 2-4 won, 2-5 open; bombs in stock.
+void makeProgress(GameData* data) {
+    for (int level = 0; level < 4; ++level) {
+        data->getQuestLevelInfo(0, level)->setStatus(2);
+    }
+    data->getQuestLevelInfo(0, 3)->setBestScore(1234);
+    data->getQuestLevelInfo(0, 4)->setStatus(1);
+    data->getQuestLevelInfo(1, 3)->setStatus(2);
+    data->getQuestLevelInfo(1, 4)->setStatus(1);
+    data->getPowerItemInfo(3)->setCount(4);
+    data->getPowerItemInfo(4)->setCount(2);
     data->save();
+}
+
+TEST_F(GameDataTest, ADamagedRecordCostsOnlyItself) {
+    makeProgress(GameData::instance());
     struct Damage {
         const char* key;
-        MemoryHost::Value value;
-        bool erase;
+        const char* value; // null: the key is gone
+        int stage, level;  // the quest record rebuilt (-1: an item)
+        int statusAfter;
     } damages[] = {
-        {"Quest2-5", std::string(), true},
-        {"Quest3-1", std::string("mode=0$$status=1$$"), false},
-        {"PowerItem4", std::string("type=12$$status=0$$count=1$$"), false},
-        {"versionCode", 0, false},
+        {"Quest2-5", nullptr, 1, 4, 1},              // the level before it was won: open
+        {"Quest1-6", "mode=0$$status=1$$", 0, 5, 0}, // the level before it is open, not won: locked
+        {"Quest1-1", "garbage", 0, 0, 1},            // the first level is always open
+        {"PowerItem4", "type=12$$status=0$$count=1$$", -1, -1, 0},
     };
     for (const Damage& d : damages) {
+        SCOPED_TRACE(d.key);
         auto saved = host.values;
-        if (d.erase) {
-            host.values.erase(d.key);
+        if (d.value) {
+            host.values[d.key] = std::string(d.value);
         } else {
-            host.values[d.key] = d.value;
+            host.values.erase(d.key);
         }
-        size_t copies = host.damagedCopies.size();
-        data = restart();
-        EXPECT_FALSE(data->wasLoadedFromStore()) << d.key;
-        ASSERT_EQ(host.damagedCopies.size(), copies + 1) << d.key;
-        // The copy holds the progress as it was found.
-        EXPECT_TRUE(host.damagedCopies.back().count("Quest1-4")) << d.key;
-        EXPECT_TRUE(logged("memory-copy-")) << d.key;
-        // Fresh start: exactly forty records, no duplicates, only the first open.
+        const size_t copies = host.damagedCopies.size();
+        GameData* data = restart();
+        EXPECT_TRUE(data->wasLoadedFromStore());
+        EXPECT_TRUE(logged(std::string("stored ") + (d.stage < 0 ? "item " : "record ") + d.key));
+        // The store as it was found is kept, then the repaired one written.
+        ASSERT_EQ(host.damagedCopies.size(), copies + 1);
+        EXPECT_EQ(host.damagedCopies.back().count(d.key), d.value ? 1u : 0u);
+        EXPECT_TRUE(logged("memory-copy-"));
         ASSERT_EQ(data->getQuestLevels().size(), 40u);
         ASSERT_EQ(data->getAllPowerItems().size(), 9u);
-        EXPECT_EQ(data->getCompleteQuestLevelCount(), 0);
-        EXPECT_EQ(data->getQuestLevelInfo(1, 4)->getProfile(), "QuestMode2-5");
-        EXPECT_EQ(host.value<int>("PlayCount"), 1);
+        if (d.stage >= 0) {
+            GameLevelInfo* rebuilt = data->getQuestLevelInfo(d.stage, d.level);
+            EXPECT_EQ(rebuilt->getStatus(), d.statusAfter);
+            EXPECT_EQ(rebuilt->getBestScore(), 0);
+            EXPECT_EQ(GameLevelInfo::packLevelInfoToString(rebuilt), host.value<std::string>(d.key));
+        } else {
+            EXPECT_EQ(data->getPowerItemInfo(4)->getCount(), 0);
+            EXPECT_EQ(host.value<std::string>(d.key), "type=4$$status=0$$count=0$$");
+        }
+        // Everything else is as it was.
+        EXPECT_EQ(data->getQuestLevelInfo(0, 3)->getStatus(), 2);
+        EXPECT_EQ(data->getQuestLevelInfo(0, 3)->getBestScore(), 1234);
+        EXPECT_EQ(data->getQuestLevelInfo(1, 3)->getStatus(), 2);
+        EXPECT_EQ(data->getPowerItemInfo(3)->getCount(), 4);
+        EXPECT_EQ(data->getCompleteQuestLevelCount(), d.stage == 0 && d.level == 0 ? 4 : 5);
         host.values = saved;
-        data = restart();
-        ASSERT_TRUE(data->wasLoadedFromStore());
+        restart();
     }
+}
+
+TEST_F(GameDataTest, AStoreWithNoVersionCodeIsAFreshStart) {
+    makeProgress(GameData::instance());
+    host.values["versionCode"] = 0;
+    GameData* data = restart();
+    EXPECT_FALSE(data->wasLoadedFromStore());
+    ASSERT_EQ(host.damagedCopies.size(), 1u);
+    EXPECT_TRUE(host.damagedCopies.back().count("Quest1-4"));
+    ASSERT_EQ(data->getQuestLevels().size(), 40u);
+    EXPECT_EQ(data->getCompleteQuestLevelCount(), 0);
+    EXPECT_EQ(data->getPowerItemInfo(3)->getCount(), 0);
+    EXPECT_EQ(host.value<int>("PlayCount"), 1);
+    EXPECT_EQ(host.value<int>("versionCode"), 3);
+}
+
+TEST_F(GameDataTest, AnItemUnderAnotherKeyIsMendedToItsKey) {
+    GameData* data = GameData::instance();
+    data->getPowerItemInfo(2)->setCount(1);
+    data->save();
+    host.values["PowerItem3"] = std::string("type=2$$status=0$$count=5$$");
+    data = restart();
+    EXPECT_TRUE(logged("stored item PowerItem3 holds type 2"));
+    EXPECT_EQ(data->getPowerItemInfo(2)->getCount(), 1);
+    ASSERT_NE(data->getPowerItemInfo(3), nullptr);
+    EXPECT_EQ(data->getPowerItemInfo(3)->getCount(), 5);
+    EXPECT_EQ(data->getPowerItemInfo(3)->getName(), "炸弹泡泡");
+    std::set<int> types;
+    for (const auto& item : data->getAllPowerItems()) {
+        types.insert(item->getType());
+    }
+    EXPECT_EQ(types.size(), 9u);
+    EXPECT_EQ(host.value<std::string>("PowerItem3"), "type=3$$status=0$$count=5$$");
+    EXPECT_TRUE(host.damagedCopies.empty()) << "nothing was lost, so nothing needed keeping";
+}
+
+TEST_F(GameDataTest, AReadTheHostCannotAnswerIsNeverTakenForMissingData) {
+    makeProgress(GameData::instance());
+    host.values["versionCode"] = 7; // written by an older build: a fresh start would write 3
+    struct Case {
+        const char* what;
+        int failNextReads;
+        std::set<std::string> unreadable;
+    } cases[] = {
+        {"one read fails once", 1, {}},
+        {"the version code never answers", 0, {"versionCode"}},
+        {"a record and a setting never answer", 0, {"Quest1-4", "PowerItem3", "SettingMusic"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = host.values;
+        host.failNextReads = c.failNextReads;
+        host.unreadable = c.unreadable;
+        logLines.clear();
+        GameData* data = restart();
+        EXPECT_TRUE(data->wasLoadedFromStore());
+        EXPECT_TRUE(host.damagedCopies.empty()) << "unanswered is not damaged";
+        EXPECT_EQ(data->getUnreadKeys(), c.unreadable);
+        for (const std::string& key : c.unreadable) {
+            EXPECT_TRUE(logged("stored " + key + " could not be read")) << key;
+        }
+        // Whatever was read is played with; what was not keeps its stored value through every save.
+        EXPECT_EQ(data->getQuestLevelInfo(1, 3)->getStatus(), 2);
+        EXPECT_EQ(data->getPlayCount(), std::get<int>(before.at("PlayCount")) + 1);
+        data->getQuestLevelInfo(0, 3)->setBestScore(9999);
+        data->saveGameLevelInfo(data->getQuestLevelInfo(0, 3));
+        data->setSettingMusic(false);
+        data->save();
+        for (const std::string& key : c.unreadable) {
+            EXPECT_EQ(host.values.at(key), before.at(key)) << key;
+        }
+        EXPECT_EQ(host.value<int>("versionCode"), 7);
+        host.unreadable.clear();
+        host.values = before;
+    }
+}
+
+TEST_F(GameDataTest, AStoreThatAnswersNothingIsNotWrittenOver) {
+    makeProgress(GameData::instance());
+    const auto before = host.values;
+    host.writes.clear();
+    host.readsTried = 0;
+    for (const auto& [key, value] : before) {
+        host.unreadable.insert(key);
+    }
+    GameData* data = restart();
+    // The run goes on with fresh values in memory, and writes none of them.
+    EXPECT_EQ(data->getQuestLevels().size(), 40u);
+    EXPECT_EQ(data->getFirstQuestLevelOfStatus(1), 0);
+    data->getQuestLevelInfo(0, 0)->setStatus(2);
+    data->saveGameLevelInfo(data->getQuestLevelInfo(0, 0));
+    EXPECT_TRUE(host.writes.empty());
+    EXPECT_EQ(host.values, before);
+    // Retries are brief: a few for the whole start, not a few for every key.
+    EXPECT_LT(host.readsTried, static_cast<int>(before.size()) + 12);
+}
+
+TEST_F(GameDataTest, AFailedWriteIsKeptSavedAtTheNextSaveAndToldOnce) {
+    std::vector<std::string> told;
+    GameData* data = GameData::instance();
+    GameData::setSaveFailureHandler([&told](const std::string& text) { told.push_back(text); });
+    host.failWrites = StoreWriteError::DiskFull;
+    // A win while the disk is full.
+    GameLevelInfo* level = data->getQuestLevelInfo(0, 0);
+    level->setStatus(2);
+    level->setBestScore(89500);
+    data->saveGameLevelInfo(level);
+    EXPECT_TRUE(data->hasUnsavedChanges());
+    EXPECT_EQ(data->getSaveFailure(), StoreWriteError::DiskFull);
+    EXPECT_TRUE(logged("player data could not be saved (the disk is full)"));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("磁盘空间已满"), std::string::npos);
+    // Still failing: kept, and the player is not told again.
+    data->getPowerItemInfo(3)->setCount(2);
+    data->savePowerItemInfo(data->getPowerItemInfo(3));
+    data->setSettingSfx(false);
+    EXPECT_EQ(told.size(), 1u);
+    EXPECT_TRUE(data->hasUnsavedChanges());
+
+    // Room again: the next save of anything lands every change.
+    host.failWrites = StoreWriteError::None;
+    data->setChallengeGuideCount(1);
+    EXPECT_FALSE(data->hasUnsavedChanges());
+    data = restart();
+    EXPECT_EQ(data->getQuestLevelInfo(0, 0)->getBestScore(), 89500);
+    EXPECT_EQ(data->getPowerItemInfo(3)->getCount(), 2);
+    EXPECT_FALSE(data->getSettingSfx());
+
+    // A later failure is news again, with its own reason.
+    host.failWrites = StoreWriteError::NotWritable;
+    data->setSettingShootMode(1);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_NE(told[1].find("无法写入"), std::string::npos);
+    GameData::setSaveFailureHandler(nullptr);
+}
+
+TEST_F(GameDataTest, AFailureAtStartIsToldOnceSomeoneCanTellIt) {
+    host.failWrites = StoreWriteError::Other;
+    GameData* data = GameData::instance();
+    EXPECT_TRUE(data->hasUnsavedChanges());
+    std::vector<std::string> told;
+    GameData::setSaveFailureHandler([&told](const std::string& text) { told.push_back(text); });
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], GameData::saveFailureText(StoreWriteError::Other));
+    GameData::setSaveFailureHandler(nullptr);
 }
 
 TEST_F(GameDataTest, ARecordNamingAnotherLevelKeepsItsResultsUnderItsOwnKey) {

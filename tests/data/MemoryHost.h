@@ -1,7 +1,9 @@
-// MemoryHost — an in-memory host for tests: typed values, a log of every write, batch counts.
+// MemoryHost — an in-memory host for tests: typed values, a log of every write, batch counts, and reads
+// or writes that fail on demand.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -38,6 +40,16 @@ public:
         damagedCopies.push_back(values);
         return "memory-copy-" + std::to_string(damagedCopies.size());
     }
+    bool takeReadFailure() override {
+        bool failed = readFailed;
+        readFailed = false;
+        return failed;
+    }
+    StoreWriteError takeWriteFailure() override {
+        StoreWriteError error = writeFailed;
+        writeFailed = StoreWriteError::None;
+        return error;
+    }
 
     bool has(const std::string& key) const { return values.count(key) != 0; }
     template <class T> T value(const std::string& key) const { return std::get<T>(values.at(key)); }
@@ -50,17 +62,38 @@ public:
     std::vector<std::map<std::string, Value>> damagedCopies;
     int batchDepth = 0;
     int batches = 0;
+    // The next this many reads get no answer (the default comes back and the failure is reported).
+    int failNextReads = 0;
+    // Keys whose every read gets no answer.
+    std::set<std::string> unreadable;
+    // While set, nothing is stored and every write reports this.
+    StoreWriteError failWrites = StoreWriteError::None;
+    int readsTried = 0;
 
 private:
     template <class T> void put(const std::string& key, T v, const std::string& shown) {
+        if (failWrites != StoreWriteError::None) {
+            if (writeFailed == StoreWriteError::None) {
+                writeFailed = failWrites;
+            }
+            return;
+        }
         values[key] = v;
         writes.push_back(key + "=" + shown);
     }
-    template <class T> T get(const std::string& key, T def) const {
+    template <class T> T get(const std::string& key, T def) {
+        ++readsTried;
+        if (failNextReads > 0 || unreadable.count(key)) {
+            failNextReads = failNextReads > 0 ? failNextReads - 1 : 0;
+            readFailed = true;
+            return def;
+        }
         auto it = values.find(key);
         if (it == values.end() || !std::holds_alternative<T>(it->second)) {
             return def;
         }
         return std::get<T>(it->second);
     }
+    bool readFailed = false;
+    StoreWriteError writeFailed = StoreWriteError::None;
 };
