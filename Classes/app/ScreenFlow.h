@@ -43,6 +43,10 @@ public:
     static int packLevelArg(int mainLevel, int subLevel, int flags = 0) {
         return ((mainLevel & 0xFF) << 16) | ((subLevel & 0xFF) << 8) | flags;
     }
+    // Whether a switch may ask for this id: exit or one of the screens (the splash is never a target).
+    static constexpr bool isSwitchTarget(int id) {
+        return id == KScreenIdExit || (id >= KScreenIdMainMenu && id <= KScreenIdStory4);
+    }
     static int mainLevelOf(int arg) { return (arg >> 16) & 0xFF; }
     static int subLevelOf(int arg) { return (arg >> 8) & 0xFF; }
 

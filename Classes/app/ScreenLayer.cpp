@@ -2,10 +2,17 @@
 #include "app/ScreenLayer.h"
 
 #include "app/ScreenFlow.h"
+#include "engine/base/Log.h"
 
 void ScreenLayer::gotoScreen(int id, int arg) {
     // A separate flag, because -1 is both "no request yet" and a request (exit) that must also block.
     if (_switchRequested) {
+        return;
+    }
+    // Refused before anything is blocked: the loading screen would wait for ever on an id it can't build,
+    // and this screen would never leave again.
+    if (!ScreenFlow::isSwitchTarget(id)) {
+        ELOG_WARN("screen id %d is no screen; the switch is refused", id);
         return;
     }
     _switchRequested = true;

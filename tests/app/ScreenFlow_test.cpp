@@ -75,17 +75,32 @@ protected:
 };
 } // namespace
 
-TEST(ScreenSwitch, OnlyTheFirstRequestOfAScreenCounts) {
+// A world whose main menu counts how often it is built, running one counting screen.
+class ScreenSwitch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScreenFlow::registerScreen(KScreenIdMainMenu, [this](int) {
+            ++built;
+            return engine::Scene::create();
+        });
+    }
+    void TearDown() override { ScreenFlow::registerScreen(KScreenIdMainMenu, nullptr); }
+    // Runs a new scene holding a counting screen under the tag.
+    engine::RefPtr<CountingScreen> runScreen(int tag) {
+        scene = engine::Scene::create();
+        auto layer = engine::createNode<CountingScreen>();
+        scene->addChild(layer, 0, tag);
+        world.runScene(scene);
+        return layer;
+    }
+
     testsupport::TestWorld world;
+    engine::RefPtr<engine::Scene> scene;
     int built = 0;
-    ScreenFlow::registerScreen(KScreenIdMainMenu, [&](int) {
-        ++built;
-        return engine::Scene::create();
-    });
-    auto scene = engine::Scene::create();
-    auto layer = engine::createNode<CountingScreen>();
-    scene->addChild(layer, 0, KScreenTagMainMenu);
-    world.runScene(scene);
+};
+
+TEST_F(ScreenSwitch, OnlyTheFirstRequestOfAScreenCounts) {
+    auto layer = runScreen(KScreenTagMainMenu);
     layer->gotoScreen(KScreenIdMainMenu, 0);
     layer->gotoScreen(KScreenIdSelectLevel, 0);
     world.advance(1.0);
@@ -108,7 +123,23 @@ TEST(ScreenSwitch, OnlyTheFirstRequestOfAScreenCounts) {
     ScreenFlow::hostSwitchBetweenScreen(KScreenTagMainMenu, 2);
     world.advance(0.5);
     EXPECT_FALSE(engine::Director::getInstance()->isEnded());
-    ScreenFlow::registerScreen(KScreenIdMainMenu, nullptr);
+}
+
+TEST_F(ScreenSwitch, AnIdThatIsNoScreenIsRefusedAndTheScreenStaysUsable) {
+    auto game = runScreen(KScreenTagGame);
+    for (int id : {9, 0, -2, 0x7fffffff}) {
+        nativeSwitchBetweenScreen(KScreenTagGame, id);
+        EXPECT_TRUE(world.logContains("screen id " + std::to_string(id) + " is no screen")) << id;
+    }
+    world.advance(1.0);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene(), scene.get());
+    EXPECT_EQ(game->getNextScreen(), -1);
+    EXPECT_EQ(built, 0);
+    // The next real request still goes through.
+    nativeSwitchBetweenScreen(KScreenTagGame, KScreenIdMainMenu);
+    world.advance(1.0);
+    EXPECT_EQ(built, 1);
+    EXPECT_NE(engine::Director::getInstance()->getRunningScene(), scene.get());
 }
 
 namespace {
