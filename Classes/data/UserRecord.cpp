@@ -17,6 +17,8 @@ namespace {
 engine::RefPtr<UserRecord> gInstance;
 std::string gReportUrl = "http://127.0.0.1:8088";
 std::function<std::tm()> gClock;
+// Reports are an extra: a server that is not there is worth one quiet line a run, not three per report.
+bool gReportFailureLogged = false;
 
 constexpr int kAwardFlagCount = 6;
 // A reply is only ever logged; beyond this many bytes the dump stops so a chatty server can't flood the log.
@@ -30,15 +32,19 @@ std::tm realClock() {
 }
 
 void logReply(const engine::HttpResponse& response) {
+    if (!response.succeed) {
+        if (!gReportFailureLogged) {
+            gReportFailureLogged = true;
+            ELOG_DEBUG("usage report: statusCode = %d, response failed, error buffer: %s (further failures "
+                       "this run are not logged)",
+                       static_cast<int>(response.responseCode), response.errorBuffer.c_str());
+        }
+        return;
+    }
     if (!response.tag.empty()) {
         ELOG("%s completed", response.tag.c_str());
     }
     ELOG("statusCode = %d", static_cast<int>(response.responseCode));
-    if (!response.succeed) {
-        ELOG("response failed");
-        ELOG("error buffer: %s", response.errorBuffer.c_str());
-        return;
-    }
     ELOG("http test,dump data:");
     size_t n = std::min(response.body.size(), kMaxDumpedReplyBytes);
     for (size_t i = 0; i < n; ++i) {
@@ -58,6 +64,7 @@ UserRecord* UserRecord::instance() {
 void UserRecord::resetForTesting() {
     gInstance.reset();
     gClock = nullptr;
+    gReportFailureLogged = false;
 }
 
 void UserRecord::setReportUrl(const std::string& url) {
@@ -111,8 +118,17 @@ void UserRecord::login() {
 }
 
 int UserRecord::getDifference(int day, int year, int oldDay, int oldYear) {
-    long long d = (static_cast<long long>(year) - oldYear) * 365 + day - oldDay;
+    long long d = daysSinceEpoch(day, year) - daysSinceEpoch(oldDay, oldYear);
     return static_cast<int>(std::clamp<long long>(d, -2147483647LL, 2147483647LL));
+}
+
+long long UserRecord::daysSinceEpoch(int day, int year) {
+    // Days from 1 January 1970 to 1 January of the year (proleptic Gregorian), then the day of the year:
+    // a year of 366 days counts as one, so 1 January after 31 December is always a day later.
+    const long long y = static_cast<long long>(year) + 1900 - 1;
+    const long long daysBefore = y * 365 + y / 4 - y / 100 + y / 400; // days from 1 Jan 1 AD to 1 Jan of year
+    constexpr long long kDaysBefore1970 = 1969LL * 365 + 1969 / 4 - 1969 / 100 + 1969 / 400;
+    return daysBefore - kDaysBefore1970 + day;
 }
 
 int UserRecord::calculateContinueDay(int day, int year) {

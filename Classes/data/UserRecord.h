@@ -31,8 +31,11 @@ public:
     void initDateAndAward();
     // A start with saved data or a return to the foreground: report a new day, update streak and day.
     void login();
-    // (year - oldYear) * 365 + day - oldDay: a day count that ignores leap years.
+    // Days from (oldDay, oldYear) to (day, year): day of the year from 0 and years since 1900, on the real
+    // calendar, so every year boundary, after a leap year too, counts as the one day it is.
     static int getDifference(int day, int year, int oldDay, int oldYear);
+    // Days from 1 January 1970 to that day of the year (from 0) of that year (since 1900).
+    static long long daysSinceEpoch(int day, int year);
     // The streak for a login today; on a new day also resets the store's daily counters.
     int calculateContinueDay(int day, int year);
     void sendLoginInfo(int day, int year);

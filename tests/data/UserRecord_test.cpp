@@ -87,6 +87,7 @@ TEST_F(UserRecordTest, LoginCalendar) {
         {"same day", 100, 114, 3, 100, 114, 3, false, true, false},
         {"two days later", 100, 114, 3, 102, 114, 0, true, false, true},
         {"new year", 364, 114, 3, 0, 115, 0, true, false, true},
+        {"new year after a leap year", 365, 124, 3, 0, 125, 0, true, false, true},
         {"fifth day of a streak", 100, 114, 4, 101, 114, 5, true, true, true},
         {"clock set back", 100, 114, 3, 99, 114, 0, false, true, false},
     };
@@ -133,8 +134,31 @@ TEST_F(UserRecordTest, AwardFlagsAndDifference) {
     record->setAwardInfo(2, true);
     EXPECT_TRUE(record->getAwardInfo(2));
     EXPECT_FALSE(record->getAwardInfo(3));
-    EXPECT_EQ(UserRecord::getDifference(0, 115, 364, 114), 1);
-    EXPECT_EQ(UserRecord::getDifference(10, 114, 12, 114), -2);
+}
+
+TEST(UserRecordCalendar, DayDifferencesFollowTheRealCalendar) {
+    // Days of the year from 0, years since 1900.
+    struct Case {
+        const char* what;
+        int day, year, oldDay, oldYear;
+        int difference;
+    } cases[] = {
+        {"same day", 100, 114, 100, 114, 0},
+        {"within a year", 10, 114, 12, 114, -2},
+        {"31 Dec 2014 to 1 Jan 2015", 0, 115, 364, 114, 1},
+        {"31 Dec 2024 (leap) to 1 Jan 2025", 0, 125, 365, 124, 1},
+        {"31 Dec 1999 to 1 Jan 2000", 0, 100, 364, 99, 1},
+        {"31 Dec 2000 (leap, a 400th year) to 1 Jan 2001", 0, 101, 365, 100, 1},
+        {"31 Dec 2100 (no leap, a 100th year) to 1 Jan 2101", 0, 201, 364, 200, 1},
+        {"31 Dec 1899 to 1 Jan 1900", 0, 0, 364, -1, 1},
+        {"1 Jan 2024 to 1 Jan 2025", 0, 125, 0, 124, 366},
+        {"1 Jan 2023 to 1 Jan 2024", 0, 124, 0, 123, 365},
+        {"four years with one leap day", 0, 128, 0, 124, 1461},
+        {"clock set back over new year", 365, 124, 0, 125, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UserRecord::getDifference(c.day, c.year, c.oldDay, c.oldYear), c.difference) << c.what;
+    }
 }
 
 TEST_F(UserRecordTest, ActivityReportBodies) {
@@ -164,12 +188,33 @@ TEST_F(UserRecordTest, ActivityReportBodies) {
     EXPECT_TRUE(drainUntilLogged("http test,dump data:"));
 }
 
-TEST_F(UserRecordTest, GamePlaysOnWhenTheServerIsDown) {
+TEST_F(UserRecordTest, GamePlaysOnWhenTheServerIsDownWithOneQuietLine) {
+    const engine::LogLevel level = engine::log::getLevel();
+    engine::log::setLevel(engine::LogLevel::Debug);
+    std::vector<std::pair<engine::LogLevel, std::string>> lines;
+    const int sink = engine::log::addSink(
+        [&lines](engine::LogLevel l, const std::string& line) { lines.emplace_back(l, line); });
     UserRecord::setReportUrl("http://127.0.0.1:" +
                              std::to_string(fizzlark_test::HttpTestServer::unusedPort()));
-    GameData* data = GameData::instance();
-    EXPECT_TRUE(drainUntilLogged("response failed"));
-    EXPECT_TRUE(logged("error buffer: "));
+    GameData* data = GameData::instance(); // the first-start report
+    UserRecord::instance()->sendChallengeReport();
+    UserRecord::instance()->sendAwardReport(1);
+    // Replies come back in order: once this one is in, the three failures before it are too.
+    UserRecord::setReportUrl(server.url(""));
+    UserRecord::instance()->sendChallengeReport();
+    EXPECT_TRUE(drainUntilLogged("statusCode = 200"));
+    engine::log::removeSink(sink);
+    engine::log::setLevel(level);
+
+    int failures = 0;
+    for (const auto& [l, line] : lines) {
+        if (line.find("response failed") != std::string::npos) {
+            ++failures;
+            EXPECT_EQ(l, engine::LogLevel::Debug) << line;
+            EXPECT_NE(line.find("error buffer: "), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(failures, 1);
     // The store kept working all the same.
     data->setSettingSfx(false);
     EXPECT_FALSE(host.value<bool>("SettingSfx"));
