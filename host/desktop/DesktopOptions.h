@@ -14,7 +14,7 @@ struct DesktopOptions {
     std::string dataDir;  // empty: $XDG_DATA_HOME/fizzlark (or ~/.local/share/fizzlark)
     std::string assetDir; // empty: ../share/fizzlark beside the executable, else the build's asset folder
     std::optional<long> seed;
-    std::optional<std::string> reportUrl; // unset: the built-in loopback default; "" disables reports
+    std::optional<std::string> reportUrl; // unset: the config files decide (none: no reports); "" disables
     std::string scriptFile;
     std::string demoDir; // headless demo: play a little and write screenshots here
     std::string logLevel = "info";

@@ -1,5 +1,7 @@
 // fizzlark — the desktop host: options, the player's data folder, the host bridge, then the game loop.
+#include "DataFolderLock.h"
 #include "DesktopApp.h"
+#include "DesktopConfig.h"
 #include "DesktopHost.h"
 #include "DesktopInstall.h"
 #include "DesktopOptions.h"
@@ -29,6 +31,11 @@
 #ifndef FIZZLARK_DEFAULT_ASSETS
 #define FIZZLARK_DEFAULT_ASSETS "assets"
 #endif
+
+namespace {
+// Exit status of a run that ended with progress it could not save.
+constexpr int kExitProgressNotSaved = 4;
+} // namespace
 
 int main(int argc, char** argv) {
     std::string error;
@@ -63,6 +70,16 @@ int main(int argc, char** argv) {
     }
 
     std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
+    // Before anything in the folder is opened: a second copy must leave the first one's store alone.
+    DataFolderLock::Result lockResult;
+    auto folderLock = DataFolderLock::acquire(dataDir, lockResult, error);
+    if (!folderLock) {
+        std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
+        if (lockResult == DataFolderLock::Result::HeldByAnotherCopy && !options.headless) {
+            DataFolderLock::showAlreadyRunning();
+        }
+        return 2;
+    }
     auto host = DesktopHost::open(dataDir);
     if (!host) {
         // The log line above says why; the player's progress there is left untouched.
@@ -75,9 +92,8 @@ int main(int argc, char** argv) {
     HostBridge::setHost(host.get());
     engine::UserDefault::setDatabasePath(dataDir + "/userdefault.sqlite");
     engine::FileUtils::getInstance()->setAssetRoot(assetDir);
-    if (options.reportUrl) {
-        UserRecord::setReportUrl(*options.reportUrl);
-    }
+    // Reports go nowhere unless a URL was given on the command line or in a config file.
+    UserRecord::setReportUrl(options.reportUrl ? *options.reportUrl : loadDesktopConfig(dataDir).reportUrl);
     // The data store seeds the random generator from the clock when it is created; a fixed seed is
     // applied after that so that a run is reproducible from its first draw.
     GameData::instance();
@@ -122,6 +138,15 @@ int main(int argc, char** argv) {
         engine::SpriteFrameCache::resetForTesting();
         engine::TextureCache::resetForTesting();
         nativeShutdown();
+    }
+    if (GameData::instance()->hasUnsavedChanges()) {
+        // One last try (the disk may have room again); the run never ends as a success with progress lost.
+        GameData::instance()->save();
+        if (GameData::instance()->hasUnsavedChanges()) {
+            std::fprintf(stderr, "fizzlark: the player's progress could not be saved (%s)\n",
+                         GameData::describeSaveFailure(GameData::instance()->getSaveFailure()));
+            status = kExitProgressNotSaved;
+        }
     }
     GameScreen::setLevelTextOverride("");
     engine::HttpClient::destroyInstance();
