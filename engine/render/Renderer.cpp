@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -127,6 +128,11 @@ Vec2 Renderer::pixelToDesign(Vec2 px) const {
             ((static_cast<float>(_frameH) - px.y) - _viewOffsetY) / _viewScale};
 }
 
+void Renderer::setLetterbox(const Rect& picture, Color4B frameColor) {
+    _picture = picture;
+    _frameColor = frameColor;
+}
+
 void Renderer::beginFrame(Color4B clear) {
     _vertices.clear();
     _batchTexture.reset();
@@ -139,8 +145,25 @@ void Renderer::beginFrame(Color4B clear) {
         }
     }
     SDL_SetRenderTarget(_renderer, nullptr);
-    SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    const SDL_Rect pic{static_cast<int>(_picture.origin.x), static_cast<int>(_picture.origin.y),
+                       static_cast<int>(_picture.size.width), static_cast<int>(_picture.size.height)};
+    const bool boxed =
+        pic.w > 0 && pic.h > 0 && (pic.x > 0 || pic.y > 0 || pic.w < _frameW || pic.h < _frameH);
+    if (!boxed) {
+        SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
+        SDL_RenderClear(_renderer);
+        return;
+    }
+    // A clear ignores the clip rectangle: the whole frame takes the letterbox colour, then the picture
+    // its own, and everything drawn after stays inside it (art that reaches past the design's edges, a
+    // grid sliding in from above, would otherwise show in the frame).
+    SDL_SetRenderDrawColor(_renderer, _frameColor.r, _frameColor.g, _frameColor.b, 255);
     SDL_RenderClear(_renderer);
+    SDL_RenderSetClipRect(_renderer, &pic);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderFillRect(_renderer, &pic);
 }
 
 void Renderer::endFrame() {
@@ -172,6 +195,10 @@ void Renderer::drawQuad(Texture* texture, const Quad& quad, BlendMode blend) {
     if (!texture) {
         return;
     }
+    if (_signing) {
+        signQuad(texture, quad, blend);
+        return;
+    }
     if (_batchSolid || _batchTexture.get() != texture || _batchBlend != blend) {
         flush();
         _batchTexture = texture;
@@ -182,18 +209,22 @@ void Renderer::drawQuad(Texture* texture, const Quad& quad, BlendMode blend) {
 }
 
 void Renderer::drawSolidQuad(const std::array<Vec2, 4>& corners, Color4B color) {
-    if (!_batchSolid || _batchBlend != BlendMode::Alpha) {
-        flush();
-        _batchTexture.reset();
-        _batchSolid = true;
-        _batchBlend = BlendMode::Alpha;
-    }
     Quad q;
     q.bl = corners[0];
     q.br = corners[1];
     q.tl = corners[2];
     q.tr = corners[3];
     q.color = color;
+    if (_signing) {
+        signQuad(nullptr, q, BlendMode::Alpha);
+        return;
+    }
+    if (!_batchSolid || _batchBlend != BlendMode::Alpha) {
+        flush();
+        _batchTexture.reset();
+        _batchSolid = true;
+        _batchBlend = BlendMode::Alpha;
+    }
     pushVertices(q);
 }
 
@@ -236,6 +267,57 @@ void Renderer::flush() {
     _vertices.clear();
 }
 
+void Renderer::beginSignature() {
+    _signing = true;
+    // The view and the frame are part of the picture: a resize or a letterbox change redraws.
+    const float view[9] = {_viewScale,
+                           _viewOffsetX,
+                           _viewOffsetY,
+                           _picture.origin.x,
+                           _picture.origin.y,
+                           _picture.size.width,
+                           _picture.size.height,
+                           static_cast<float>(_frameW),
+                           static_cast<float>(_frameH)};
+    _signature = 0xcbf29ce484222325ull;
+    sign(view, sizeof view);
+    sign(&_frameColor, sizeof _frameColor);
+}
+
+std::uint64_t Renderer::endSignature() {
+    _signing = false;
+    return _signature;
+}
+
+void Renderer::sign(const void* data, std::size_t bytes) {
+    // FNV-1a over 32-bit words: cheap next to drawing, and any changed value changes the hash.
+    const auto* p = static_cast<const unsigned char*>(data);
+    std::uint64_t h = _signature;
+    std::size_t i = 0;
+    for (; i + 4 <= bytes; i += 4) {
+        std::uint32_t w;
+        std::memcpy(&w, p + i, 4);
+        h = (h ^ w) * 0x100000001b3ull;
+    }
+    for (; i < bytes; ++i) {
+        h = (h ^ p[i]) * 0x100000001b3ull;
+    }
+    _signature = h;
+}
+
+void Renderer::signQuad(const void* texture, const Quad& q, BlendMode blend) {
+    const float f[16] = {q.bl.x,   q.bl.y,   q.br.x,   q.br.y,   q.tl.x,   q.tl.y,   q.tr.x,   q.tr.y,
+                         q.uvBl.x, q.uvBl.y, q.uvBr.x, q.uvBr.y, q.uvTl.x, q.uvTl.y, q.uvTr.x, q.uvTr.y};
+    const auto id = reinterpret_cast<std::uintptr_t>(texture);
+    const std::uint32_t rest[4] = {
+        static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32),
+        static_cast<std::uint32_t>(blend),
+        static_cast<std::uint32_t>(q.color.r) | static_cast<std::uint32_t>(q.color.g) << 8 |
+            static_cast<std::uint32_t>(q.color.b) << 16 | static_cast<std::uint32_t>(q.color.a) << 24};
+    sign(f, sizeof f);
+    sign(rest, sizeof rest);
+}
+
 SDL_Texture* Renderer::fadeTarget() {
     if (_fadeTarget && (_fadeW != _frameW || _fadeH != _frameH)) {
         SDL_DestroyTexture(_fadeTarget);
@@ -256,6 +338,15 @@ SDL_Texture* Renderer::fadeTarget() {
 
 void Renderer::drawNodeFaded(Node* root, const AffineTransform& parentToWorld, std::uint8_t alpha) {
     if (!root || alpha == 0) {
+        return;
+    }
+    if (_signing) {
+        // The fade's strength, then what is faded, marked off from what follows it.
+        const std::uint32_t mark = 0xFADE0000u | alpha;
+        sign(&mark, sizeof mark);
+        root->visit(*this, parentToWorld);
+        const std::uint32_t end = 0xFADEFFFFu;
+        sign(&end, sizeof end);
         return;
     }
     flush();

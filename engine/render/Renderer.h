@@ -45,7 +45,13 @@ public:
     // The design point under a pixel (top-left origin): touches come in through this.
     Vec2 pixelToDesign(Vec2 px) const;
 
-    // Starts a frame: clears to the colour and resets the draw-call count.
+    // Where the design's picture lies in the frame (whole pixels, top-left origin) and the colour round
+    // it; drawing is clipped to the picture. An empty rectangle, or one covering the frame, is the whole
+    // frame.
+    void setLetterbox(const Rect& picture, Color4B frameColor);
+
+    // Starts a frame: clears to the colour (the picture; the frame round it to the letterbox colour) and
+    // resets the draw-call count.
     void beginFrame(Color4B clear);
     // Ends a frame: flushes and, for a window, presents. Read pixels of a window before this.
     void endFrame();
@@ -63,6 +69,13 @@ public:
     // Calls made so far in the frame being drawn.
     int getPendingDrawCallCount() const { return _drawCalls; }
 
+    // A walk of the scene that only looks: between these two calls quads are not drawn but feed a hash of
+    // everything the frame would show (textures, corners, texture coordinates, colours, blend modes, fades,
+    // the view and its frame). Equal hashes are the same picture, so a host can leave the last one on
+    // screen instead of drawing it again.
+    void beginSignature();
+    std::uint64_t endSignature();
+
     // Draws a subtree into an offscreen picture the size of the frame, then lays that over the current
     // target with the given opacity: the incoming scene of a cross-fade.
     void drawNodeFaded(Node* root, const AffineTransform& parentToWorld, std::uint8_t alpha);
@@ -79,6 +92,8 @@ private:
     Renderer() = default;
     bool initCommon();
     void pushVertices(const Quad& q);
+    void sign(const void* data, std::size_t bytes);
+    void signQuad(const void* texture, const Quad& q, BlendMode blend);
     SDL_Texture* fadeTarget();
 
     SDL_Window* _window = nullptr;
@@ -86,6 +101,8 @@ private:
     SDL_Renderer* _renderer = nullptr;
     int _frameW = 0, _frameH = 0;
     float _viewScale = 1, _viewOffsetX = 0, _viewOffsetY = 0;
+    Rect _picture;
+    Color4B _frameColor{0, 0, 0, 255};
 
     // The batch being gathered: its texture (held so it cannot go away before the flush) and blend mode.
     RefPtr<Texture> _batchTexture;
@@ -98,6 +115,9 @@ private:
     int _fadeW = 0, _fadeH = 0;
     bool _fadeNested = false;
     SDL_BlendMode _premultipliedOver = SDL_BLENDMODE_INVALID;
+
+    bool _signing = false;
+    std::uint64_t _signature = 0;
 
     std::string _shotPath;
     std::function<void(bool)> _shotDone;

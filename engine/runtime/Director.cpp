@@ -65,6 +65,38 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
     applyDesignResolution();
 }
 
+void Director::resizeFrame(Size pixels) {
+    _frameSize = Size(std::max(1.0f, pixels.width), std::max(1.0f, pixels.height));
+    // The design, the window size the screens laid themselves out in and the part shown all stay: only
+    // the scale and the placement follow the new frame.
+    FrameFit fit = fitToFrame(_frameSize, Rect(_visibleOrigin, _visibleSize));
+    _designScale = fit.scale;
+    _pixelOffset = fit.offset;
+    _viewport = fit.picture;
+}
+
+FrameFit Director::fitToFrame(Size frame, const Rect& shown) {
+    FrameFit fit;
+    const float fw = std::max(1.0f, frame.width), fh = std::max(1.0f, frame.height);
+    const float sw = std::max(1e-3f, shown.size.width), sh = std::max(1e-3f, shown.size.height);
+    fit.scale = std::min(fw / sw, fh / sh);
+    const float left = (fw - sw * fit.scale) / 2, bottom = (fh - sh * fit.scale) / 2;
+    fit.offset = Vec2(left - shown.origin.x * fit.scale, bottom - shown.origin.y * fit.scale);
+    // Whole pixels, so that the picture's edge and the frame round it never share a blended column.
+    const float x0 = std::clamp(std::round(left), 0.0f, fw), x1 = std::clamp(std::round(fw - left), 0.0f, fw);
+    const float y0 = std::clamp(std::round(bottom), 0.0f, fh),
+                y1 = std::clamp(std::round(fh - bottom), 0.0f, fh);
+    fit.picture = Rect(x0, y0, x1 - x0, y1 - y0);
+    return fit;
+}
+
+Rect Director::getViewportInPixels() const {
+    if (_viewport.size.width <= 0 || _viewport.size.height <= 0) {
+        return Rect(0, 0, _frameSize.width, _frameSize.height);
+    }
+    return _viewport;
+}
+
 void Director::applyDesignResolution() {
     float sx = _frameSize.width / _designSize.width;
     float sy = _frameSize.height / _designSize.height;
@@ -84,6 +116,7 @@ void Director::applyDesignResolution() {
         Vec2((_designSize.width - _visibleSize.width) / 2, (_designSize.height - _visibleSize.height) / 2);
     _pixelOffset = Vec2((_frameSize.width - _designSize.width * _designScale) / 2,
                         (_frameSize.height - _designSize.height * _designScale) / 2);
+    _viewport = fitToFrame(_frameSize, Rect(_visibleOrigin, _visibleSize)).picture;
 }
 
 Vec2 Director::convertToGL(Vec2 pixel) const {
@@ -125,11 +158,22 @@ void Director::tick(float dt) {
 
 void Director::drawScene(Renderer& renderer) {
     renderer.setViewTransform(_designScale, _pixelOffset.x, _pixelOffset.y);
+    renderer.setLetterbox(_viewport, _frameColor);
     renderer.beginFrame(Color4B{0, 0, 0, 255});
     if (_runningScene) {
         _runningScene->visit(renderer, AffineTransform::identity());
     }
     renderer.endFrame();
+}
+
+std::uint64_t Director::frameSignature(Renderer& renderer) {
+    renderer.setViewTransform(_designScale, _pixelOffset.x, _pixelOffset.y);
+    renderer.setLetterbox(_viewport, _frameColor);
+    renderer.beginSignature();
+    if (_runningScene) {
+        _runningScene->visit(renderer, AffineTransform::identity());
+    }
+    return renderer.endSignature();
 }
 
 void Director::runWithScene(Scene* scene) {

@@ -1,6 +1,7 @@
 // Director — runs the scenes: the frame step, scene replacement and cross-fades, window and design sizes.
 #pragma once
 
+#include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
@@ -18,6 +19,13 @@ class TouchDispatcher;
 
 enum class ResolutionPolicy { NoBorder, ShowAll, ExactFit };
 
+// How a part of the design sits in a frame of pixels.
+struct FrameFit {
+    float scale = 1; // pixels per design unit
+    Vec2 offset;     // where design (0, 0) lands, in pixels from the frame's bottom-left corner
+    Rect picture;    // the shown part in whole pixels, origin at the frame's top left (as windows count)
+};
+
 class Director {
 public:
     // The director, created on first use.
@@ -33,8 +41,20 @@ public:
     KeypadDispatcher* getKeypadDispatcher() const { return _keypadDispatcher.get(); }
 
     // --- sizes -----------------------------------------------------------------------------
-    // The drawable size in device pixels (the window's, or the headless target's).
+    // The first drawable size in device pixels (the window's, or the headless target's), before the
+    // design resolution is chosen from it.
     void setFrameSize(Size pixels);
+    // The drawable changed size later (window resized or made full screen, a phone's surface changed):
+    // the run keeps its design and shows the same part of it, scaled uniformly to fit and centred, with
+    // the frame colour round it where the shapes differ.
+    void resizeFrame(Size pixels);
+    // `shown` (design units) scaled uniformly to fit a frame of `frame` pixels and centred in it.
+    static FrameFit fitToFrame(Size frame, const Rect& shown);
+    // Where the picture lies in the frame (pixels, top-left origin); the frame colour is outside it.
+    Rect getViewportInPixels() const;
+    // The calm colour round the picture when the frame's shape differs from the design's.
+    void setFrameColor(Color4B c) { _frameColor = c; }
+    Color4B getFrameColor() const { return _frameColor; }
     Size getFrameSize() const { return _frameSize; }
     // Fits the design size to the frame: NoBorder scales uniformly to cover the frame and crops the rest.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
@@ -63,6 +83,8 @@ public:
     void tick(float dt);
     // Draws the running scene.
     void drawScene(Renderer& renderer);
+    // A hash of what drawScene would show now, found without drawing: equal values, same picture.
+    std::uint64_t frameSignature(Renderer& renderer);
     std::uint64_t getTotalFrames() const { return _totalFrames; }
     // Simulated seconds since start.
     double getTotalTime() const { return _totalTime; }
@@ -100,6 +122,9 @@ private:
     Vec2 _visibleOrigin;
     float _designScale = 1;
     Vec2 _pixelOffset; // where design (0, 0) lands, in pixels from the frame's bottom-left
+    Rect _viewport;    // empty until a frame size is known: the whole frame
+    // A deep night blue: quiet beside every theme's art, and plainly not part of the picture.
+    Color4B _frameColor{18, 22, 40, 255};
     float _contentScaleFactor = 1;
 
     double _animationInterval = 1.0 / 60;
