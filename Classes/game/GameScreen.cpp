@@ -918,12 +918,15 @@ void GameScreen::update(float dt) {
     if (_touchTarget == TouchTarget::ShootPath) {
         recordTouchSmoothPoint(_lastTouchPoint);
         aimAlong(getSmoothTouchPoint(), false);
+    } else if (_keyAimRate != 0) {
+        // A finger on the screen wins over held keys.
+        stepKeyAim(dt);
     }
     bool shaking = false;
     if (_shakeBody) {
         shaking = _shakeBody->Update(dt);
     }
-    if (_touchTarget != TouchTarget::ShootPath && !shaking) {
+    if (_touchTarget != TouchTarget::ShootPath && _keyAimRate == 0 && !shaking) {
         unscheduleUpdate();
     }
 }

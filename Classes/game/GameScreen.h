@@ -165,6 +165,26 @@ public:
     // The rectangle bubble centres fly in: the screen narrowed to the play field's walls.
     engine::Rect getPlayRect() const;
 
+    // ---- keyboard and gamepad (GameScreenControls.cpp) -------------------------------------------
+    // Keys and pads play through the same rules as a finger: the same aim limits, aim line and shoot
+    // modes, and nothing happens while a popup is over the game or the HUD is off.
+    // Degrees a second the barrel turns at full rate; the fine step is a fraction of it.
+    static constexpr float kKeyAimSpeed = 90;
+    // Turns the barrel while held: -1 full speed left, 1 full speed right, 0 stops.
+    void setKeyAim(float rate);
+    float getKeyAim() const { return _keyAimRate; }
+    // Fires along the aimed angle, as a finger's release (direct mode) or the confirm button would; true
+    // when a bubble left the cannon.
+    bool keyShoot();
+    // Swaps the loaded bubble with the next, as the HUD's switch button; true when it swapped.
+    bool keySwap();
+    // Pauses as the HUD's pause button does, or resumes when the pause popup is up with nothing over it.
+    bool keyPause();
+    // The window lost the player's attention: the pause the back key brings, while the level is live.
+    void pauseOnFocusLoss();
+    // Playing, not paused, no popup over the game and the HUD live.
+    bool acceptsKeys() const;
+
     // ---- play-field callbacks -------------------------------------------------------------------
     void onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridPos, engine::Vec2 hitGridPos) override;
     void onCannonReloadReady() override;
@@ -272,6 +292,9 @@ private:
     void loseLevel();
     void releaseAssets();
     void aimAlong(engine::Vec2 p, bool fromTouchBegin);
+    void stepKeyAim(float dt);
+    // An open item panel takes a key, as it takes a tap, to close itself; true when it did.
+    bool closeItemPanelForKey();
     void drumAppear(bool animated, bool autoHide);
     bool drumAllowedInPlay() const;
     void scheduleHitStep(float delay);
@@ -326,6 +349,7 @@ private:
     engine::RefPtr<AnimBody> _shakeBody;
     std::vector<engine::Vec2> _fireworkPoints;
     int _guideShotCount = 0;
+    float _keyAimRate = 0;
     bool _challengeGuidePending = true;
     bool _assetsReleased = false;
     int _theme = 1;

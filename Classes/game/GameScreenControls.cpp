@@ -1,0 +1,140 @@
+// GameScreen — keyboard and gamepad play: the barrel turned by held keys, shots, swaps and pauses, each
+// through the same commands and checks a finger's taps go through.
+#include "game/GameScreen.h"
+
+#include "app/Utils.h"
+#include "data/GameData.h"
+#include "engine/scene/Scene.h"
+#include "game/GameUILayer.h"
+#include "playfield/Cannon.h"
+#include "playfield/ShootPath.h"
+#include "popups/PopupGamePause.h"
+
+#include <algorithm>
+
+namespace {
+
+// The aim limits a finger has (validateAimAngle): keys stop at them instead of crossing them.
+constexpr float kMinAimAngle = 30;
+constexpr float kMaxAimAngle = 150;
+// How far from the cannon the point stands that key aiming hands to the finger's aim: well above the
+// lowest aimable height at every angle in the limits.
+constexpr float kKeyAimReach = 300;
+// Popups (and the message box) carry scene tags from this one up; the HUD and the dim layer have none.
+constexpr int kFirstPopupTag = 100;
+// The press pulse a tapped HUD button plays.
+constexpr float kPressScale = 1.3f;
+constexpr float kPressSeconds = 0.2f;
+
+} // namespace
+
+bool GameScreen::acceptsKeys() const {
+    if ((_status & 0xFF00) != KGameStatusPlay || (_status & 0xFF) == KGameStatusPlayPause || !isRunning()) {
+        return false;
+    }
+    if (!_uiLayer || !_uiLayer->isEnable() || !_scene) {
+        return false;
+    }
+    // Popups swallow every touch, shown or not; keys must not reach past them either.
+    for (const engine::RefPtr<engine::Node>& child : _scene->getChildren()) {
+        if (child->getTag() >= kFirstPopupTag) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GameScreen::closeItemPanelForKey() {
+    GameUIPowerItemPanel* panel = _uiLayer ? _uiLayer->getPowerItemPannel() : nullptr;
+    if (!panel || !panel->isVisible() || !panel->isShown()) {
+        return false;
+    }
+    _uiLayer->expandCollapsePowerItemPanel(false);
+    return true;
+}
+
+void GameScreen::setKeyAim(float rate) {
+    rate = std::clamp(rate, -1.0f, 1.0f);
+    if (rate != 0 && _keyAimRate == 0 && acceptsKeys() && closeItemPanelForKey()) {
+        // The press only closed the panel; the key has to be pressed again to aim.
+        rate = 0;
+    }
+    _keyAimRate = rate;
+    if (rate != 0) {
+        scheduleUpdate();
+    }
+}
+
+void GameScreen::stepKeyAim(float dt) {
+    // Like a finger during the reload, held keys wait for the cannon.
+    if (!_cannon || !_cannon->isEnable() || !acceptsKeys()) {
+        return;
+    }
+    // Right turns clockwise, to smaller angles.
+    const float from = std::clamp(_cannon->getTargetAngle(), kMinAimAngle, kMaxAimAngle);
+    const float angle = std::clamp(from - _keyAimRate * kKeyAimSpeed * dt, kMinAimAngle, kMaxAimAngle);
+    aimAlong(_cannon->getPosition() + Utils::angleToDir(angle) * kKeyAimReach, false);
+}
+
+bool GameScreen::keyShoot() {
+    if (!acceptsKeys() || closeItemPanelForKey() || !_cannon || !_cannon->isEnable()) {
+        return false;
+    }
+    if (GameData::instance()->getSettingShootMode() == 1) {
+        if (AnimButton* confirm = _uiLayer->getConfirmButton(); confirm && confirm->isVisible()) {
+            confirm->click(kPressScale, kPressSeconds);
+        }
+    }
+    // The barrel may still be easing towards where the keys (or the finger) put it: the shot goes where
+    // the player aimed, as a finger's release does.
+    const float angle = std::clamp(_cannon->getTargetAngle(), kMinAimAngle, kMaxAimAngle);
+    _cannon->rotateBarrel(angle);
+    // A finger still down must not fire a second bubble when it lifts.
+    resetTouchVars();
+    return onMenuCommand(GameUILayer::kCommandShootConfirm) == 1;
+}
+
+bool GameScreen::keySwap() {
+    if (!acceptsKeys() || closeItemPanelForKey()) {
+        return false;
+    }
+    AnimButton* button = _uiLayer->getSwitchButton();
+    if (!button || !button->isVisible() || !_shootPath || !_shootPath->isEnable()) {
+        return false;
+    }
+    button->click(kPressScale, kPressSeconds);
+    return onMenuCommand(GameUILayer::kCommandSwitchBubble) == 1;
+}
+
+bool GameScreen::keyPause() {
+    if (acceptsKeys()) {
+        if (AnimButton* button = _uiLayer->getPauseButton()) {
+            button->click(kPressScale, kPressSeconds);
+        }
+        return onMenuCommand(GameUILayer::kCommandPause) == 1;
+    }
+    // The same key takes the game out of its pause, when the pause popup is the only thing over it.
+    if (!_scene || _status != (KGameStatusPlay | KGameStatusPlayPause)) {
+        return false;
+    }
+    auto* popup = dynamic_cast<PopupGamePause*>(_scene->getChildByTag(KGameTagPopupPause));
+    if (!popup || !popup->isVisible()) {
+        return false;
+    }
+    for (const engine::RefPtr<engine::Node>& child : _scene->getChildren()) {
+        if (child->getTag() >= kFirstPopupTag && child.get() != popup) {
+            return false;
+        }
+    }
+    popup->clickItem(PopupGamePause::KCommandResume);
+    return true;
+}
+
+void GameScreen::pauseOnFocusLoss() {
+    _keyAimRate = 0;
+    if ((_status & 0xFF00) != KGameStatusPlay || (_status & 0xFF) == KGameStatusPlayPause || !_scene ||
+        _scene->getChildByTag(KGameTagPopupPause)) {
+        return;
+    }
+    onMenuCommand(GameUILayer::kCommandPause);
+}
