@@ -26,22 +26,23 @@ constexpr int kFirstPopupTag = 100;
 constexpr float kPressScale = 1.3f;
 constexpr float kPressSeconds = 0.2f;
 
+// Popups swallow every touch, shown or not; keys must not reach past them either.
+bool hasPopupBesides(const engine::Scene* scene, const engine::Node* allowed) {
+    for (const engine::RefPtr<engine::Node>& child : scene->getChildren()) {
+        if (child->getTag() >= kFirstPopupTag && child.get() != allowed) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool GameScreen::acceptsKeys() const {
     if ((_status & 0xFF00) != KGameStatusPlay || (_status & 0xFF) == KGameStatusPlayPause || !isRunning()) {
         return false;
     }
-    if (!_uiLayer || !_uiLayer->isEnable() || !_scene) {
-        return false;
-    }
-    // Popups swallow every touch, shown or not; keys must not reach past them either.
-    for (const engine::RefPtr<engine::Node>& child : _scene->getChildren()) {
-        if (child->getTag() >= kFirstPopupTag) {
-            return false;
-        }
-    }
-    return true;
+    return _uiLayer && _uiLayer->isEnable() && _scene && !hasPopupBesides(_scene, nullptr);
 }
 
 bool GameScreen::closeItemPanelForKey() {
@@ -118,13 +119,8 @@ bool GameScreen::keyPause() {
         return false;
     }
     auto* popup = dynamic_cast<PopupGamePause*>(_scene->getChildByTag(KGameTagPopupPause));
-    if (!popup || !popup->isVisible()) {
+    if (!popup || !popup->isVisible() || hasPopupBesides(_scene, popup)) {
         return false;
-    }
-    for (const engine::RefPtr<engine::Node>& child : _scene->getChildren()) {
-        if (child->getTag() >= kFirstPopupTag && child.get() != popup) {
-            return false;
-        }
     }
     popup->clickItem(PopupGamePause::KCommandResume);
     return true;
