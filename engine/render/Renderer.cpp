@@ -31,11 +31,13 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     // Naming a driver turns SDL's command batching off unless it is asked for explicitly.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    // Vsync where the renderer offers it: presenting then waits for the display, which paces the loop.
+    SDL_Renderer* r = SDL_CreateRenderer(
+        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
     if (!r) {
         ELOG_WARN("Renderer: no OpenGL renderer (%s), trying the others", SDL_GetError());
-        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     }
     if (!r) {
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -52,7 +54,8 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0) {
-        ELOG("Renderer: using %s, frame %dx%d", info.name, self->_frameW, self->_frameH);
+        ELOG("Renderer: using %s, frame %dx%d, vsync %s", info.name, self->_frameW, self->_frameH,
+             (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "on" : "off");
     }
     return self;
 }

@@ -1,4 +1,6 @@
-// DesktopApp — one loop for both modes: a window paced by the display, or headless as fast as it goes.
+// DesktopApp — one loop for both modes: a window paced to the display (vsync where the renderer has it,
+// else a sleep to the next 1/60 s step) that draws a frame only when a step changed the picture, or
+// headless as fast as it goes.
 #include "DesktopApp.h"
 #include "DesktopInstall.h"
 
@@ -8,11 +10,12 @@
 #include "engine/runtime/KeypadDispatcher.h"
 #include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "game/GameScreen.h"
 #include "jni/GameApp.h"
 #include "jni/NativeEntryPoints.h"
 
-#include <SDL.h>
-
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 
@@ -22,16 +25,42 @@ constexpr float kStep = 1.0f / 60.0f;
 constexpr double kDemoResultSettle = 3.0;
 // Finger ids are kept apart from the mouse's touch id 0.
 constexpr int kFingerIdBase = 1;
+// A window smaller than this shows nothing a player could use.
+constexpr int kMinWindowSide = 160;
+// A moved or resized window is written down once it has been still this long.
+constexpr Uint64 kSaveWindowAfterMs = 1000;
+// While minimised the loop only looks at its events this often.
+constexpr int kHiddenWaitMs = 500;
+// A frame with more steps than this has fallen too far behind: the backlog is dropped, not chased.
+constexpr int kMaxStepsPerFrame = 4;
+
+PlayerInput touchInput(PlayerInput::Kind kind, int id, engine::Vec2 p) {
+    PlayerInput in;
+    in.kind = kind;
+    in.id = id;
+    in.point = p;
+    return in;
+}
+
+PlayerInput plainInput(PlayerInput::Kind kind) {
+    PlayerInput in;
+    in.kind = kind;
+    return in;
+}
 } // namespace
 
 DesktopApp::DesktopApp(DesktopOptions options) : _options(std::move(options)) {}
 
 DesktopApp::~DesktopApp() {
+    _synthetic.reset();
     _renderer.reset();
     if (_window) {
         SDL_DestroyWindow(_window);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
 }
 
 bool DesktopApp::open() {
@@ -44,26 +73,57 @@ bool DesktopApp::open() {
         ELOG_ERROR("cannot start SDL video: %s", SDL_GetError());
         return false;
     }
+    _dataDir = _options.dataDir.empty() ? defaultDataDir() : _options.dataDir;
     if (_options.headless) {
         _renderer = engine::Renderer::createHeadless(_options.width, _options.height);
     } else {
-        Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
-        if (_options.fullscreen) {
-            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        } else if (!_options.sizeGiven) {
-            // The phone-shaped default must not run off a short laptop screen: the cannon is at the bottom.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+            ELOG_WARN("no game controllers: %s", SDL_GetError());
+        }
+        int w = _options.width, h = _options.height;
+        std::optional<WindowGeometry> saved;
+        if (!_options.sizeGiven) {
+            // The window the player left last time, shrunk (keeping its shape) when the screen is smaller.
+            saved = loadWindowGeometry(_dataDir);
+            if (saved) {
+                w = saved->width;
+                h = saved->height;
+            }
             SDL_Rect usable{};
             if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-                fitWindowToDisplay(_options.width, _options.height, usable.w, usable.h);
+                fitWindowToDisplay(w, h, usable.w, usable.h);
             }
         }
-        _window = SDL_CreateWindow("Fizzlark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _options.width,
-                                   _options.height, flags);
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        if (saved) {
+            std::vector<SDL_Rect> displays;
+            for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+                SDL_Rect r;
+                if (SDL_GetDisplayUsableBounds(i, &r) == 0) {
+                    displays.push_back(r);
+                }
+            }
+            WindowGeometry place = *saved;
+            place.width = w;
+            if (isPlaceOnScreen(place, displays)) {
+                x = saved->x;
+                y = saved->y;
+            }
+        }
+        Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
+        if (_options.fullscreen) {
+            flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        }
+        _window = SDL_CreateWindow("Fizzlark", x, y, w, h, flags);
         if (!_window) {
             ELOG_ERROR("cannot open a window: %s", SDL_GetError());
             return false;
         }
         applyWindowIdentity(_window);
+        SDL_SetWindowMinimumSize(_window, kMinWindowSide, kMinWindowSide);
+        // Leaving full screen comes back to this.
+        _windowed.width = w;
+        _windowed.height = h;
         _renderer = engine::Renderer::createForWindow(_window);
     }
     if (!_renderer) {
@@ -78,105 +138,360 @@ bool DesktopApp::open() {
             std::fprintf(stderr, "%s\n", error.c_str());
             return false;
         }
+        _synthetic = std::make_unique<SyntheticInput>();
     }
-    // The game starts from the drawing surface's first creation, as on a phone.
-    nativeRendererInit(_renderer->getFrameWidth(), _renderer->getFrameHeight());
+    // The game starts from the drawing surface's first creation, as on a phone. It lays itself out for a
+    // portrait shape: a landscape frame shows the portrait picture asked for with --size (else 10:16) at
+    // its full height, framed.
+    const int frameW = _renderer->getFrameWidth(), frameH = _renderer->getFrameHeight();
+    int shapeW = 0, shapeH = 0;
+    gameShapeForFrame(frameW, frameH, _options.sizeGiven ? _options.width : 0,
+                      _options.sizeGiven ? _options.height : 0, shapeW, shapeH);
+    nativeRendererInit(shapeW, shapeH);
+    if (shapeW != frameW || shapeH != frameH) {
+        engine::Director::getInstance()->resizeFrame(
+            engine::Size(static_cast<float>(frameW), static_cast<float>(frameH)));
+    }
     return true;
 }
 
-engine::Vec2 DesktopApp::windowToDesign(int x, int y) const {
+engine::Vec2 DesktopApp::windowToPixel(float x, float y) const {
     // Mouse coordinates are in window points; the drawable may have more pixels (high-DPI screens).
+    const engine::Size frame = engine::Director::getInstance()->getFrameSize();
     float sx = 1, sy = 1;
     if (_window) {
         int ww, wh;
         SDL_GetWindowSize(_window, &ww, &wh);
         if (ww > 0 && wh > 0) {
-            sx = static_cast<float>(_renderer->getFrameWidth()) / static_cast<float>(ww);
-            sy = static_cast<float>(_renderer->getFrameHeight()) / static_cast<float>(wh);
+            sx = frame.width / static_cast<float>(ww);
+            sy = frame.height / static_cast<float>(wh);
         }
     }
-    return engine::Director::getInstance()->convertToGL(
-        {static_cast<float>(x) * sx, static_cast<float>(y) * sy});
+    return {x * sx, y * sy};
+}
+
+std::optional<engine::Vec2> DesktopApp::pixelToDesign(engine::Vec2 pixel, bool clampToPicture) const {
+    engine::Director* d = engine::Director::getInstance();
+    const engine::Rect picture = d->getViewportInPixels();
+    if (clampToPicture) {
+        // A finger dragged off the picture keeps aiming along its edge, as one dragged off a phone does.
+        pixel.x = std::clamp(pixel.x, picture.getMinX(), picture.getMaxX());
+        pixel.y = std::clamp(pixel.y, picture.getMinY(), picture.getMaxY());
+    } else if (!picture.containsPoint(pixel)) {
+        return std::nullopt; // a press on the frame round the picture touches nothing
+    }
+    return d->convertToGL(pixel);
+}
+
+void DesktopApp::applyInput(const PlayerInput& in) {
+    engine::Director* d = engine::Director::getInstance();
+    engine::TouchDispatcher* touches = d->getTouchDispatcher();
+    GameScreen* game = GameScreen::instance();
+    switch (in.kind) {
+    case PlayerInput::Kind::TouchBegan:
+        touches->touchBegan(in.id, in.point);
+        break;
+    case PlayerInput::Kind::TouchMoved:
+        touches->touchMoved(in.id, in.point);
+        break;
+    case PlayerInput::Kind::TouchEnded:
+        touches->touchEnded(in.id, in.point);
+        break;
+    case PlayerInput::Kind::TouchesCancelled:
+        touches->cancelAll();
+        _mouseDown = false;
+        _fingers.clear();
+        break;
+    case PlayerInput::Kind::Back:
+        d->getKeypadDispatcher()->dispatchBackClicked();
+        break;
+    case PlayerInput::Kind::Aim:
+        _aim = in.value;
+        _aimedScreen = game;
+        if (game) {
+            game->setKeyAim(in.value);
+        }
+        break;
+    case PlayerInput::Kind::Shoot:
+        if (game) {
+            game->keyShoot();
+        }
+        break;
+    case PlayerInput::Kind::Swap:
+        if (game) {
+            game->keySwap();
+        }
+        break;
+    case PlayerInput::Kind::Pause:
+        if (game) {
+            game->keyPause();
+        }
+        break;
+    case PlayerInput::Kind::FocusLost:
+        if (game) {
+            game->pauseOnFocusLoss();
+        }
+        break;
+    case PlayerInput::Kind::Background:
+        _background = true;
+        touches->cancelAll();
+        _mouseDown = false;
+        _fingers.clear();
+        if (GameApp* app = nativeGameApp()) {
+            app->applicationDidEnterBackground();
+        }
+        break;
+    case PlayerInput::Kind::Foreground:
+        _background = false;
+        _mustDraw = true;
+        if (GameApp* app = nativeGameApp()) {
+            app->applicationWillEnterForeground();
+        }
+        break;
+    }
 }
 
 void DesktopApp::pollEvents(bool& quit) {
-    engine::Director* d = engine::Director::getInstance();
-    engine::TouchDispatcher* touches = d->getTouchDispatcher();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-        case SDL_QUIT:
-            quit = true;
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                _mouseDown = true;
-                touches->touchBegan(0, windowToDesign(e.button.x, e.button.y));
-            }
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && _mouseDown) {
-                touches->touchMoved(0, windowToDesign(e.motion.x, e.motion.y));
-            }
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
-                _mouseDown = false;
-                touches->touchEnded(0, windowToDesign(e.button.x, e.button.y));
-            }
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            int id = kFingerIdBase + static_cast<int>(e.tfinger.fingerId & 0xFFFF);
-            engine::Vec2 p = d->convertToGL({e.tfinger.x * static_cast<float>(_renderer->getFrameWidth()),
-                                             e.tfinger.y * static_cast<float>(_renderer->getFrameHeight())});
-            if (e.type == SDL_FINGERDOWN) {
-                touches->touchBegan(id, p);
-            } else if (e.type == SDL_FINGERMOTION) {
-                touches->touchMoved(id, p);
-            } else {
-                touches->touchEnded(id, p);
-            }
-            break;
-        }
-        case SDL_KEYDOWN:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                d->getKeypadDispatcher()->dispatchBackClicked();
-            }
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !_background) {
-                _background = true;
-                touches->cancelAll();
-                if (GameApp* app = nativeGameApp()) {
-                    app->applicationDidEnterBackground();
-                }
-            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && _background) {
-                _background = false;
-                if (GameApp* app = nativeGameApp()) {
-                    app->applicationWillEnterForeground();
-                }
-            }
-            break;
-        default:
-            break;
-        }
+        handleEvent(e, quit);
     }
 }
 
+void DesktopApp::handleEvent(const SDL_Event& e, bool& quit) {
+    switch (e.type) {
+    case SDL_QUIT:
+        quit = true;
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        handlePointer(e);
+        return;
+    case SDL_WINDOWEVENT:
+        handleWindowEvent(e.window);
+        return;
+    default: {
+        std::vector<PlayerInput> inputs;
+        if (_controls.handle(e, inputs) == DesktopControls::WindowCommand::ToggleFullscreen) {
+            toggleFullscreen();
+        }
+        for (const PlayerInput& in : inputs) {
+            applyInput(in);
+        }
+        return;
+    }
+    }
+}
+
+void DesktopApp::handlePointer(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+            auto p = pixelToDesign(
+                windowToPixel(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), false);
+            if (p) {
+                _mouseDown = true;
+                applyInput(touchInput(PlayerInput::Kind::TouchBegan, 0, *p));
+            }
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && _mouseDown) {
+            auto p = pixelToDesign(
+                windowToPixel(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), true);
+            applyInput(touchInput(PlayerInput::Kind::TouchMoved, 0, *p));
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && _mouseDown) {
+            _mouseDown = false;
+            auto p = pixelToDesign(
+                windowToPixel(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), true);
+            applyInput(touchInput(PlayerInput::Kind::TouchEnded, 0, *p));
+        }
+        break;
+    default: {
+        // Fingers: places are fractions of the window, the same for points and pixels.
+        const int id = kFingerIdBase + static_cast<int>(e.tfinger.fingerId & 0xFFFF);
+        const engine::Size frame = engine::Director::getInstance()->getFrameSize();
+        const engine::Vec2 pixel(e.tfinger.x * frame.width, e.tfinger.y * frame.height);
+        if (e.type == SDL_FINGERDOWN) {
+            if (auto p = pixelToDesign(pixel, false)) {
+                _fingers.insert(id);
+                applyInput(touchInput(PlayerInput::Kind::TouchBegan, id, *p));
+            }
+        } else if (_fingers.count(id)) {
+            const bool up = e.type == SDL_FINGERUP;
+            if (up) {
+                _fingers.erase(id);
+            }
+            applyInput(touchInput(up ? PlayerInput::Kind::TouchEnded : PlayerInput::Kind::TouchMoved, id,
+                                  *pixelToDesign(pixel, true)));
+        }
+        break;
+    }
+    }
+}
+
+void DesktopApp::handleWindowEvent(const SDL_WindowEvent& w) {
+    const Uint32 flags = _window ? SDL_GetWindowFlags(_window) : 0;
+    const bool plainWindow =
+        (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) == 0;
+    switch (w.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+        refitFrame();
+        _mustDraw = true;
+        if (plainWindow) {
+            _saveWindowAt = SDL_GetTicks64() + kSaveWindowAfterMs;
+        }
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        if (plainWindow) {
+            _saveWindowAt = SDL_GetTicks64() + kSaveWindowAfterMs;
+        }
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+        // The window system may have lost what was on screen: the next step draws it again.
+        _mustDraw = true;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: {
+        // The releases of keys held now will go to another window: let go of them here.
+        std::vector<PlayerInput> inputs;
+        _controls.releaseAll(inputs);
+        if (_mouseDown || !_fingers.empty()) {
+            inputs.push_back(plainInput(PlayerInput::Kind::TouchesCancelled));
+        }
+        inputs.push_back(plainInput(PlayerInput::Kind::FocusLost));
+        for (const PlayerInput& in : inputs) {
+            applyInput(in);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    // Minimised or hidden, whichever event said so: the game goes to the background and its sound with it.
+    const bool hidden = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+    if (hidden != _background) {
+        applyInput(plainInput(hidden ? PlayerInput::Kind::Background : PlayerInput::Kind::Foreground));
+    }
+}
+
+void DesktopApp::refitFrame() {
+    int w = 0, h = 0;
+    if (!_window || SDL_GetRendererOutputSize(_renderer->getSDLRenderer(), &w, &h) != 0 || w <= 0 || h <= 0) {
+        return;
+    }
+    engine::Director* d = engine::Director::getInstance();
+    const engine::Size now(static_cast<float>(w), static_cast<float>(h));
+    if (!(now == d->getFrameSize())) {
+        d->resizeFrame(now);
+        _mustDraw = true;
+    }
+}
+
+bool DesktopApp::drawIfChanged() {
+    engine::Director* d = engine::Director::getInstance();
+    refitFrame();
+    // Menus at rest, a paused game, a popup that has stopped moving: the same picture again is not drawn,
+    // and without a present nothing is handed to the display.
+    const std::uint64_t signature = d->frameSignature(*_renderer);
+    if (!_mustDraw && signature == _shownSignature) {
+        return false;
+    }
+    d->drawScene(*_renderer);
+    _shownSignature = signature;
+    _mustDraw = false;
+    ++_presented;
+    return true;
+}
+
+void DesktopApp::toggleFullscreen() {
+    if (!_window) {
+        return;
+    }
+    const bool full = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (!full) {
+        rememberWindow();
+    }
+    if (SDL_SetWindowFullscreen(_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        ELOG_WARN("cannot %s full screen: %s", full ? "leave" : "go", SDL_GetError());
+    }
+    if (full && _windowed.width > 0) {
+        SDL_SetWindowSize(_window, _windowed.width, _windowed.height);
+    }
+    _mustDraw = true;
+    refitFrame();
+}
+
+void DesktopApp::rememberWindow() {
+    _saveWindowAt = 0;
+    if (!_window || (SDL_GetWindowFlags(_window) &
+                     (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
+        return;
+    }
+    WindowGeometry g;
+    SDL_GetWindowSize(_window, &g.width, &g.height);
+    SDL_GetWindowPosition(_window, &g.x, &g.y);
+    g.hasPosition = true;
+    if (g.width < kMinWindowSide || g.height < kMinWindowSide) {
+        return;
+    }
+    _windowed = g;
+    saveWindowGeometry(_dataDir, g);
+}
+
 bool DesktopApp::screenshot(const std::string& path) {
-    engine::Director::getInstance()->drawScene(*_renderer);
-    return _renderer->saveScreenshot(path);
+    engine::Director* d = engine::Director::getInstance();
+    refitFrame();
+    if (!_window) {
+        d->drawScene(*_renderer);
+        return _renderer->saveScreenshot(path);
+    }
+    // A window's pixels are read just before they are presented; that frame is then the one on screen.
+    bool ok = false;
+    _renderer->requestScreenshot(path, [&ok](bool written) { ok = written; });
+    _shownSignature = d->frameSignature(*_renderer);
+    d->drawScene(*_renderer);
+    _mustDraw = false;
+    ++_presented;
+    return ok;
 }
 
 std::optional<bool> DesktopApp::condition(const std::string& c) {
+    // frame=WxH: the drawable has that size (a resize or full screen has landed).
+    if (c.rfind("frame=", 0) == 0) {
+        const engine::Size f = engine::Director::getInstance()->getFrameSize();
+        return c.substr(6) ==
+               std::to_string(static_cast<int>(f.width)) + "x" + std::to_string(static_cast<int>(f.height));
+    }
     if (_hooks.condition) {
         if (auto v = _hooks.condition(c)) {
             return v;
         }
     }
     return std::nullopt;
+}
+
+nlohmann::json DesktopApp::windowState() const {
+    engine::Director* d = engine::Director::getInstance();
+    const engine::Size frame = d->getFrameSize();
+    const engine::Rect pic = d->getViewportInPixels();
+    const engine::Size design = d->getWinSize();
+    return {
+        {"frame", {frame.width, frame.height}},
+        {"picture", {pic.origin.x, pic.origin.y, pic.size.width, pic.size.height}},
+        {"design", {design.width, design.height}},
+        {"fullscreen", _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0},
+        {"presented", _presented},
+        {"pads", _controls.getPadCount()},
+    };
 }
 
 bool DesktopApp::writeDump(const std::string& path) {
@@ -186,6 +501,7 @@ bool DesktopApp::writeDump(const std::string& path) {
     }
     j["time"] = engine::Director::getInstance()->getTotalTime();
     j["frames"] = engine::Director::getInstance()->getTotalFrames();
+    j["window"] = windowState();
     std::ofstream out(path);
     if (!out) {
         return false;
@@ -195,15 +511,44 @@ bool DesktopApp::writeDump(const std::string& path) {
 }
 
 ScriptRunner::Hooks DesktopApp::scriptHooks() {
-    engine::TouchDispatcher* touches = engine::Director::getInstance()->getTouchDispatcher();
     ScriptRunner::Hooks h;
-    h.touchDown = [touches](int id, engine::Vec2 p) { touches->touchBegan(id, p); };
-    h.touchMove = [touches](int id, engine::Vec2 p) { touches->touchMoved(id, p); };
-    h.touchUp = [touches](int id, engine::Vec2 p) { touches->touchEnded(id, p); };
-    h.back = [] { engine::Director::getInstance()->getKeypadDispatcher()->dispatchBackClicked(); };
+    h.touchDown = [this](int id, engine::Vec2 p) {
+        applyInput(touchInput(PlayerInput::Kind::TouchBegan, id, p));
+    };
+    h.touchMove = [this](int id, engine::Vec2 p) {
+        applyInput(touchInput(PlayerInput::Kind::TouchMoved, id, p));
+    };
+    h.touchUp = [this](int id, engine::Vec2 p) {
+        applyInput(touchInput(PlayerInput::Kind::TouchEnded, id, p));
+    };
+    h.back = [this] { applyInput(plainInput(PlayerInput::Kind::Back)); };
     h.screenshot = [this](const std::string& p) { return screenshot(p); };
     h.dump = [this](const std::string& p) { return writeDump(p); };
     h.condition = [this](const std::string& c) { return condition(c); };
+    // Devices go out as SDL events and come back through pollEvents, as the player's own do.
+    const Uint32 windowId = _window ? SDL_GetWindowID(_window) : 0;
+    h.key = [this, windowId](const std::string& k, bool down) { return _synthetic->key(k, down, windowId); };
+    h.click = [this, windowId](engine::Vec2 p, bool down) { return _synthetic->mouse(p, down, windowId); };
+    h.pad = [this](const std::string& control, bool down, float value) {
+        return _synthetic->pad(control, down, value);
+    };
+    h.resize = [this](int w, int hgt) -> std::string {
+        if (!_window) {
+            return "resize needs a window (this run is headless)";
+        }
+        if (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) {
+            toggleFullscreen();
+        }
+        SDL_SetWindowSize(_window, w, hgt);
+        return "";
+    };
+    h.fullscreen = [this]() -> std::string {
+        if (!_window) {
+            return "fullscreen needs a window (this run is headless)";
+        }
+        toggleFullscreen();
+        return "";
+    };
     return h;
 }
 
@@ -212,6 +557,12 @@ void DesktopApp::stepOnce() {
     if (_script) {
         // Script commands act before the step, at the time the step starts.
         _script->step(d->getTotalTime(), scriptHooks());
+    }
+    // A level built while the aim was held takes the held aim, as if the keys had just been pressed.
+    if (GameScreen* game = GameScreen::instance(); game && game != _aimedScreen && _aim != 0) {
+        PlayerInput in = plainInput(PlayerInput::Kind::Aim);
+        in.value = _aim;
+        applyInput(in);
     }
     d->tick(kStep);
     if (_hooks.afterStep) {
@@ -227,11 +578,22 @@ int DesktopApp::run() {
     bool demo = !_options.demoDir.empty();
     double resultShotAt = -1;
     Uint64 last = SDL_GetPerformanceCounter();
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     double acc = 0;
     bool quit = false;
     int status = 0;
     while (!quit && !d->isEnded()) {
+        if (_background) {
+            // Minimised or hidden: no steps and no frames; the loop sleeps in the event queue.
+            SDL_WaitEventTimeout(nullptr, kHiddenWaitMs);
+        }
         pollEvents(quit);
+        if (quit) {
+            break;
+        }
+        if (_saveWindowAt != 0 && SDL_GetTicks64() >= _saveWindowAt) {
+            rememberWindow();
+        }
         if (_options.headless) {
             // As fast as the machine goes: every loop is exactly one simulation step.
             if (d->isAnimating()) {
@@ -239,22 +601,27 @@ int DesktopApp::run() {
             }
         } else {
             Uint64 now = SDL_GetPerformanceCounter();
-            acc += static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+            acc += static_cast<double>(now - last) / frequency;
             last = now;
+            if (!d->isAnimating()) {
+                acc = 0; // time in the background is not played afterwards
+            }
             int steps = 0;
-            while (acc >= kStep && steps < 4 && d->isAnimating()) {
+            while (acc >= kStep && steps < kMaxStepsPerFrame && d->isAnimating() && !d->isEnded()) {
                 acc -= kStep;
                 stepOnce();
                 ++steps;
             }
-            if (steps == 4) {
+            if (steps == kMaxStepsPerFrame) {
                 acc = 0; // too slow to catch up: drop the backlog rather than spiral
             }
-            if (!d->isEnded()) {
-                d->drawScene(*_renderer);
-            }
-            if (!d->isAnimating()) {
-                SDL_Delay(50); // in the background: no frames to draw
+            // A frame only after a step: nothing else changes the picture.
+            const bool presented = steps > 0 && !d->isEnded() && !_background && drawIfChanged();
+            if (!presented && !_background) {
+                // Nothing went to the display (which, with vsync, would have paced the loop): sleep until
+                // the next step is due.
+                const double wait = std::max(0.0, static_cast<double>(kStep) - acc);
+                SDL_Delay(static_cast<Uint32>(std::ceil(wait * 1000.0)));
             }
         }
         if (_script && _script->isFinished()) {
@@ -300,5 +667,6 @@ int DesktopApp::run() {
             }
         }
     }
+    rememberWindow();
     return status;
 }

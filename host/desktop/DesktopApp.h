@@ -1,20 +1,28 @@
 // DesktopApp — the desktop host's window (or headless target), event loop and fixed-step frame.
 #pragma once
 
+#include "DesktopControls.h"
 #include "DesktopOptions.h"
+#include "DesktopWindow.h"
+#include "PlayerInput.h"
 #include "ScriptRunner.h"
+#include "SyntheticInput.h"
 
 #include <nlohmann/json.hpp>
 
+#include <SDL.h>
+
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace engine {
 class Renderer;
 }
-struct SDL_Window;
+class GameScreen;
 
 class DesktopApp {
 public:
@@ -41,19 +49,57 @@ public:
     // Draws the current frame and writes it as PNG.
     bool screenshot(const std::string& path);
 
+    // Every input of the player and of scripts reaches the game here and nowhere else, between two
+    // simulation steps: the one place to record inputs or to play them again.
+    void applyInput(const PlayerInput& in);
+
+    // Frames drawn and presented so far (a frame equal to the one on screen is not drawn again).
+    std::uint64_t getPresentedFrames() const { return _presented; }
+
 private:
     void pollEvents(bool& quit);
+    void handleEvent(const SDL_Event& e, bool& quit);
+    void handlePointer(const SDL_Event& e);
+    void handleWindowEvent(const SDL_WindowEvent& w);
     void stepOnce();
-    engine::Vec2 windowToDesign(int x, int y) const;
+    // A window point (or a finger's place, in pixels) in design units; clamped into the picture when
+    // `clampToPicture`, else nullopt when it lies in the frame round the picture.
+    std::optional<engine::Vec2> pixelToDesign(engine::Vec2 pixel, bool clampToPicture) const;
+    engine::Vec2 windowToPixel(float x, float y) const;
+    // The drawable's size now; the run's design is fitted into it again when it changed.
+    void refitFrame();
+    // Draws and presents the frame unless it is the picture already on screen; true when it presented.
+    bool drawIfChanged();
+    void toggleFullscreen();
+    // Keeps the window's size and place (only while it is a plain window) for the next run.
+    void rememberWindow();
     ScriptRunner::Hooks scriptHooks();
     std::optional<bool> condition(const std::string& c);
     bool writeDump(const std::string& path);
+    nlohmann::json windowState() const;
 
     DesktopOptions _options;
     GameHooks _hooks;
     SDL_Window* _window = nullptr;
     std::unique_ptr<engine::Renderer> _renderer;
     std::unique_ptr<ScriptRunner> _script;
+    DesktopControls _controls;
+    std::unique_ptr<SyntheticInput> _synthetic;
     bool _mouseDown = false;
+    std::set<int> _fingers; // fingers that began on the picture
     bool _background = false;
+
+    // Frame pacing: the signature of the picture on screen, and whether it must be drawn regardless
+    // (the window was uncovered, resized, or its content lost).
+    std::uint64_t _shownSignature = 0;
+    bool _mustDraw = true;
+    std::uint64_t _presented = 0;
+
+    // Held aim, given again to a game screen that was built while it was held.
+    float _aim = 0;
+    GameScreen* _aimedScreen = nullptr;
+
+    std::string _dataDir;
+    WindowGeometry _windowed;
+    Uint64 _saveWindowAt = 0; // SDL ticks when the moved or resized window is written; 0 none pending
 };

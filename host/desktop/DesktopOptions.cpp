@@ -36,9 +36,9 @@ bool parseSize(const std::string& s, int& w, int& h) {
 
 std::string desktopUsage() {
     return "usage: fizzlark [options]\n"
-           "  --size WxH          window (frame) size in pixels, default 480x800 (smaller on a short "
-           "screen)\n"
-           "  --fullscreen        open full screen\n"
+           "  --size WxH          window (frame) size in pixels; default: the window's size last time,\n"
+           "                      at first 480x800 (smaller on a short screen)\n"
+           "  --fullscreen        open full screen (the window is resizable; its size and place are kept)\n"
            "  --headless          no window: render off screen (tests, automation, bots)\n"
            "  --data-dir DIR      where the player's data lives (default $XDG_DATA_HOME/fizzlark)\n"
            "  --assets DIR        runtime asset folder (default: share/fizzlark beside the installed game,\n"
@@ -57,7 +57,16 @@ std::string desktopUsage() {
            "                      (designer option)\n"
            "  --autoplay          let the solver bot play the level\n"
            "  --log-level LEVEL   debug, info, warn, error or off (default info)\n"
-           "  --help              show this text\n";
+           "  --help              show this text\n"
+           "\n"
+           "controls (in a level; menus take the mouse):\n"
+           "  aim                 Left/Right or A/D (hold Shift for fine steps), left stick or d-pad\n"
+           "  shoot               Space or Enter, controller A (or release the mouse, in direct mode)\n"
+           "  swap next bubble    Tab, controller X\n"
+           "  pause / resume      P, controller Start\n"
+           "  back                Escape, controller B\n"
+           "  full screen         F11 or Alt+Enter\n"
+           "  mouse               a finger: press to aim, release to shoot\n";
 }
 
 std::string defaultDataDir() {

@@ -92,6 +92,38 @@ bool ScriptRunner::parse(const std::string& text, std::string& error) {
         } else if (word == "screenshot" || word == "dump") {
             c.kind = word == "dump" ? Command::Kind::Dump : Command::Kind::Screenshot;
             ok = static_cast<bool>(in >> c.text) && nothingLeft(in);
+        } else if (word == "key" || word == "pad") {
+            c.kind = word == "key" ? Command::Kind::Key : Command::Kind::Pad;
+            ok = static_cast<bool>(in >> c.text);
+            if (ok && c.kind == Command::Kind::Pad && (c.text == "connect" || c.text == "disconnect")) {
+                c.press = 1;
+                ok = nothingLeft(in);
+            } else if (ok && c.kind == Command::Kind::Pad && c.text == "axis") {
+                std::string axis;
+                c.press = 1;
+                ok = static_cast<bool>(in >> axis) && readNumbers(in, v, 1) && v[0] >= -1 && v[0] <= 1 &&
+                     nothingLeft(in);
+                c.text += " " + axis;
+                c.seconds = v[0];
+            } else if (ok) {
+                std::string how;
+                if (in >> how) {
+                    ok = (how == "down" || how == "up") && nothingLeft(in);
+                    c.press = how == "down" ? 1 : 2;
+                }
+            }
+        } else if (word == "click") {
+            c.kind = Command::Kind::Click;
+            ok = readNumbers(in, v, 2) && fitFloats(v, 2) && nothingLeft(in);
+            c.a = {static_cast<float>(v[0]), static_cast<float>(v[1])};
+        } else if (word == "resize") {
+            c.kind = Command::Kind::Resize;
+            ok = readNumbers(in, v, 2) && v[0] >= 64 && v[1] >= 64 && v[0] <= 8192 && v[1] <= 8192 &&
+                 nothingLeft(in);
+            c.a = {static_cast<float>(std::lround(v[0])), static_cast<float>(std::lround(v[1]))};
+        } else if (word == "fullscreen") {
+            c.kind = Command::Kind::Fullscreen;
+            ok = nothingLeft(in);
         } else if (word == "until") {
             c.kind = Command::Kind::Until;
             ok = static_cast<bool>(in >> c.text) && readNumbers(in, v, 1) && v[0] >= 0 && nothingLeft(in);
@@ -115,6 +147,41 @@ void ScriptRunner::fail(const Command& c, const std::string& why) {
     ELOG_ERROR("%s", _failure.c_str());
     _exitCode = 1;
     _finished = true;
+}
+
+bool ScriptRunner::runPress(const Command& c, double t, const Hooks& hooks) {
+    auto send = [&](bool down) -> std::string {
+        switch (c.kind) {
+        case Command::Kind::Key:
+            return hooks.key ? hooks.key(c.text, down) : "keys need the game's event path";
+        case Command::Kind::Click:
+            return hooks.click ? hooks.click(c.a, down) : "clicks need the game's event path";
+        default:
+            return hooks.pad ? hooks.pad(c.text, down, static_cast<float>(c.seconds))
+                             : "a game controller needs the game's event path";
+        }
+    };
+    std::string error;
+    bool done = true;
+    if (c.press != 0) {
+        error = send(c.press == 1);
+    } else if (!_touchHeld) {
+        // A press holds for two steps, as a tap does, so the game sees the down and the up apart.
+        error = send(true);
+        _touchHeld = error.empty();
+        done = false;
+    } else if (t + 1e-9 >= kTapHold) {
+        error = send(false);
+        _touchHeld = false;
+    } else {
+        done = false;
+    }
+    if (!error.empty()) {
+        _touchHeld = false;
+        fail(c, error);
+        return false;
+    }
+    return done;
 }
 
 void ScriptRunner::step(double now, const Hooks& hooks) {
@@ -193,6 +260,29 @@ void ScriptRunner::step(double now, const Hooks& hooks) {
         case Command::Kind::Quit:
             _finished = true;
             return;
+        case Command::Kind::Key:
+        case Command::Kind::Click:
+        case Command::Kind::Pad:
+            done = runPress(c, t, hooks);
+            if (_finished) {
+                return;
+            }
+            break;
+        case Command::Kind::Resize:
+        case Command::Kind::Fullscreen: {
+            std::string error;
+            if (c.kind == Command::Kind::Resize) {
+                error = hooks.resize ? hooks.resize(static_cast<int>(c.a.x), static_cast<int>(c.a.y))
+                                     : "resizing needs a window";
+            } else {
+                error = hooks.fullscreen ? hooks.fullscreen() : "full screen needs a window";
+            }
+            if (!error.empty()) {
+                fail(c, error);
+                return;
+            }
+            break;
+        }
         }
         if (!done) {
             return;

@@ -19,6 +19,18 @@ public:
         std::function<bool(const std::string& path)> dump;
         // True when the condition holds; nullopt when the game does not know the condition.
         std::function<std::optional<bool>(const std::string& condition)> condition;
+        // The player's devices, sent through the host's own event path. Each returns "" when done, or why
+        // it could not be (the line then fails); a hook left unset fails its lines.
+        // A key by its SDL name ("Left", "Space", "Left_Shift": '_' for spaces) going down or up.
+        std::function<std::string(const std::string& key, bool down)> key;
+        // The left mouse button at a window point (pixels from the top left) going down or up.
+        std::function<std::string(engine::Vec2 windowPoint, bool down)> click;
+        // The window's new size in window points; full screen toggled.
+        std::function<std::string(int width, int height)> resize;
+        std::function<std::string()> fullscreen;
+        // A virtual game controller: "connect", "disconnect", a button name going down or up, or
+        // "axis NAME" moved to `value` (-1..1).
+        std::function<std::string(const std::string& control, bool down, float value)> pad;
     };
 
     // Reads the script; false with `error` naming the line when a line cannot be read.
@@ -34,13 +46,31 @@ public:
 
 private:
     struct Command {
-        enum class Kind { Wait, Tap, Drag, Back, Screenshot, Dump, Until, Quit } kind;
+        enum class Kind {
+            Wait,
+            Tap,
+            Drag,
+            Back,
+            Screenshot,
+            Dump,
+            Until,
+            Quit,
+            Key,
+            Click,
+            Resize,
+            Fullscreen,
+            Pad
+        } kind;
+        // Key, click and pad presses: 0 down then up a moment later, 1 down only, 2 up only.
+        int press = 0;
         int line = 0;
         double seconds = 0;
         engine::Vec2 a, b;
         std::string text;
     };
     void fail(const Command& c, const std::string& why);
+    // Runs a key, click or pad line; false when it is not done yet.
+    bool runPress(const Command& c, double t, const Hooks& hooks);
 
     std::vector<Command> _commands;
     std::size_t _pc = 0;

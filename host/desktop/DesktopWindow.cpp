@@ -1,0 +1,119 @@
+// DesktopWindow — the window file is a small JSON object the game writes itself; anything else in it
+// (hand edits, a damaged disk) is read leniently and refused as a whole when a value is unusable.
+#include "DesktopWindow.h"
+
+#include "engine/base/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The sizes --size accepts.
+constexpr int kMinSide = 64;
+constexpr int kMaxSide = 8192;
+// The widest layout the game has (3:4): anything wider gets the portrait picture.
+constexpr double kWidestLayout = 0.75;
+// Positions further out than this are nonsense whatever the monitors.
+constexpr int kMaxCoordinate = 1 << 20;
+// How much of the window's top edge must be on a display for the player to grab it.
+constexpr int kGrabWidth = 64;
+constexpr int kGrabHeight = 16;
+
+std::string windowFile(const std::string& dataDir) {
+    return dataDir + "/window.json";
+}
+
+} // namespace
+
+void gameShapeForFrame(int frameW, int frameH, int wantW, int wantH, int& shapeW, int& shapeH) {
+    shapeW = std::max(1, frameW);
+    shapeH = std::max(1, frameH);
+    if (static_cast<double>(shapeW) <= kWidestLayout * shapeH) {
+        return;
+    }
+    if (wantW <= 0 || wantH <= 0 || static_cast<double>(wantW) > kWidestLayout * wantH) {
+        wantW = kPortraitShapeW;
+        wantH = kPortraitShapeH;
+    }
+    shapeW = std::max(1, static_cast<int>(std::lround(static_cast<double>(shapeH) * wantW / wantH)));
+}
+
+std::optional<WindowGeometry> loadWindowGeometry(const std::string& dataDir) {
+    std::ifstream in(windowFile(dataDir));
+    if (!in) {
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    auto whole = [&](const char* key, int lo, int hi, int& out) {
+        if (!j.is_object() || !j.contains(key) || !j[key].is_number_integer()) {
+            return false;
+        }
+        const auto v = j[key].get<long long>();
+        if (v < lo || v > hi) {
+            return false;
+        }
+        out = static_cast<int>(v);
+        return true;
+    };
+    WindowGeometry g;
+    if (!whole("width", kMinSide, kMaxSide, g.width) || !whole("height", kMinSide, kMaxSide, g.height)) {
+        ELOG_WARN("window: %s cannot be used; the window opens at its default size",
+                  windowFile(dataDir).c_str());
+        return std::nullopt;
+    }
+    g.hasPosition =
+        whole("x", -kMaxCoordinate, kMaxCoordinate, g.x) && whole("y", -kMaxCoordinate, kMaxCoordinate, g.y);
+    return g;
+}
+
+bool saveWindowGeometry(const std::string& dataDir, const WindowGeometry& g) {
+    nlohmann::json j = {{"width", g.width}, {"height", g.height}};
+    if (g.hasPosition) {
+        j["x"] = g.x;
+        j["y"] = g.y;
+    }
+    const std::string path = windowFile(dataDir);
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << j.dump() << "\n";
+        out.flush();
+        if (!out) {
+            ELOG_WARN("window: cannot write %s", temp.c_str());
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        ELOG_WARN("window: cannot keep the window's size in %s: %s", path.c_str(), ec.message().c_str());
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool isPlaceOnScreen(const WindowGeometry& g, const std::vector<SDL_Rect>& displays) {
+    if (!g.hasPosition) {
+        return false;
+    }
+    const SDL_Rect top{g.x, g.y, std::max(1, g.width), kGrabHeight};
+    for (const SDL_Rect& d : displays) {
+        SDL_Rect shared;
+        if (SDL_IntersectRect(&top, &d, &shared) && shared.w >= std::min(kGrabWidth, top.w) &&
+            shared.h >= kGrabHeight) {
+            return true;
+        }
+    }
+    return false;
+}
