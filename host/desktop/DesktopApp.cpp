@@ -141,8 +141,8 @@ bool DesktopApp::open() {
         _synthetic = std::make_unique<SyntheticInput>();
     }
     // The game starts from the drawing surface's first creation, as on a phone. It lays itself out for a
-    // portrait shape: a landscape frame shows the portrait picture asked for with --size (else 10:16) at
-    // its full height, framed.
+    // portrait shape: a landscape frame shows the portrait picture asked for with --size (else the default
+    // window's 480:800) at its full height, framed.
     const int frameW = _renderer->getFrameWidth(), frameH = _renderer->getFrameHeight();
     int shapeW = 0, shapeH = 0;
     gameShapeForFrame(frameW, frameH, _options.sizeGiven ? _options.width : 0,

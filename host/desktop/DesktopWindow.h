@@ -15,14 +15,15 @@ struct WindowGeometry {
     bool operator==(const WindowGeometry&) const = default;
 };
 
-// The portrait shape a landscape screen shows when nothing else is asked for.
-inline constexpr int kPortraitShapeW = 10;
-inline constexpr int kPortraitShapeH = 16;
+// The portrait shape a landscape screen shows when nothing else is asked for: the phone layout the
+// default window has (480 x 800, the 10:16 profile's own design), so that nothing of it is cropped.
+inline constexpr int kPortraitShapeW = 480;
+inline constexpr int kPortraitShapeH = 800;
 
 // The shape the game picks its layout from for a first frame of frameW x frameH pixels. The game is a
 // portrait game: a frame wider than its widest layout (3:4) shows a portrait picture of the shape
-// wantW:wantH at the frame's full height (when that shape is not portrait either, 10:16) and the rest of
-// the frame is letterbox; any other frame is used as it is.
+// wantW:wantH at the frame's full height (when that shape is not portrait either, 480:800) and the rest
+// of the frame is letterbox; any other frame is used as it is.
 void gameShapeForFrame(int frameW, int frameH, int wantW, int wantH, int& shapeW, int& shapeH);
 
 // The remembered window, read from `dataDir`/window.json; nullopt when there is none or it cannot be

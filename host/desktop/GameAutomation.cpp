@@ -121,8 +121,10 @@ nlohmann::json gameState(GameScreen* s) {
         j["target"] = {{"kind", p->getTarget()}, {"condition", p->getTargetCondition()}};
     }
     if (Cannon* c = s->getCannon()) {
-        j["cannon"] = {
-            {"type", c->getShootBubble()}, {"angle", c->getBarrelAngle()}, {"enabled", c->isEnable()}};
+        j["cannon"] = {{"type", c->getShootBubble()},
+                       {"angle", c->getBarrelAngle()},
+                       {"target", c->getTargetAngle()},
+                       {"enabled", c->isEnable()}};
         j["cannonPos"] = {c->getPositionX(), c->getPositionY()};
     }
     if (NextBubble* n = s->getNextBubble()) {

@@ -240,3 +240,41 @@ TEST(GamePlayE2E, TheBotPlaysTheDailyChallengeThroughSeveralRounds) {
     EXPECT_GT(shots, 30) << "the first round's 30 shots and at least one round's reward";
     EXPECT_EQ(r.err.find("Invalid spriteFrameName"), std::string::npos) << r.err;
 }
+
+// Keys and a game controller plugged in mid-game, through the same SDL events a player's hands make: held
+// keys turn the barrel (Shift finely), Space shoots, the stick aims, A shoots, Start pauses and the
+// controller can be pulled out again.
+TEST(GamePlayE2E, KeyboardAndGameControllerAimAndShoot) {
+    ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
+    const std::string dir = testsupport::makeTempDir("e2e_controls");
+    auto dumpAt = [&](const char* name) { return "dump " + dir + "/" + name + ".json\n"; };
+    const std::string script =
+        std::string(kStartPlay) + "until shot=ready 10\n" + dumpAt("ready") +
+        "key Left down\nwait 0.25\nkey Left up\nwait 0.05\n" + dumpAt("left") +
+        "key Left_Shift down\nkey D down\nwait 0.5\nkey D up\nkey Left_Shift up\nwait 0.05\n" +
+        dumpAt("fine") + "key Space\nwait 0.05\n" + dumpAt("shot") +
+        "pad connect\nwait 0.1\nuntil shot=ready 10\n" + dumpAt("pad") +
+        "pad axis leftx 1\nwait 0.25\npad axis leftx 0\nwait 0.05\n" + dumpAt("stick") +
+        "pad a\nwait 0.05\n" + dumpAt("padshot") + "pad start\nwait 0.1\n" + dumpAt("paused") +
+        "pad disconnect\nwait 0.1\n" + dumpAt("unplugged") + "quit\n";
+    GameRun r = runGame(dir, "--level 4-10 --seed 3 --script " + writeScript(dir, "controls.txt", script));
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto angle = [](const nlohmann::json& d) { return d["game"]["cannon"]["target"].get<float>(); };
+    const nlohmann::json ready = readJson(dir + "/ready.json"), left = readJson(dir + "/left.json");
+    const nlohmann::json fine = readJson(dir + "/fine.json"), shot = readJson(dir + "/shot.json");
+    ASSERT_TRUE(ready.contains("game")) << r.err;
+    EXPECT_NEAR(angle(left) - angle(ready), 22.5f, 3.0f) << "Left held a quarter second at full speed";
+    EXPECT_NEAR(angle(left) - angle(fine), 9.0f, 1.0f) << "Shift+D held half a second at the fine rate";
+    EXPECT_EQ(shot["game"]["shotsLeft"].get<int>() + 1, ready["game"]["shotsLeft"].get<int>())
+        << "Space shot";
+
+    const nlohmann::json pad = readJson(dir + "/pad.json"), stick = readJson(dir + "/stick.json");
+    const nlohmann::json padshot = readJson(dir + "/padshot.json"), paused = readJson(dir + "/paused.json");
+    EXPECT_EQ(pad["window"]["pads"], 1) << "the controller was taken up when it was plugged in";
+    EXPECT_LT(angle(stick), angle(pad) - 10) << "the stick pushed right turns the barrel right";
+    EXPECT_EQ(padshot["game"]["shotsLeft"].get<int>() + 1, pad["game"]["shotsLeft"].get<int>()) << "A shot";
+    EXPECT_EQ(paused["game"]["status"]["minor"], 2) << "Start paused";
+    EXPECT_TRUE(hasPopup(paused, 100));
+    EXPECT_EQ(readJson(dir + "/unplugged.json")["window"]["pads"], 0);
+    expectNoMissingAssets(r);
+}

@@ -66,6 +66,16 @@ TEST(DesktopScript, BadLinesAndTimeoutsFailWithTheLineNamed) {
         // A coordinate beyond float's range would be a touch at infinity.
         {"wait 0.1\ndrag 0 0 1e39 10 0.5\n", "script line 2"},
         {"wait 0.1\nuntil no-such-condition 0.5\n", "script line 2"},
+        // The player's devices: lines that cannot be read, and ones a headless run cannot do.
+        {"key\n", "script line 1"},
+        {"key Space sideways\n", "script line 1"},
+        {"pad axis leftx 1.5\n", "script line 1"},
+        {"resize 20 900\n", "script line 1"},
+        {"click 10\n", "script line 1"},
+        {"wait 0.1\nkey NoSuchKey\n", "unknown key 'NoSuchKey'"},
+        {"pad a\n", "no game controller is connected"},
+        {"wait 0.1\nresize 600 600\n", "resize needs a window"},
+        {"fullscreen\n", "fullscreen needs a window"},
     };
     int i = 0;
     for (const Case& c : cases) {
