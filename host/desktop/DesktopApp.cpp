@@ -549,6 +549,13 @@ ScriptRunner::Hooks DesktopApp::scriptHooks() {
         toggleFullscreen();
         return "";
     };
+    h.minimize = [this]() -> std::string {
+        if (!_window) {
+            return "minimize needs a window (this run is headless)";
+        }
+        SDL_MinimizeWindow(_window);
+        return "";
+    };
     return h;
 }
 

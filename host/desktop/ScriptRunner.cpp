@@ -121,8 +121,8 @@ bool ScriptRunner::parse(const std::string& text, std::string& error) {
             ok = readNumbers(in, v, 2) && v[0] >= 64 && v[1] >= 64 && v[0] <= 8192 && v[1] <= 8192 &&
                  nothingLeft(in);
             c.a = {static_cast<float>(std::lround(v[0])), static_cast<float>(std::lround(v[1]))};
-        } else if (word == "fullscreen") {
-            c.kind = Command::Kind::Fullscreen;
+        } else if (word == "fullscreen" || word == "minimize") {
+            c.kind = word == "fullscreen" ? Command::Kind::Fullscreen : Command::Kind::Minimize;
             ok = nothingLeft(in);
         } else if (word == "until") {
             c.kind = Command::Kind::Until;
@@ -269,13 +269,16 @@ void ScriptRunner::step(double now, const Hooks& hooks) {
             }
             break;
         case Command::Kind::Resize:
-        case Command::Kind::Fullscreen: {
+        case Command::Kind::Fullscreen:
+        case Command::Kind::Minimize: {
             std::string error;
             if (c.kind == Command::Kind::Resize) {
                 error = hooks.resize ? hooks.resize(static_cast<int>(c.a.x), static_cast<int>(c.a.y))
                                      : "resizing needs a window";
-            } else {
+            } else if (c.kind == Command::Kind::Fullscreen) {
                 error = hooks.fullscreen ? hooks.fullscreen() : "full screen needs a window";
+            } else {
+                error = hooks.minimize ? hooks.minimize() : "minimising needs a window";
             }
             if (!error.empty()) {
                 fail(c, error);

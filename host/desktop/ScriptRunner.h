@@ -25,9 +25,11 @@ public:
         std::function<std::string(const std::string& key, bool down)> key;
         // The left mouse button at a window point (pixels from the top left) going down or up.
         std::function<std::string(engine::Vec2 windowPoint, bool down)> click;
-        // The window's new size in window points; full screen toggled.
+        // The window's new size in window points; full screen toggled; the window minimised (the game
+        // then stands still until the player brings it back).
         std::function<std::string(int width, int height)> resize;
         std::function<std::string()> fullscreen;
+        std::function<std::string()> minimize;
         // A virtual game controller: "connect", "disconnect", a button name going down or up, or
         // "axis NAME" moved to `value` (-1..1).
         std::function<std::string(const std::string& control, bool down, float value)> pad;
@@ -59,6 +61,7 @@ private:
             Click,
             Resize,
             Fullscreen,
+            Minimize,
             Pad
         } kind;
         // Key, click and pad presses: 0 down then up a moment later, 1 down only, 2 up only.
