@@ -439,6 +439,13 @@ void DesktopApp::rememberWindow() {
     WindowGeometry g;
     SDL_GetWindowSize(_window, &g.width, &g.height);
     SDL_GetWindowPosition(_window, &g.x, &g.y);
+    // The window manager places a new window by its frame, while the place read here is the drawing
+    // area's: without the frame's edges the window would creep down and right at every start.
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(_window, &top, &left, nullptr, nullptr) == 0) {
+        g.x -= left;
+        g.y -= top;
+    }
     g.hasPosition = true;
     if (g.width < kMinWindowSide || g.height < kMinWindowSide) {
         return;

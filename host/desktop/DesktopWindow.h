@@ -9,7 +9,7 @@
 #include <vector>
 
 struct WindowGeometry {
-    int x = 0, y = 0; // window points, the drawing area's top-left corner
+    int x = 0, y = 0; // window points, the top-left corner of the window with its frame
     int width = 0, height = 0;
     bool hasPosition = false;
     bool operator==(const WindowGeometry&) const = default;
