@@ -1,44 +1,12 @@
-// LabelBMFont — UTF-8 decoding, line breaking (spaces, CJK) and the placement of glyph sprites.
+// LabelBMFont — line breaking (spaces, CJK) and the placement of glyph sprites.
 #include "engine/scene/LabelBMFont.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/resources/TextureCache.h"
 
 namespace engine {
 namespace {
-// Decodes UTF-8; malformed bytes (overlong forms, surrogates, truncated sequences) are dropped.
-std::vector<std::uint32_t> decodeUtf8(const std::string& s) {
-    std::vector<std::uint32_t> out;
-    out.reserve(s.size());
-    std::size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > s.size()) {
-            ++i;
-            continue;
-        }
-        std::uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = true;
-        for (int k = 1; k < len; ++k) {
-            auto c = static_cast<unsigned char>(s[i + k]);
-            if ((c & 0xC0) != 0x80) {
-                ok = false;
-                break;
-            }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        static constexpr std::uint32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += len;
-    }
-    return out;
-}
-
 // CJK text has no spaces: a line may break before any of its characters.
 bool breaksAnywhere(std::uint32_t cp) {
     return cp >= 0x2E80;
