@@ -86,6 +86,9 @@ void GameApp::applicationWillEnterForeground() {
         }
     }
     director->startAnimation();
-    engine::AudioEngine::getInstance()->resumeBackgroundMusic();
+    // Music the player switched off stays off: the track was only paused when the setting went off.
+    if (GameData::instance()->getSettingMusic()) {
+        engine::AudioEngine::getInstance()->resumeBackgroundMusic();
+    }
     engine::AudioEngine::getInstance()->resumeAllEffects();
 }

@@ -2,6 +2,7 @@
 #include "NativeEntryPoints.h"
 
 #include "GameApp.h"
+#include "app/AudioController.h"
 #include "app/ScreenFlow.h"
 #include "app/Utils.h"
 #include "data/GameData.h"
@@ -62,6 +63,18 @@ void nativeSwitchBetweenScreen(int type, int direct) {
 
 void nativeSetMusic(bool on) {
     GameData::instance()->setMusic(on);
+    AudioController* audio = AudioController::instace();
+    if (!audio) {
+        return;
+    }
+    if (!on) {
+        // Off means silent now, not from the next screen on.
+        audio->stopBgMusic();
+    } else if (engine::Director::getInstance()->isAnimating()) {
+        // Back on in the foreground: the track the switch paused goes on (in the background it waits
+        // for the return to the front).
+        audio->resumeBgMusic();
+    }
 }
 
 void nativeExitApp() {

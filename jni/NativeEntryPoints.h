@@ -13,6 +13,7 @@ void nativeStartChallengeQuest();
 void nativeSetPackageName(const std::string& name);
 // type 1 main menu, 2 level selection, 3 game screen; other types are ignored.
 void nativeSwitchBetweenScreen(int type, int direct);
+// Music and sound effects on or off together; off also silences the track that is playing.
 void nativeSetMusic(bool on);
 void nativeExitApp();
 // The application object created by the first renderer init (null before); for the host's background

@@ -16,6 +16,9 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/runtime/Director.h"
+#include "jni/GameApp.h"
+#include "jni/NativeEntryPoints.h"
 
 namespace {
 
@@ -46,6 +49,7 @@ protected:
         HostBridge::setHost(nullptr); // settings start fresh: music and sound on
     }
     void TearDown() override {
+        engine::Director::resetForTesting();
         AudioController::resetForTesting();
         engine::AudioEngine::end();
         GameData::resetForTesting();
@@ -97,4 +101,36 @@ TEST_F(AudioControllerTest, EffectsFollowTheSetting) {
     audio->playSfx("missing_sound"); // off: not even looked up
     audio->unloadSfx("button_click");
     audio->end();
+}
+
+TEST_F(AudioControllerTest, MusicSwitchedOffByTheHostStaysOffThroughBackgroundAndForeground) {
+    AudioController* audio = AudioController::instace();
+    ASSERT_NE(audio, nullptr);
+    engine::AudioEngine* engine = engine::AudioEngine::getInstance();
+    if (!engine->isDeviceOpen() || !_haveTracks) {
+        GTEST_SKIP() << "no audio device or no track to play";
+    }
+    GameApp app;
+    audio->playBgMusic("bg_menu", true);
+    ASSERT_TRUE(engine->isBackgroundMusicPlaying());
+
+    // Off silences the track at once; a trip to the background does not bring it back.
+    nativeSetMusic(false);
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+    EXPECT_FALSE(GameData::instance()->getSettingMusic());
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+
+    // On again: the paused track goes on, and background and foreground pause and resume it.
+    nativeSetMusic(true);
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying());
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+    // Switched on while away: it waits for the return to the front.
+    nativeSetMusic(false);
+    nativeSetMusic(true);
+    EXPECT_FALSE(engine->isBackgroundMusicPlaying());
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(engine->isBackgroundMusicPlaying());
 }
