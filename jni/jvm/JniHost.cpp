@@ -4,26 +4,57 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 
 namespace {
+
+// What a Java exception says of itself ("java.lang.IllegalStateException: store busy"); the exception
+// must already be cleared.
+std::string describe(JNIEnv* env, jthrowable t) {
+    std::string text = "a Java exception";
+    jclass cls = env->FindClass("java/lang/Throwable");
+    if (cls) {
+        jmethodID toString = env->GetMethodID(cls, "toString", "()Ljava/lang/String;");
+        if (toString) {
+            auto s = static_cast<jstring>(env->CallObjectMethod(t, toString));
+            if (!env->ExceptionCheck() && s) {
+                text = JniHost::toUtf8(env, s);
+            }
+            if (s) {
+                env->DeleteLocalRef(s);
+            }
+        }
+        env->DeleteLocalRef(cls);
+    }
+    env->ExceptionClear();
+    return text;
+}
 
 // One static call: the class and method found, or nothing when either is missing (the caller then
 // gives its failure value). Local references made here are released when it goes.
 class StaticCall {
 public:
-    StaticCall(JNIEnv* env, const char* className, const char* method, const char* signature) : _env(env) {
+    // A read call reports a missing method or an exception as a failed read.
+    StaticCall(JniHost& host, const char* className, const char* method, const char* signature, bool read)
+        : _host(host), _env(host.env()), _name(std::string(className) + "." + method + signature),
+          _read(read) {
         if (!_env) {
+            _host.reportOnce(_name, "no JNI environment on this thread for " + _name);
+            fail();
             return;
         }
         _class = _env->FindClass(className);
         if (!_class) {
+            // No host class: no store at all, so nothing could have been saved (a fresh start each time).
             _env->ExceptionClear();
+            _host.reportOnce(className, std::string("host class ") + className + " not found");
             return;
         }
         _method = _env->GetStaticMethodID(_class, method, signature);
         if (!_method) {
             _env->ExceptionClear();
-            ELOG_WARN("host method %s.%s%s not found", className, method, signature);
+            _host.reportOnce(_name, "host method " + _name + " not found");
+            fail();
         }
     }
     ~StaticCall() {
@@ -37,37 +68,72 @@ public:
     StaticCall(const StaticCall&) = delete;
     StaticCall& operator=(const StaticCall&) = delete;
 
-    explicit operator bool() const { return _method != nullptr; }
+    // True when the method was found and every argument could be made.
+    bool ready() const { return _method != nullptr && !_argumentFailed; }
     JNIEnv* env() const { return _env; }
     jclass cls() const { return _class; }
     jmethodID method() const { return _method; }
 
     // A Java string of UTF-8 text, released with the call.
     jstring string(const std::string& s) {
-        jstring j = _env->NewStringUTF(s.c_str());
+        jstring j = _method ? JniHost::toJava(_env, s) : nullptr;
+        if (!j) {
+            _argumentFailed = true;
+            return nullptr;
+        }
         _refs.push_back(j);
         return j;
     }
-    // A Java exception thrown by the host is logged and cleared: it must not reach the game.
-    bool failed() const {
-        if (_env->ExceptionCheck()) {
-            _env->ExceptionDescribe();
-            _env->ExceptionClear();
-            return true;
+    // A Java exception thrown by the host is cleared and logged: it must not reach the game, and what the
+    // call returned means nothing.
+    bool threw() {
+        if (!_env->ExceptionCheck()) {
+            return false;
         }
-        return false;
+        jthrowable t = _env->ExceptionOccurred();
+        _env->ExceptionClear();
+        std::string text = describe(_env, t);
+        _env->DeleteLocalRef(t);
+        ELOG_WARN("host method %s threw %s; taken as no value", _name.c_str(), text.c_str());
+        fail();
+        return true;
+    }
+    // The result string of the call as UTF-8 ("" for null), its reference released.
+    std::string result(jobject r) {
+        if (threw()) {
+            return "";
+        }
+        std::string out = JniHost::toUtf8(_env, static_cast<jstring>(r));
+        if (r) {
+            _env->DeleteLocalRef(r);
+        }
+        return out;
     }
 
 private:
+    void fail() {
+        if (_read) {
+            _host.noteReadFailure();
+        }
+    }
+
+    JniHost& _host;
     JNIEnv* _env;
+    std::string _name;
+    bool _read;
     jclass _class = nullptr;
     jmethodID _method = nullptr;
+    bool _argumentFailed = false;
     std::vector<jobject> _refs;
 };
 
+// Whether a call reads the store (its failure is then reported as a failed read).
+constexpr bool kStoreRead = true;
+constexpr bool kNotARead = false;
+
 } // namespace
 
-JNIEnv* JniHost::env() const {
+JNIEnv* JniHost::env() {
     JNIEnv* env = nullptr;
     if (!_vm || _vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4) != JNI_OK) {
         return nullptr;
@@ -75,127 +141,143 @@ JNIEnv* JniHost::env() const {
     return env;
 }
 
+void JniHost::reportOnce(const std::string& what, const std::string& message) {
+    if (_reported.insert(what).second) {
+        ELOG_WARN("%s", message.c_str());
+    }
+}
+
+bool JniHost::takeReadFailure() {
+    bool failed = _readFailed;
+    _readFailed = false;
+    return failed;
+}
+
 std::string JniHost::toUtf8(JNIEnv* env, jstring s) {
     if (!s) {
         return "";
     }
-    const char* chars = env->GetStringUTFChars(s, nullptr);
-    if (!chars) {
+    const jsize length = env->GetStringLength(s);
+    std::vector<jchar> units(static_cast<std::size_t>(length));
+    if (length > 0) {
+        env->GetStringRegion(s, 0, length, units.data());
+    }
+    if (env->ExceptionCheck()) {
         env->ExceptionClear();
         return "";
     }
-    std::string out(chars);
-    env->ReleaseStringUTFChars(s, chars);
-    return out;
+    std::u16string text(units.begin(), units.end());
+    return engine::utf16ToUtf8(text.data(), text.size());
+}
+
+jstring JniHost::toJava(JNIEnv* env, const std::string& utf8) {
+    const std::u16string text = engine::utf8ToUtf16(utf8);
+    std::vector<jchar> units(text.begin(), text.end());
+    jstring j = env->NewString(units.data(), static_cast<jsize>(units.size()));
+    if (!j) {
+        env->ExceptionClear();
+        ELOG_WARN("cannot make a Java string of %zu bytes", utf8.size());
+    }
+    return j;
 }
 
 void JniHost::setInt(const std::string& key, int value) {
-    StaticCall call(env(), kHostClass, "setInt", "(Ljava/lang/String;I)V");
-    if (call) {
-        call.env()->CallStaticVoidMethod(call.cls(), call.method(), call.string(key),
-                                         static_cast<jint>(value));
-        call.failed();
+    StaticCall call(*this, kHostClass, "setInt", "(Ljava/lang/String;I)V", kNotARead);
+    jstring k = call.string(key);
+    if (call.ready()) {
+        call.env()->CallStaticVoidMethod(call.cls(), call.method(), k, static_cast<jint>(value));
+        call.threw();
     }
 }
 
 int JniHost::getInt(const std::string& key, int def) {
-    StaticCall call(env(), kHostClass, "getInt", "(Ljava/lang/String;I)I");
-    if (!call) {
+    StaticCall call(*this, kHostClass, "getInt", "(Ljava/lang/String;I)I", kStoreRead);
+    jstring k = call.string(key);
+    if (!call.ready()) {
         return 0;
     }
-    jint v =
-        call.env()->CallStaticIntMethod(call.cls(), call.method(), call.string(key), static_cast<jint>(def));
-    return call.failed() ? 0 : static_cast<int>(v);
+    jint v = call.env()->CallStaticIntMethod(call.cls(), call.method(), k, static_cast<jint>(def));
+    return call.threw() ? 0 : static_cast<int>(v);
 }
 
 void JniHost::setBool(const std::string& key, bool value) {
-    StaticCall call(env(), kHostClass, "setBool", "(Ljava/lang/String;Z)V");
-    if (call) {
-        call.env()->CallStaticVoidMethod(call.cls(), call.method(), call.string(key),
+    StaticCall call(*this, kHostClass, "setBool", "(Ljava/lang/String;Z)V", kNotARead);
+    jstring k = call.string(key);
+    if (call.ready()) {
+        call.env()->CallStaticVoidMethod(call.cls(), call.method(), k,
                                          static_cast<jboolean>(value ? JNI_TRUE : JNI_FALSE));
-        call.failed();
+        call.threw();
     }
 }
 
 bool JniHost::getBool(const std::string& key, bool def) {
-    StaticCall call(env(), kHostClass, "getBool", "(Ljava/lang/String;Z)Z");
-    if (!call) {
+    StaticCall call(*this, kHostClass, "getBool", "(Ljava/lang/String;Z)Z", kStoreRead);
+    jstring k = call.string(key);
+    if (!call.ready()) {
         return false;
     }
-    jboolean v = call.env()->CallStaticBooleanMethod(call.cls(), call.method(), call.string(key),
+    jboolean v = call.env()->CallStaticBooleanMethod(call.cls(), call.method(), k,
                                                      static_cast<jboolean>(def ? JNI_TRUE : JNI_FALSE));
-    return !call.failed() && v == JNI_TRUE;
+    return !call.threw() && v == JNI_TRUE;
 }
 
 void JniHost::setString(const std::string& key, const std::string& value) {
-    StaticCall call(env(), kHostClass, "setString", "(Ljava/lang/String;Ljava/lang/String;)V");
-    if (call) {
-        call.env()->CallStaticVoidMethod(call.cls(), call.method(), call.string(key), call.string(value));
-        call.failed();
+    StaticCall call(*this, kHostClass, "setString", "(Ljava/lang/String;Ljava/lang/String;)V", kNotARead);
+    jstring k = call.string(key);
+    jstring v = call.string(value);
+    if (call.ready()) {
+        call.env()->CallStaticVoidMethod(call.cls(), call.method(), k, v);
+        call.threw();
     }
 }
 
 std::string JniHost::getString(const std::string& key, const std::string& def) {
-    StaticCall call(env(), kHostClass, "getString",
-                    "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;");
-    if (!call) {
+    StaticCall call(*this, kHostClass, "getString",
+                    "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", kStoreRead);
+    jstring k = call.string(key);
+    jstring d = call.string(def);
+    if (!call.ready()) {
         return "";
     }
-    jobject r =
-        call.env()->CallStaticObjectMethod(call.cls(), call.method(), call.string(key), call.string(def));
-    if (call.failed()) {
-        return "";
-    }
-    std::string out = toUtf8(call.env(), static_cast<jstring>(r));
-    if (r) {
-        call.env()->DeleteLocalRef(r);
-    }
-    return out;
+    return call.result(call.env()->CallStaticObjectMethod(call.cls(), call.method(), k, d));
 }
 
 int JniHost::getVersionCode() {
-    StaticCall call(env(), kHostClass, "getVersionCode", "()I");
-    if (!call) {
+    StaticCall call(*this, kHostClass, "getVersionCode", "()I", kNotARead);
+    if (!call.ready()) {
         return 0;
     }
     jint v = call.env()->CallStaticIntMethod(call.cls(), call.method());
-    return call.failed() ? 0 : static_cast<int>(v);
+    return call.threw() ? 0 : static_cast<int>(v);
 }
 
 std::string JniHost::makeHead(int kind) {
-    StaticCall call(env(), kHostClass, "makeHead", "(I)Ljava/lang/String;");
-    if (!call) {
+    StaticCall call(*this, kHostClass, "makeHead", "(I)Ljava/lang/String;", kNotARead);
+    if (!call.ready()) {
         return "";
     }
-    jobject r = call.env()->CallStaticObjectMethod(call.cls(), call.method(), static_cast<jint>(kind));
-    if (call.failed()) {
-        return "";
-    }
-    std::string out = toUtf8(call.env(), static_cast<jstring>(r));
-    if (r) {
-        call.env()->DeleteLocalRef(r);
-    }
-    return out;
+    return call.result(
+        call.env()->CallStaticObjectMethod(call.cls(), call.method(), static_cast<jint>(kind)));
 }
 
 namespace {
-void callHelper(JNIEnv* env, const char* method) {
-    StaticCall call(env, JniHost::kHelperClass, method, "()V");
-    if (call) {
+void callHelper(JniHost& host, const char* method) {
+    StaticCall call(host, JniHost::kHelperClass, method, "()V", kNotARead);
+    if (call.ready()) {
         call.env()->CallStaticVoidMethod(call.cls(), call.method());
-        call.failed();
+        call.threw();
     }
 }
 } // namespace
 
 void JniHost::viewMoreGames() {
-    callHelper(env(), "viewMoreGames");
+    callHelper(*this, "viewMoreGames");
 }
 
 void JniHost::launchGameCommunity() {
-    callHelper(env(), "launchGameCommunity");
+    callHelper(*this, "launchGameCommunity");
 }
 
 void JniHost::launchGameRecommend() {
-    callHelper(env(), "launchGameRecommend");
+    callHelper(*this, "launchGameRecommend");
 }
