@@ -10,10 +10,12 @@
 
 namespace engine {
 namespace {
-// Every live texture: a renderer that goes away must drop the SDL copies it owns.
+// Every live texture: a renderer that goes away must drop the SDL copies it owns. Never destroyed: a
+// library host ends the process without tearing the caches down, and textures those caches still hold
+// leave this list during exit, after any static list would be gone.
 std::vector<Texture*>& registry() {
-    static std::vector<Texture*> all;
-    return all;
+    static auto* all = new std::vector<Texture*>();
+    return *all;
 }
 
 // The pixel format the renderer blits fastest, when it is a plain 32-bit one with alpha.

@@ -1,58 +1,37 @@
-// FizzlarkAndroid — a small JVM stand-in for the app's host: a key-value store kept in memory.
+// FizzlarkAndroid — the host class whose static methods the game calls: the key-value store, the version
+// code and the head of usage reports.
 package com.quorvane.fizzlarkapp;
 
-import java.util.ArrayList;
-import java.util.HashMap;
-import java.util.List;
-import java.util.Map;
-
 public class FizzlarkAndroid {
-    static final Map<String, Object> store = new HashMap<>();
-    // Every call the game made, in order ("setInt PlayCount=1").
-    static final List<String> calls = new ArrayList<>();
-
-    public static native void nativeInit(int width, int height);
-
     public static void setInt(String key, int value) {
-        calls.add("setInt " + key + "=" + value);
-        store.put(key, value);
+        JvmHost.get().setInt(key, value);
     }
 
     public static int getInt(String key, int def) {
-        calls.add("getInt " + key);
-        Object v = store.get(key);
-        return v instanceof Integer ? (Integer) v : def;
+        return JvmHost.get().getInt(key, def);
     }
 
     public static void setBool(String key, boolean value) {
-        calls.add("setBool " + key + "=" + value);
-        store.put(key, value);
+        JvmHost.get().setBool(key, value);
     }
 
     public static boolean getBool(String key, boolean def) {
-        calls.add("getBool " + key);
-        Object v = store.get(key);
-        return v instanceof Boolean ? (Boolean) v : def;
+        return JvmHost.get().getBool(key, def);
     }
 
     public static void setString(String key, String value) {
-        calls.add("setString " + key + "=" + value);
-        store.put(key, value);
+        JvmHost.get().setString(key, value);
     }
 
     public static String getString(String key, String def) {
-        calls.add("getString " + key);
-        Object v = store.get(key);
-        return v instanceof String ? (String) v : def;
+        return JvmHost.get().getString(key, def);
     }
 
     public static int getVersionCode() {
-        calls.add("getVersionCode");
-        return 7;
+        return JvmHost.VERSION_CODE;
     }
 
     public static String makeHead(int kind) {
-        calls.add("makeHead " + kind);
-        return "jvm" + kind + ";";
+        return JvmHost.get().makeHead(kind);
     }
 }

@@ -1,4 +1,4 @@
-// FizzlarkAndroidHelper — the host's pages and the native methods the game library provides.
+// FizzlarkAndroidHelper — the host's own pages, and the game's natives for the host's requests.
 package com.quorvane.fizzlarkapp;
 
 public class FizzlarkAndroidHelper {
@@ -9,14 +9,14 @@ public class FizzlarkAndroidHelper {
     public static native void exitApp();
 
     public static void viewMoreGames() {
-        FizzlarkAndroid.calls.add("viewMoreGames");
+        JvmHost.get().openPage("viewMoreGames");
     }
 
     public static void launchGameCommunity() {
-        FizzlarkAndroid.calls.add("launchGameCommunity");
+        JvmHost.get().openPage("launchGameCommunity");
     }
 
     public static void launchGameRecommend() {
-        FizzlarkAndroid.calls.add("launchGameRecommend");
+        JvmHost.get().openPage("launchGameRecommend");
     }
 }
