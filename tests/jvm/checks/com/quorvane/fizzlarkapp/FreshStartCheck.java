@@ -99,8 +99,9 @@ public class FreshStartCheck {
         check(wide != null, "the wide surface's pixels can be read");
         if (wide != null) {
             JvmCheck.savePng(wide, data.resolveSibling("jni_wide_surface.png"));
-            check((wide.getRGB(10, 300) & 0xFFFFFF) == 0 && JvmCheck.colourCount(wide) > 50,
-                  "the wide frame shows the level between black bars");
+            int bar = wide.getRGB(10, 300);
+            boolean flatBars = bar == wide.getRGB(10, 10) && bar == wide.getRGB(790, 590) && bar == wide.getRGB(790, 10);
+            check(flatBars && JvmCheck.colourCount(wide) > 50, "the wide frame shows the level between flat bars");
         }
         FizzlarkRenderer.nativeInit(JvmCheck.WIDTH, JvmCheck.HEIGHT);
 
