@@ -52,19 +52,13 @@ bool HostSurface::surfaceChanged(int width, int height) {
     _renderer = std::move(target);
     nativeRendererInit(width, height);
     if (started) {
-        fitDesignToSurface(width, height);
+        // One design per run: the layout chosen on the first surface stays, shown whole on this one.
+        engine::Director::getInstance()->resizeFrame(
+            engine::Size(static_cast<float>(width), static_cast<float>(height)));
     }
     _drawn = false;
     _lastFrame = -1;
     return true;
-}
-
-void HostSurface::fitDesignToSurface(int width, int height) {
-    // One design per run: the layout chosen on the first surface stays, shown whole on this one.
-    engine::Director* d = engine::Director::getInstance();
-    const engine::Size design = d->getWinSize();
-    d->setFrameSize(engine::Size(static_cast<float>(width), static_cast<float>(height)));
-    d->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::ShowAll);
 }
 
 bool HostSurface::frame(double nowSeconds) {

@@ -63,8 +63,6 @@ private:
     HostSurface();
     enum class TouchPhase { Began, Moved, Ended, Cancelled };
     void touch(TouchPhase phase, int id, float x, float y);
-    // Shows the whole design on a surface of another size.
-    static void fitDesignToSurface(int width, int height);
 
     std::unique_ptr<engine::Renderer> _renderer;
     std::function<void()> _afterStep;
