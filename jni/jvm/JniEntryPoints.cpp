@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/HostBridge.h"
+#include "app/StoryProgress.h"
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/resources/FileUtils.h"
@@ -91,6 +92,11 @@ JNIEXPORT void JNICALL Java_com_quorvane_fizzlarkapp_FizzlarkRenderer_nativeOnRe
 
 JNIEXPORT void JNICALL Java_com_quorvane_fizzlarkapp_FizzlarkRenderer_nativeKeyBack(JNIEnv*, jclass) {
     HostSurface::instance()->backKey();
+}
+
+JNIEXPORT void JNICALL Java_com_quorvane_fizzlarkapp_FizzlarkRenderer_nativeSetTellStories(JNIEnv*, jclass,
+                                                                                           jboolean on) {
+    StoryProgress::enable(on == JNI_TRUE);
 }
 
 JNIEXPORT jintArray JNICALL Java_com_quorvane_fizzlarkapp_FizzlarkRenderer_nativeReadPixels(JNIEnv* env,

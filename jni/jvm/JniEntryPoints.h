@@ -54,6 +54,11 @@ JNIEXPORT void JNICALL Java_com_quorvane_fizzlarkapp_FizzlarkRenderer_nativeOnPa
 JNIEXPORT void JNICALL Java_com_quorvane_fizzlarkapp_FizzlarkRenderer_nativeOnResume(JNIEnv*, jclass);
 // static native void nativeKeyBack()  "()V". The hardware back key.
 JNIEXPORT void JNICALL Java_com_quorvane_fizzlarkapp_FizzlarkRenderer_nativeKeyBack(JNIEnv*, jclass);
+// static native void nativeSetTellStories(boolean on)  "(Z)V". On: the game tells its four stories itself,
+// each once, as the player's quest reaches it. Off (the default): a host that opens them its own way with
+// switchBetweenScreen(5..8) is not interrupted.
+JNIEXPORT void JNICALL Java_com_quorvane_fizzlarkapp_FizzlarkRenderer_nativeSetTellStories(JNIEnv*, jclass,
+                                                                                           jboolean on);
 // static native int[] nativeReadPixels()  "()[I". The last drawn frame as ARGB ints, rows top to bottom,
 // the surface's width times its height; empty before the first frame. For tests.
 JNIEXPORT jintArray JNICALL Java_com_quorvane_fizzlarkapp_FizzlarkRenderer_nativeReadPixels(JNIEnv* env,

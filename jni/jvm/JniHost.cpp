@@ -30,14 +30,16 @@ std::string describe(JNIEnv* env, jthrowable t) {
     return text;
 }
 
+// What a call does with the player's store: its failure is then reported as a failed read or write.
+enum class StoreUse { Read, Write, None };
+
 // One static call: the class and method found, or nothing when either is missing (the caller then
 // gives its failure value). Local references made here are released when it goes.
 class StaticCall {
 public:
-    // A read call reports a missing method or an exception as a failed read.
-    StaticCall(JniHost& host, const char* className, const char* method, const char* signature, bool read)
-        : _host(host), _env(host.env()), _name(std::string(className) + "." + method + signature),
-          _read(read) {
+    // A store call reports a missing method or an exception as a failed read or write.
+    StaticCall(JniHost& host, const char* className, const char* method, const char* signature, StoreUse use)
+        : _host(host), _env(host.env()), _name(std::string(className) + "." + method + signature), _use(use) {
         if (!_env) {
             _host.reportOnce(_name, "no JNI environment on this thread for " + _name);
             fail();
@@ -112,24 +114,22 @@ public:
 
 private:
     void fail() {
-        if (_read) {
+        if (_use == StoreUse::Read) {
             _host.noteReadFailure();
+        } else if (_use == StoreUse::Write) {
+            _host.noteWriteFailure();
         }
     }
 
     JniHost& _host;
     JNIEnv* _env;
     std::string _name;
-    bool _read;
+    StoreUse _use;
     jclass _class = nullptr;
     jmethodID _method = nullptr;
     bool _argumentFailed = false;
     std::vector<jobject> _refs;
 };
-
-// Whether a call reads the store (its failure is then reported as a failed read).
-constexpr bool kStoreRead = true;
-constexpr bool kNotARead = false;
 
 } // namespace
 
@@ -151,6 +151,13 @@ bool JniHost::takeReadFailure() {
     bool failed = _readFailed;
     _readFailed = false;
     return failed;
+}
+
+StoreWriteError JniHost::takeWriteFailure() {
+    // Java's store tells no cause the game could name more closely.
+    StoreWriteError failure = _writeFailed ? StoreWriteError::Other : StoreWriteError::None;
+    _writeFailed = false;
+    return failure;
 }
 
 std::string JniHost::toUtf8(JNIEnv* env, jstring s) {
@@ -182,7 +189,7 @@ jstring JniHost::toJava(JNIEnv* env, const std::string& utf8) {
 }
 
 void JniHost::setInt(const std::string& key, int value) {
-    StaticCall call(*this, kHostClass, "setInt", "(Ljava/lang/String;I)V", kNotARead);
+    StaticCall call(*this, kHostClass, "setInt", "(Ljava/lang/String;I)V", StoreUse::Write);
     jstring k = call.string(key);
     if (call.ready()) {
         call.env()->CallStaticVoidMethod(call.cls(), call.method(), k, static_cast<jint>(value));
@@ -191,7 +198,7 @@ void JniHost::setInt(const std::string& key, int value) {
 }
 
 int JniHost::getInt(const std::string& key, int def) {
-    StaticCall call(*this, kHostClass, "getInt", "(Ljava/lang/String;I)I", kStoreRead);
+    StaticCall call(*this, kHostClass, "getInt", "(Ljava/lang/String;I)I", StoreUse::Read);
     jstring k = call.string(key);
     if (!call.ready()) {
         return 0;
@@ -201,7 +208,7 @@ int JniHost::getInt(const std::string& key, int def) {
 }
 
 void JniHost::setBool(const std::string& key, bool value) {
-    StaticCall call(*this, kHostClass, "setBool", "(Ljava/lang/String;Z)V", kNotARead);
+    StaticCall call(*this, kHostClass, "setBool", "(Ljava/lang/String;Z)V", StoreUse::Write);
     jstring k = call.string(key);
     if (call.ready()) {
         call.env()->CallStaticVoidMethod(call.cls(), call.method(), k,
@@ -211,7 +218,7 @@ void JniHost::setBool(const std::string& key, bool value) {
 }
 
 bool JniHost::getBool(const std::string& key, bool def) {
-    StaticCall call(*this, kHostClass, "getBool", "(Ljava/lang/String;Z)Z", kStoreRead);
+    StaticCall call(*this, kHostClass, "getBool", "(Ljava/lang/String;Z)Z", StoreUse::Read);
     jstring k = call.string(key);
     if (!call.ready()) {
         return false;
@@ -222,7 +229,8 @@ bool JniHost::getBool(const std::string& key, bool def) {
 }
 
 void JniHost::setString(const std::string& key, const std::string& value) {
-    StaticCall call(*this, kHostClass, "setString", "(Ljava/lang/String;Ljava/lang/String;)V", kNotARead);
+    StaticCall call(*this, kHostClass, "setString", "(Ljava/lang/String;Ljava/lang/String;)V",
+                    StoreUse::Write);
     jstring k = call.string(key);
     jstring v = call.string(value);
     if (call.ready()) {
@@ -233,7 +241,7 @@ void JniHost::setString(const std::string& key, const std::string& value) {
 
 std::string JniHost::getString(const std::string& key, const std::string& def) {
     StaticCall call(*this, kHostClass, "getString",
-                    "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", kStoreRead);
+                    "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", StoreUse::Read);
     jstring k = call.string(key);
     jstring d = call.string(def);
     if (!call.ready()) {
@@ -243,7 +251,7 @@ std::string JniHost::getString(const std::string& key, const std::string& def) {
 }
 
 int JniHost::getVersionCode() {
-    StaticCall call(*this, kHostClass, "getVersionCode", "()I", kNotARead);
+    StaticCall call(*this, kHostClass, "getVersionCode", "()I", StoreUse::None);
     if (!call.ready()) {
         return 0;
     }
@@ -252,7 +260,7 @@ int JniHost::getVersionCode() {
 }
 
 std::string JniHost::makeHead(int kind) {
-    StaticCall call(*this, kHostClass, "makeHead", "(I)Ljava/lang/String;", kNotARead);
+    StaticCall call(*this, kHostClass, "makeHead", "(I)Ljava/lang/String;", StoreUse::None);
     if (!call.ready()) {
         return "";
     }
@@ -262,7 +270,7 @@ std::string JniHost::makeHead(int kind) {
 
 namespace {
 void callHelper(JniHost& host, const char* method) {
-    StaticCall call(host, JniHost::kHelperClass, method, "()V", kNotARead);
+    StaticCall call(host, JniHost::kHelperClass, method, "()V", StoreUse::None);
     if (call.ready()) {
         call.env()->CallStaticVoidMethod(call.cls(), call.method());
         call.threw();

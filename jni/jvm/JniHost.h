@@ -11,7 +11,8 @@
 // A missing class or method, or a Java exception, never reaches the game: the call gives its failure
 // value (0, false or ""), and the cause is logged once per method. A store read that could not be answered
 // (the method threw, or the host class has no such method) is reported through takeReadFailure(), so the
-// game can tell it from a key that was never set.
+// game can tell it from a key that was never set; a store write that could not be made, through
+// takeWriteFailure(), so the game keeps the change and tells the player.
 class JniHost : public HostInterface {
 public:
     static constexpr const char* kHostClass = "com/quorvane/fizzlarkapp/FizzlarkAndroid";
@@ -31,6 +32,7 @@ public:
     void launchGameCommunity() override;
     void launchGameRecommend() override;
     bool takeReadFailure() override;
+    StoreWriteError takeWriteFailure() override;
 
     // A Java string as UTF-8 (through its UTF-16, so characters beyond the Basic Multilingual Plane stay
     // whole); empty for null. The local reference stays the caller's.
@@ -42,6 +44,7 @@ public:
     // Logs a problem with one host method the first time it is seen.
     void reportOnce(const std::string& what, const std::string& message);
     void noteReadFailure() { _readFailed = true; }
+    void noteWriteFailure() { _writeFailed = true; }
     // The calling thread's environment, or null when the VM can't give one.
     JNIEnv* env();
 
@@ -49,4 +52,5 @@ private:
     JavaVM* _vm;
     std::set<std::string> _reported;
     bool _readFailed = false;
+    bool _writeFailed = false;
 };

@@ -120,4 +120,9 @@ JNIEXPORT jboolean JNICALL Java_com_quorvane_fizzlarkapp_TestControl_takeReadFai
     return HostBridge::takeReadFailure() ? JNI_TRUE : JNI_FALSE;
 }
 
+// static native boolean takeWriteFailure(): whether a store write failed since the last ask.
+JNIEXPORT jboolean JNICALL Java_com_quorvane_fizzlarkapp_TestControl_takeWriteFailure(JNIEnv*, jclass) {
+    return HostBridge::takeWriteFailure() != StoreWriteError::None ? JNI_TRUE : JNI_FALSE;
+}
+
 } // extern "C"

@@ -19,6 +19,8 @@ public class FizzlarkRenderer {
     public static native void nativeOnPause();
     public static native void nativeOnResume();
     public static native void nativeKeyBack();
+    // On: the game tells its stories itself as the quest reaches them (off by default).
+    public static native void nativeSetTellStories(boolean on);
     // The last drawn frame as ARGB, rows top to bottom; empty before the first frame.
     public static native int[] nativeReadPixels();
 }

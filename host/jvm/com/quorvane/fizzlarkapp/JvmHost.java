@@ -21,6 +21,7 @@ public final class JvmHost {
     // The host pages the game opened.
     public final List<String> pages = new ArrayList<>();
     private int getStringFailures;
+    private int setStringFailures;
 
     private JvmHost(PropertiesStore store) {
         this.store = store;
@@ -46,6 +47,11 @@ public final class JvmHost {
         getStringFailures = n;
     }
 
+    // The next n writes of a string throw, as a full or failing store would.
+    public void failNextSetString(int n) {
+        setStringFailures = n;
+    }
+
     String getString(String key, String def) {
         calls.add("getString " + key);
         if (getStringFailures > 0) {
@@ -57,6 +63,10 @@ public final class JvmHost {
 
     void setString(String key, String value) {
         calls.add("setString " + key + "=" + value);
+        if (setStringFailures > 0) {
+            setStringFailures--;
+            throw new IllegalStateException("the store could not be written just now");
+        }
         store.setString(key, value);
     }
 

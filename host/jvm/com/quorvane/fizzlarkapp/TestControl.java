@@ -25,4 +25,6 @@ public class TestControl {
     public static native void hostSetString(String key, byte[] utf8);
     // Whether a store read failed since the last ask.
     public static native boolean takeReadFailure();
+    // Whether a store write failed since the last ask.
+    public static native boolean takeWriteFailure();
 }

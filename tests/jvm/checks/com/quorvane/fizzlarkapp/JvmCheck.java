@@ -88,6 +88,8 @@ final class JvmCheck {
         JvmHost host = JvmHost.open(storeFile(data));
         String assets = System.getProperty("fizzlark.assets", "assets");
         check(FizzlarkRenderer.nativeSetFolders(assets, data.toString()), "the game's assets are in " + assets);
+        // The checks walk through the level selection at their own pace; the host opens no story.
+        FizzlarkRenderer.nativeSetTellStories(false);
         TestControl.setReportUrl("");
         return host;
     }

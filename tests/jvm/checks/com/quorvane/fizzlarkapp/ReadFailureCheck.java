@@ -1,5 +1,6 @@
 // ReadFailureCheck — a host whose getString throws: the exception is cleared, logged and taken as no value,
-// reported as a failed read, and a start whose read throws never writes over the stored progress.
+// reported as a failed read, and a start whose read throws never writes over the stored progress; a write
+// that throws is reported as a failed write.
 package com.quorvane.fizzlarkapp;
 
 import static com.quorvane.fizzlarkapp.JvmCheck.check;
@@ -18,6 +19,12 @@ public class ReadFailureCheck {
         check(TestControl.takeReadFailure(), "and is reported as a failed read");
         check(!TestControl.takeReadFailure(), "once");
         check(TestControl.hostGetString("Quest1-1").length > 0, "the next read answers");
+
+        host.failNextSetString(1);
+        TestControl.hostSetString("writeCheck", "x".getBytes(java.nio.charset.StandardCharsets.UTF_8));
+        check(TestControl.takeWriteFailure(), "a write that throws is reported as a failed write");
+        check(!TestControl.takeWriteFailure(), "once");
+        check(!TestControl.takeReadFailure(), "and not as a failed read");
 
         // The start's first record read throws.
         host.failNextGetString(1);
