@@ -7,6 +7,7 @@
 #include "playfield/BubbleGroup.h"
 #include "playfield/GridBubble.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace engine;
@@ -15,6 +16,9 @@ namespace {
 // The long aim line puts a dot every cell width.
 constexpr float kDotSpacing = 41.04f;
 constexpr int kSpareDots = 5;
+// However far away the grid is, a path stops after this many times its nominal samples (a bound for
+// shots aimed almost flat, which the aim limits never let through).
+constexpr float kMaxSampleFactor = 16;
 
 void showDotFrame(Sprite* dot, SpriteFrame* frame) {
     if (frame) {
@@ -94,7 +98,17 @@ void ShootPath::createPath(Vec2 direction, Rect wallRect, BubbleGroup* grid) {
     // The cell the previous sample was in; every cell the path passed through so far is empty.
     int prevX = -1, prevY = -1;
 
-    for (int i = 1; i < _maxSteps; ++i) {
+    // An upward shot always meets the ceiling row once its centre passes the grid's top edge, so it is
+    // sampled at least that far: on a tall screen the grid sits further away than maxSteps samples reach,
+    // and a shot that ran out of samples would hang in mid-air. Wall bounces only flip d.x, so d.y holds.
+    int sampleCount = _maxSteps;
+    if (grid && d.y > 0 && _step > 0) {
+        const float rise = std::max(0.0f, grid->getOrigin().y - _origin.y);
+        const float needed = std::ceil(rise / (d.y * _step)) + 2;
+        sampleCount = std::max(sampleCount, static_cast<int>(std::min(needed, kMaxSampleFactor * _maxSteps)));
+    }
+
+    for (int i = 1; i < sampleCount; ++i) {
         const Vec2 q = p + d * _step;
         if (q.y < wallRect.getMinY()) {
             _points.push_back(q);
@@ -195,6 +209,19 @@ void ShootPath::updateAimDots(bool show, bool) {
         }
         return;
     }
+    auto showGhosts = [&](const HelperShootPathInterpolatePoint& at) {
+        _attachPreview->setPosition(at.pointAlign);
+        _attachPreview->setVisible(true);
+        if (!wasShown) {
+            startGhostPulse(_attachPreview);
+        }
+        if (at.hitGridFirstBubbleIdx >= 0) {
+            _hitPreview->setVisible(true);
+            if (!wasShown) {
+                startGhostPulse(_hitPreview);
+            }
+        }
+    };
     for (std::size_t i = 0; i < _dots.size(); ++i) {
         const HelperShootPathInterpolatePoint at = interpolateOnPath(static_cast<float>(i + 1) * _dotSpacing);
         Sprite* dot = _dots[i].get();
@@ -205,18 +232,12 @@ void ShootPath::updateAimDots(bool show, bool) {
         }
         dot->setVisible(false);
         if (at.endType == KEndGrid && !_attachPreview->isVisible()) {
-            _attachPreview->setPosition(at.pointAlign);
-            _attachPreview->setVisible(true);
-            if (!wasShown) {
-                startGhostPulse(_attachPreview);
-            }
-            if (at.hitGridFirstBubbleIdx >= 0) {
-                _hitPreview->setVisible(true);
-                if (!wasShown) {
-                    startGhostPulse(_hitPreview);
-                }
-            }
+            showGhosts(at);
         }
+    }
+    // A path longer than the dots reach (a tall screen) still shows where it lands.
+    if (_endType == KEndGrid && !_attachPreview->isVisible()) {
+        showGhosts(interpolateOnPath(static_cast<float>(_points.size()) * _step));
     }
 }
 

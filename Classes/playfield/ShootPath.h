@@ -16,15 +16,17 @@ public:
     // End types of a path.
     enum { KEndNone = 1, KEndBelow = 2, KEndGrid = 3 };
 
-    // Samples every `step` units from `origin`, at most maxSteps points; the two ghost bubbles go on
-    // `layer` at z (none without a layer). Null when the aim-dot frame is missing.
+    // Samples every `step` units from `origin`, maxSteps points (the long aim line's reach; an upward
+    // path goes on to the grid's top); the two ghost bubbles go on `layer` at z (none without a layer).
+    // Null when the aim-dot frame is missing.
     static engine::RefPtr<ShootPath> create(engine::Node* layer, engine::Vec2 origin, float step,
                                             int maxSteps, int z);
     bool init(engine::Node* layer, engine::Vec2 origin, float step, int maxSteps, int z);
 
     // Computes the path along a unit direction, turning at the sides of wallRect, until it sticks to
     // the grid (its last point is then the landing cell's centre), leaves wallRect downwards, or runs
-    // out of samples. It never ends inside an occupied cell.
+    // out of samples (only without a grid or when not going up: an upward path always reaches the
+    // ceiling row). It never ends inside an occupied cell.
     void createPath(engine::Vec2 direction, engine::Rect wallRect, BubbleGroup* grid);
     // The point `distance` along the path (samples are `step` apart).
     HelperShootPathInterpolatePoint interpolateOnPath(float distance) const;

@@ -2,6 +2,7 @@
 #include "GameScreenTestFixture.h"
 
 #include "playfield/BubbleType.h"
+#include "playfield/ShootPath.h"
 
 namespace {
 
@@ -185,4 +186,40 @@ TEST_F(GameScreenTest, ChainThundersFireRowByRowEachRowScoredOnItsOwn) {
     EXPECT_EQ(screen->getBubbleGroup()->getBubbleCountAtRow(1), 0);
     EXPECT_EQ(screen->getScore(), 75 + 150);
     EXPECT_EQ(screen->getHitStep(), 2);
+}
+
+// Every aim the limits accept ends in contact with the grid on every screen shape the game supports, the
+// tall 20:9 phones and 4:5 windows included, where the grid is further from the cannon than the path's
+// nominal samples reach; and a real shot there flies to its cell and gives the cannon back.
+TEST_F(GameScreenTest, EveryAcceptedAimLandsOnEveryScreenShape) {
+    const struct {
+        int w, h;
+    } windows[] = {{480, 800}, {640, 960}, {720, 1280}, {768, 1024}, {720, 1600}, {800, 1000}};
+    for (const auto& win : windows) {
+        SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
+        useWindow(win.w, win.h);
+        buildAndPlay(makeLevel(kFullTop));
+        ShootPath* path = screen->getShootPath();
+        BubbleGroup* grid = screen->getBubbleGroup();
+        int stuck = 0;
+        for (int i = 0; i <= 480; ++i) {
+            const float angle = 30 + 0.25f * static_cast<float>(i);
+            path->createPath(Utils::angleToDir(angle), screen->getPlayRect(), grid);
+            if (path->getEndType() != ShootPath::KEndGrid) {
+                ADD_FAILURE() << "the path at " << angle << " degrees ends with type " << path->getEndType();
+                if (++stuck > 3) {
+                    break;
+                }
+            }
+        }
+        // The long aim line shows the landing cell even where the path outruns its dots.
+        path->createPath(Utils::angleToDir(31), screen->getPlayRect(), grid);
+        path->updateAimDots(true);
+        EXPECT_TRUE(path->getAttachPreview()->isVisible());
+        path->updateAimDots(false);
+        ASSERT_TRUE(screen->shootBubbleAlongDirection(Utils::angleToDir(31)));
+        world->advance(3);
+        EXPECT_EQ(screen->getChildByTag(KGameTagShootBubble), nullptr) << "the shot has landed";
+        EXPECT_TRUE(screen->getCannon()->isEnable());
+    }
 }

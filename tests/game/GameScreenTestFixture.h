@@ -11,6 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "game/GameScreen.h"
 #include "game/GameUILayer.h"
+#include "jni/GameApp.h"
 #include "level/GameLevelProfile.h"
 #include "playfield/BubbleGroup.h"
 #include "playfield/BumperGroup.h"
@@ -66,6 +67,20 @@ protected:
         GameScreen::setLevelTextOverride("");
         UserRecord::setReportUrl("");
         HostBridge::setHost(nullptr);
+    }
+
+    // Plays in a window of frameW x frameH pixels, on the design size the game picks for that shape.
+    // Call before build().
+    void useWindow(int frameW, int frameH) {
+        screen = nullptr;
+        scene = nullptr;
+        world.reset();
+        const engine::Size frame(static_cast<float>(frameW), static_cast<float>(frameH));
+        const engine::Size design = GameApp::designSizeForFrame(frame, Utils::calScreenRatioProfile(frame));
+        world = std::make_unique<testsupport::TestWorld>(frameW, frameH, design.width, design.height);
+        Utils::resetScreenCachesForTesting();
+        GameData::instance();
+        srand48(7);
     }
 
     // Builds the screen on `level`, playing quest record 1-1 (so wins are recorded there).

@@ -81,8 +81,9 @@ TEST_F(ShootBubbleTest, CeilingLandingReportsNoHitCell) {
 }
 
 TEST_F(ShootBubbleTest, APathWithoutContactLeavesTheBubbleRestingAtItsEnd) {
+    // Without a grid to reach, a short path runs out of samples.
     RefPtr<ShootPath> shortPath = ShootPath::create(nullptr, Vec2(240, 75), 4.104f, 20, 0);
-    shortPath->createPath(Utils::angleToDir(90), kWalls, grid);
+    shortPath->createPath(Utils::angleToDir(90), kWalls, nullptr);
     ASSERT_EQ(shortPath->getEndType(), ShootPath::KEndNone);
     RefPtr<ShootBubble> b = ShootBubble::create(1);
     scene->addChild(b);
