@@ -50,6 +50,8 @@ std::string& levelTextOverride() {
 
 constexpr float kRadius = BubbleGroup::KBubbleRadius;
 constexpr float kPlayWidth = BubbleGroup::KPlayFieldWidth;
+// The screen width the play field's frame is drawn around.
+constexpr float kPhoneWidth = 480;
 
 std::string themeName(const char* pattern, int theme) {
     char buf[64];
@@ -63,6 +65,15 @@ float W() {
 
 float H() {
     return Utils::getScreenBounds().size.height;
+}
+
+// Where the grid hangs from: just under the beam across the top of the screen.
+float gridTopY() {
+    float topFrameHeight = 0;
+    if (auto* frame = engine::SpriteFrameCache::getInstance()->spriteFrameByName("theme_front_top")) {
+        topFrameHeight = frame->getOriginalSize().height;
+    }
+    return H() - 0.9111f * topFrameHeight;
 }
 
 engine::Vec2 normalise(engine::Vec2 v) {
@@ -298,16 +309,28 @@ void GameScreen::createThemeBgAndFitToScreen(float w, float h) {
         back->setPosition(w / 2, h / 2);
         addChild(back.get(), 0);
     }
+    // The side posts are the walls shots turn at: they stand beside the play field, which keeps its width
+    // on every screen, as they do on a phone 480 wide. On wider screens (3:4 tablets) the strips outside
+    // them are scenery; standing at the screen edges they would leave the turns at invisible walls. Out
+    // there they are no longer behind the HUD's side columns, so they also reach up to the top beam.
+    const float postInset = std::max(0.0f, (w - kPhoneWidth) / 2);
+    const float postReach = gridTopY();
+    auto placePost = [&](AnimSprite* post, float x, float scaleY) {
+        post->setPosition(x, 0);
+        const float height = post->getContentSize().height;
+        if (postInset > 0 && height > 0) {
+            scaleY = std::max(scaleY, postReach / height);
+        }
+        post->setScaleY(scaleY);
+        addChild(post, 5);
+    };
     if (auto left = AnimSprite::createWithSpriteFrameName("theme_front_left")) {
         left->setAnchorPoint({0, 0});
-        left->setPosition(0, 0);
-        addChild(left.get(), 5);
+        placePost(left.get(), postInset, 1);
     }
     if (auto right = AnimSprite::createWithSpriteFrameName("theme_front_right")) {
         right->setAnchorPoint({1, 0});
-        right->setPosition(w, 0);
-        right->setScaleY(1 + (1.184f - 1) * Utils::getScreenHeightRatio());
-        addChild(right.get(), 5);
+        placePost(right.get(), w - postInset, 1 + (1.184f - 1) * Utils::getScreenHeightRatio());
     }
     if (auto top = AnimSprite::createWithSpriteFrameName("theme_front_top")) {
         top->setAnchorPoint({0.5f, 1});
@@ -321,11 +344,7 @@ void GameScreen::createBubbleGroup(GameLevelProfile* profile, bool reinit) {
     if (!group) {
         return;
     }
-    float topFrameHeight = 0;
-    if (auto* frame = engine::SpriteFrameCache::getInstance()->spriteFrameByName("theme_front_top")) {
-        topFrameHeight = frame->getOriginalSize().height;
-    }
-    const float top = H() - 0.9111f * topFrameHeight;
+    const float top = gridTopY();
     const int ratio = Utils::getScreenRatioProfile();
     const float rows = (ratio == 2 || ratio == 3) ? 10.5f : 9.5f;
     const float bottom = top - rows * kRadius * BubbleGroup::KRowHeightFactor;

@@ -23,8 +23,11 @@ struct BubbleType {
 
     // The six plain colours: only they count in colour statistics and take the level's colour mapping.
     static constexpr bool isColor(int type) { return type >= Red && type <= Orange; }
-    // Types whose animated overlay is built when they are placed from a layout.
+    // Types whose animated overlay is built when they are placed in the grid. The diamond coin has no
+    // base picture at all: its sparkle is the whole bubble, so without it a diamond would be an
+    // invisible bubble that still stops shots.
     static constexpr bool hasLayoutOverlay(int type) {
-        return type == Thunder || type == PowerClear || type == Pandora || type == ChainThunder;
+        return type == Thunder || type == PowerClear || type == CoinDiamond || type == Pandora ||
+               type == ChainThunder;
     }
 };

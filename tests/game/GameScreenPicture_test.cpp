@@ -1,0 +1,139 @@
+// What the player sees of the play field, checked by pixels on each screen profile: every bubble a level
+// file places shows. Pictures go to build/play-shots for review.
+#include "GameScreenTestFixture.h"
+
+#include "engine/resources/SpriteFrameCache.h"
+#include "playfield/BubbleType.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+using engine::Vec2;
+
+namespace {
+
+struct Window {
+    int w, h;
+};
+const Window kProfiles[] = {{480, 800}, {640, 960}, {720, 1280}, {768, 1024}};
+
+std::string windowName(const Window& win) {
+    return std::to_string(win.w) + "x" + std::to_string(win.h);
+}
+
+std::string shotPath(const std::string& name) {
+    const std::filesystem::path dir = std::filesystem::path(FIZZLARK_BINARY_DIR) / "play-shots";
+    std::filesystem::create_directories(dir);
+    return (dir / (name + ".png")).string();
+}
+
+// The pixels of the last drawn frame over a disc of radius r around a world point, every 2 units.
+std::vector<std::uint32_t> sampleDisc(testsupport::TestWorld& world, Vec2 centre, float r) {
+    std::vector<std::uint32_t> out;
+    for (float dy = -r; dy <= r; dy += 2) {
+        for (float dx = -r; dx <= r; dx += 2) {
+            if (dx * dx + dy * dy <= r * r) {
+                out.push_back(world.pixelAtWorld(centre + Vec2(dx, dy)));
+            }
+        }
+    }
+    return out;
+}
+
+// The share of samples that differ clearly between two pictures of the same place.
+float changedShare(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int changed = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        const int d = std::abs(testsupport::red(a[i]) - testsupport::red(b[i])) +
+                      std::abs(testsupport::green(a[i]) - testsupport::green(b[i])) +
+                      std::abs(testsupport::blue(a[i]) - testsupport::blue(b[i]));
+        changed += d > 60 ? 1 : 0;
+    }
+    return a.empty() ? 0 : static_cast<float>(changed) / static_cast<float>(a.size());
+}
+
+// Row 0 full, so nothing falls; row 1 (shifted) and row 2 hold every special type a level file can place.
+const char* const kSpecials = "1 2 3 4 5 6 1 2 3 4 5\n"
+                              "7 100 101 102 103 104 105 106 107 108\n"
+                              "109 1 2 3 4 5 6 1 2 3 4\n";
+
+} // namespace
+
+TEST_F(GameScreenTest, EverySpecialBubbleOfALevelFileShows) {
+    for (const Window& win : kProfiles) {
+        SCOPED_TRACE(windowName(win));
+        useWindow(win.w, win.h);
+        buildAndPlay(makeLevel(kSpecials));
+        BubbleGroup* grid = screen->getBubbleGroup();
+        world->draw();
+        EXPECT_TRUE(world->screenshot(shotPath("specials-" + windowName(win))));
+        std::vector<std::pair<GridBubble*, std::vector<std::uint32_t>>> shown;
+        for (const auto& b : grid->findAllBubbles()) {
+            if (!BubbleType::isColor(b->getType())) {
+                shown.emplace_back(b.get(), sampleDisc(*world, b->getWorldPos(), 16));
+            }
+        }
+        ASSERT_EQ(shown.size(), 11u);
+        for (auto& [b, pixels] : shown) {
+            b->setVisible(false);
+        }
+        world->draw();
+        for (auto& [b, pixels] : shown) {
+            EXPECT_GT(changedShare(pixels, sampleDisc(*world, b->getWorldPos(), 16)), 0.3f)
+                << "type " << b->getType() << " at (" << b->getGridX() << ", " << b->getGridY() << ")";
+            b->setVisible(true);
+        }
+    }
+}
+
+// A shot's centre turns one radius inside the play field's edges, so the side posts must stand right at
+// those edges on every screen, the 3:4 tablets and tall 20:9 phones included: just outside each edge is
+// post, just inside it is not, from the bumper field up to the grid's top.
+TEST_F(GameScreenTest, SidePostsStandAtThePlayFieldEdges) {
+    std::vector<Window> windows(std::begin(kProfiles), std::end(kProfiles));
+    windows.push_back({720, 1600});
+    for (const Window& win : windows) {
+        SCOPED_TRACE(windowName(win));
+        useWindow(win.w, win.h);
+        buildAndPlay(makeLevel("1 2 3 4 5 6 1 2 3 4 5\n"));
+        auto* frames = engine::SpriteFrameCache::getInstance();
+        std::vector<engine::Sprite*> posts;
+        for (const auto& child : screen->getChildren()) {
+            auto* sprite = dynamic_cast<engine::Sprite*>(child.get());
+            if (sprite && (sprite->isFrameDisplayed(frames->spriteFrameByName("theme_front_left")) ||
+                           sprite->isFrameDisplayed(frames->spriteFrameByName("theme_front_right")))) {
+                posts.push_back(sprite);
+            }
+        }
+        ASSERT_EQ(posts.size(), 2u);
+        // The HUD lies over the screen's edges on phones; only the posts are looked at.
+        screen->getUILayer()->setVisible(false);
+        const float w = Utils::getScreenAdaptSize();
+        const float fieldLeft = (w - BubbleGroup::KPlayFieldWidth) / 2;
+        const float fieldRight = w - fieldLeft;
+        const float low = 0.45f * w;
+        const float high = screen->getBubbleGroup()->getOrigin().y - 40;
+        std::vector<Vec2> outside, inside;
+        for (int k = 0; k <= 10; ++k) {
+            const float y = low + (high - low) * static_cast<float>(k) / 10;
+            outside.insert(outside.end(), {Vec2(fieldLeft - 6, y), Vec2(fieldRight + 6, y)});
+            inside.insert(inside.end(), {Vec2(fieldLeft + 10, y), Vec2(fieldRight - 10, y)});
+        }
+        auto sample = [&](const std::vector<Vec2>& points) {
+            std::vector<std::uint32_t> out;
+            for (Vec2 p : points) {
+                out.push_back(world->pixelAtWorld(p));
+            }
+            return out;
+        };
+        world->draw();
+        EXPECT_TRUE(world->screenshot(shotPath("posts-" + windowName(win))));
+        const auto outsideWith = sample(outside), insideWith = sample(inside);
+        for (engine::Sprite* post : posts) {
+            post->setVisible(false);
+        }
+        world->draw();
+        EXPECT_GE(changedShare(outsideWith, sample(outside)), 0.9f) << "a post stands just outside each edge";
+        EXPECT_EQ(changedShare(insideWith, sample(inside)), 0.0f) << "no post reaches into the field";
+    }
+}
