@@ -2,9 +2,11 @@
 // file places shows. Pictures go to build/play-shots for review.
 #include "GameScreenTestFixture.h"
 
+#include "engine/render/Renderer.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "playfield/BubbleType.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -135,5 +137,45 @@ TEST_F(GameScreenTest, SidePostsStandAtThePlayFieldEdges) {
         world->draw();
         EXPECT_GE(changedShare(outsideWith, sample(outside)), 0.9f) << "a post stands just outside each edge";
         EXPECT_EQ(changedShare(insideWith, sample(inside)), 0.0f) << "no post reaches into the field";
+    }
+}
+
+// While the cannon reloads, the game can stop with the new bubble still at the foot of the barrel (a guide
+// opening as play begins pauses it there): the player must still see which colour is loaded, there and
+// once it has risen into the barrel. What shows is compared with the same bubble drawn in the open.
+TEST_F(GameScreenTest, TheLoadedColourShowsThroughTheCannonHub) {
+    for (const Window& win : kProfiles) {
+        SCOPED_TRACE(windowName(win));
+        useWindow(win.w, win.h);
+        buildAndPlay(makeLevel("1 2 3 4 5 6 1 2 3 4 5\n"));
+        Cannon* cannon = screen->getCannon();
+        AnimBubble* loaded = cannon->getShootBubbleSprite();
+        for (int colour = BubbleType::Red; colour <= BubbleType::Orange; ++colour) {
+            SCOPED_TRACE("colour " + std::to_string(colour));
+            cannon->setShootBubble(colour);
+            for (const bool risen : {false, true}) {
+                cannon->playReloadBubbleEffect();
+                world->advance(risen ? 0.5 : 0);
+                const Vec2 centre = loaded->convertToWorldSpaceAR(Vec2());
+                // The reference stands a whole number of pixels higher, so both land on the pixel grid alike.
+                const Vec2 px = world->renderer().designToPixel(centre);
+                const float perUnit =
+                    std::fabs(world->renderer().designToPixel(centre + Vec2(0, 100)).y - px.y) / 100;
+                const Vec2 open = centre + Vec2(0, std::round(300 * perUnit) / perUnit);
+                auto reference = AnimBubble::create(colour);
+                reference->setPosition(open);
+                screen->addChild(reference, 100);
+                world->draw();
+                if (!risen) {
+                    EXPECT_TRUE(world->screenshot(
+                        shotPath("loaded-" + std::to_string(colour) + "-" + windowName(win))));
+                }
+                const float hidden =
+                    changedShare(sampleDisc(*world, centre, 18), sampleDisc(*world, open, 18));
+                EXPECT_LT(hidden, risen ? 0.1f : 0.45f)
+                    << (risen ? "in the barrel" : "at the foot of the barrel");
+                reference->removeFromParent(true);
+            }
+        }
     }
 }

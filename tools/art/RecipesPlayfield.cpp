@@ -588,10 +588,11 @@ void cannonBarrel(cairo_t* cr, double w, double h, bool front) {
         cairo_fill(cr);
         return;
     }
-    // Front pieces over the loaded bubble: a golden muzzle ring and two bands around the tube.
+    // Front pieces over the loaded bubble: a golden muzzle ring and two bands around the tube, the lower
+    // one at the tube's foot, clear of a bubble resting at the pivot.
     roundRectPath(cr, cx - wTop * 0.62, top - 3, wTop * 1.24, 14, 6);
     fillGlossy(cr, parseColor("#ffca28"), 1.6, parseColor("#6d4c00"), 0, top - 3, 0, top + 11);
-    for (double t : {0.45, 0.85}) {
+    for (double t : {0.45, 0.95}) {
         double y = top + (bottom - top) * t, half = (wTop + (wBottom - wTop) * t) / 2 + 2;
         for (int s : {-1, 1}) {
             roundRectPath(cr, cx + s * half - (s > 0 ? 9 : 0), y - 4, 9, 8, 3);
@@ -601,13 +602,22 @@ void cannonBarrel(cairo_t* cr, double w, double h, bool front) {
 }
 
 void cannonHub(cairo_t* cr, double w, double h) {
-    double cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.32;
+    // A golden bearing ring with an open middle: while a new bubble rises from the foot of the barrel
+    // (and when the game stops it there) its colour shows through the ring and all around it.
+    double cx = w / 2, cy = h / 2, r = std::min(w, h) * 0.28, inner = r * 0.7;
+    cairo_new_path(cr);
     cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    fillGlossy(cr, parseColor("#ffb300"), 1.5, parseColor("#6d4c00"), 0, cy - r, 0, cy + r);
-    starPath(cr, cx, cy + 0.5, r * 0.6, r * 0.28, 5);
-    setColor(cr, parseColor("#fff8e1"));
-    cairo_fill(cr);
-    glossHighlight(cr, cx, cy - r * 0.5, r * 0.6, r * 0.3, 0.6);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, cx, cy, inner, 2 * M_PI, 0);
+    fillGlossy(cr, parseColor("#ffb300"), 1.4, parseColor("#6d4c00"), 0, cy - r, 0, cy + r);
+    // Four rivets on the ring, so the knob's spin when touched can be seen.
+    for (int k = 0; k < 4; ++k) {
+        double a = M_PI / 4 + k * M_PI / 2, mid = (r + inner) / 2;
+        cairo_arc(cr, cx + std::cos(a) * mid, cy + std::sin(a) * mid, (r - inner) * 0.22, 0, 2 * M_PI);
+        setColor(cr, parseColor("#fff8e1"));
+        cairo_fill(cr);
+    }
+    glossHighlight(cr, cx, cy - (r + inner) / 2, r * 0.45, (r - inner) * 0.35, 0.6);
 }
 
 void drumSprite(cairo_t* cr, double w, double h) {
