@@ -115,12 +115,20 @@ void GameScreen::onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridP
                              ? 0
                              : around[Utils::randomIntInRange(0, static_cast<int>(around.size()))]->getType();
             }
-            BubbleList targets =
-                colour == 0
-                    ? BubbleList{}
-                    : _bubbleGroup->getOneTypeBubblesInRange(colour, trigger->getPosition(), KEffectRadius);
+            // A rainbow or a bomb matches no one colour: it clears every bubble in range, stones and the
+            // shot itself included, so nothing is left of it in the grid.
+            BubbleList targets;
+            if (colour < 0) {
+                targets = _bubbleGroup->getBubblesInRange(trigger->getPosition(), KEffectRadius);
+            } else if (colour > 0) {
+                targets =
+                    _bubbleGroup->getOneTypeBubblesInRange(colour, trigger->getPosition(), KEffectRadius);
+            }
             if (targets.empty()) {
                 break;
+            }
+            if (colour < 0 && !contains(targets, shot.get())) {
+                targets.push_back(shot);
             }
             if (!contains(targets, trigger.get())) {
                 targets.push_back(trigger);

@@ -262,10 +262,23 @@ GridBubble* BubbleGroup::setBubble(int type, int x, int y) {
             addChild(bubble.get(), 0);
             _cells[idx] = bubble;
             result = bubble.get();
+            if (type == BubbleType::ChainThunder) {
+                // A chain passes only through lit chain thunders; the rhythm lets a shot meet a dark one.
+                bubble->setActive(true, KChainLitTime, KChainDarkTime,
+                                  1 + static_cast<float>(getChainBlinkPhase(x, y)));
+            }
         }
     }
     updateBubbleBottom(y, result ? type : 0);
     return result;
+}
+
+int BubbleGroup::getChainBlinkPhase(int x, int y) const {
+    // The cell's column counted along the grid's slanting axis (each row down moves it half a cell
+    // left), so that the six neighbours of a cell differ from it by 1 or 2 modulo 3.
+    const int twiceColumn = 2 * x + (isShiftedRow(y) ? 1 : 0) - y - (isShiftedRow(0) ? 1 : 0);
+    const int slanted = twiceColumn / 2 - y;
+    return ((slanted % 3) + 3) % 3;
 }
 
 void BubbleGroup::onBubbleRemoved(GridBubble* bubble) {

@@ -100,6 +100,14 @@ public:
     GridBubble* setBubble(int type, int x, int y);
     // A grid bubble whose removal starts: its cell becomes empty.
     void onBubbleRemoved(GridBubble* bubble);
+    // Where a chain thunder in a cell stands in the blinking rhythm: 0, 1 or 2, never the same for two
+    // neighbouring cells.
+    int getChainBlinkPhase(int x, int y) const;
+    // The chain thunders' rhythm: lit for 2 s, dark for 1 s. A bubble of phase k first goes dark 1 + k s
+    // after it is placed, so every chain thunder starts lit, a third of them are dark at any moment from
+    // then on, and two neighbours are never dark together.
+    static constexpr float KChainLitTime = 2;
+    static constexpr float KChainDarkTime = 1;
 
     // Occupied neighbours in neighbour order: left, right, the two above, the two below.
     BubbleList getNeighboursAtGrid(int x, int y) const;

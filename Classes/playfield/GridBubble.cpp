@@ -237,27 +237,27 @@ void GridBubble::applyActiveState() {
     setColor(_active ? Color3B::white() : kInactiveTint);
 }
 
-void GridBubble::setActive(bool active, float activeDuration, float inactiveDuration) {
+void GridBubble::setActive(bool active, float activeDuration, float inactiveDuration, float firstDuration) {
     _active = active;
     applyActiveState();
     _activeDuration = activeDuration;
     _inactiveDuration = inactiveDuration;
     unschedule(kBlinkTimer);
     if (activeDuration > 0 && inactiveDuration > 0) {
-        armBlink();
+        armBlink(firstDuration > 0 ? firstDuration : (_active ? _activeDuration : _inactiveDuration));
     }
 }
 
-void GridBubble::armBlink() {
+void GridBubble::armBlink(float delay) {
     // One-shot timers re-armed with the new state's duration, so the two periods can differ.
     scheduleOnce(
         kBlinkTimer,
         [this](float) {
             _active = !_active;
             applyActiveState();
-            armBlink();
+            armBlink(_active ? _activeDuration : _inactiveDuration);
         },
-        _active ? _activeDuration : _inactiveDuration);
+        delay);
 }
 
 void GridBubble::update(float dt) {

@@ -53,8 +53,9 @@ public:
     int getPendingType() const { return _pendingType; }
 
     // Blinking between active (normal) and inactive (grey, overlay hidden); both durations > 0 make it
-    // toggle for ever, otherwise the state just holds.
-    void setActive(bool active, float activeDuration, float inactiveDuration);
+    // toggle for ever, otherwise the state just holds. The first toggle comes after firstDuration when it
+    // is > 0 (a phase within the rhythm), else after the current state's duration.
+    void setActive(bool active, float activeDuration, float inactiveDuration, float firstDuration = -1);
     bool isActive() const { return _active; }
 
     AnimBody* getAnim() const { return _anim.get(); }
@@ -70,7 +71,7 @@ public:
 private:
     void markRemoved();
     void applyActiveState();
-    void armBlink();
+    void armBlink(float delay);
     void applyPendingType();
     void startBody();
     engine::Vec2 cellPosition() const;

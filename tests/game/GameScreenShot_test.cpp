@@ -57,6 +57,9 @@ TEST_F(GameScreenTest, TriggersTakeOverTheShotInNeighbourOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         buildAndPlay(makeLevel(rows(c.second)));
+        if (GridBubble* chain = cell(2, 1); chain && chain->getType() == BubbleType::ChainThunder) {
+            chain->setActive(true, 0, 0); // held lit, whatever the moment in its blinking rhythm
+        }
         // The red shot at (1, 1) would match the two reds above it.
         screen->onShootBubbleHitGroup(true, BubbleType::Red, at(1, 1), at(1, 0));
         if (c.expectedStep == 3) {
@@ -163,6 +166,32 @@ TEST_F(GameScreenTest, PowerClearRemovesItsColourInRangeAndReleasesFallingCopies
     EXPECT_EQ(screen->getChildByTag(KGameTagPowerClearEffect), nullptr);
 }
 
+// A rainbow or bomb shot that sets off a power clear clears everything in its range, the stone beside it
+// and the shot itself included; a colour shot clears only its colour and the stone stays.
+TEST_F(GameScreenTest, APowerClearSetOffByARainbowOrBombLeavesNothingInRange) {
+    const struct {
+        int shot;
+        bool stoneGoes;
+    } cases[] = {{BubbleType::Rainbow, true}, {BubbleType::Bomb, true}, {BubbleType::Red, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("shot " + std::to_string(c.shot));
+        useWindow(480, 800);
+        buildAndPlay(makeLevel(rows("0 104 100 0 0 0 0 0 0 0 0")));
+        screen->onShootBubbleHitGroup(true, c.shot, at(0, 1), at(0, 0));
+        EXPECT_EQ(screen->getHitStep(), 13);
+        EXPECT_EQ(cell(0, 1), nullptr) << "the shot is gone";
+        EXPECT_EQ(cell(1, 1), nullptr) << "the power clear is gone";
+        EXPECT_EQ(cell(2, 1) == nullptr, c.stoneGoes);
+        EXPECT_EQ(cell(0, 0), nullptr) << "a red in range";
+        EXPECT_EQ(cell(2, 0) == nullptr, c.stoneGoes) << "a yellow in range";
+        world->advance(5);
+        EXPECT_EQ(screen->getHitStep(), 0);
+        if (c.stoneGoes) {
+            EXPECT_EQ(screen->getBubbleGroup()->getBubbleCountAtRow(1), 0) << "no dead bubble stays behind";
+        }
+    }
+}
+
 TEST_F(GameScreenTest, PandoraTransformsInsteadOfMatching) {
     buildAndPlay(makeLevel(rows("0 0 108 0 0 0 0 0 0 0 0")));
     screen->onShootBubbleHitGroup(true, BubbleType::Red, at(1, 1), at(1, 0));
@@ -177,6 +206,10 @@ TEST_F(GameScreenTest, PandoraTransformsInsteadOfMatching) {
 TEST_F(GameScreenTest, ChainThundersFireRowByRowEachRowScoredOnItsOwn) {
     // A chain thunder in row 2 and another above it in row 1; the shot lands beside the lower one.
     buildAndPlay(makeLevel(rows("2 2 109 3 3 0 0 0 0 0 0", "0 109 0 0 0 0 0 0 0 0 0")));
+    // Both held lit, whatever the moment in their blinking rhythm (its own test is below).
+    for (GridBubble* chain : {cell(2, 1), cell(1, 2)}) {
+        chain->setActive(true, 0, 0);
+    }
     screen->onShootBubbleHitGroup(true, BubbleType::Green, at(0, 2), at(1, 2));
     EXPECT_EQ(screen->getHitStep(), 3);
     EXPECT_EQ(screen->getBubbleGroup()->getBubbleCountAtRow(2), 0);
@@ -222,4 +255,21 @@ TEST_F(GameScreenTest, EveryAcceptedAimLandsOnEveryScreenShape) {
         EXPECT_EQ(screen->getChildByTag(KGameTagShootBubble), nullptr) << "the shot has landed";
         EXPECT_TRUE(screen->getCannon()->isEnable());
     }
+}
+
+// A chain thunder that is dark when the shot lands beside it does nothing: the shot resolves by its own
+// colour, and no row is cleared.
+TEST_F(GameScreenTest, ADarkChainThunderLetsTheShotResolveByItsColour) {
+    buildAndPlay(makeLevel(rows("2 2 109 3 3 0 0 0 0 0 0")));
+    GridBubble* chain = cell(2, 1);
+    for (int i = 0; i < 60 && chain->isActive(); ++i) {
+        world->advance(0.1);
+    }
+    ASSERT_FALSE(chain->isActive()) << "its rhythm darkens it within every three seconds";
+    // Below the chain thunder and a yellow, which joins the yellows of row 0.
+    screen->onShootBubbleHitGroup(true, BubbleType::Yellow, at(2, 2), at(1, 1));
+    EXPECT_EQ(screen->getHitStep(), 2) << "the yellows burst";
+    EXPECT_EQ(cell(1, 1), nullptr);
+    EXPECT_NE(cell(2, 1), nullptr) << "the chain thunder and its row stay";
+    EXPECT_NE(cell(3, 1), nullptr);
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <set>
 
 using namespace engine;
@@ -579,4 +580,39 @@ TEST_F(BubbleGroupTest, ScreenshotOfEveryBubbleType) {
     const std::uint32_t hole = world->pixelAtWorld(g->gridToWorldPoint(1, 2));
     EXPECT_LT(testsupport::red(hole) + testsupport::green(hole) + testsupport::blue(hole), 60);
     EXPECT_FALSE(world->logContains("Invalid spriteFrameName"));
+}
+
+// Chain thunders blink on a fixed rhythm set by their cells: all start lit; from 1 s on, each is dark for
+// 1 s of every 3, and no two neighbours are ever dark at the same moment, on either row alignment.
+TEST_F(BubbleGroupTest, ChainThundersBlinkInTurnsNeighboursNeverDarkTogether) {
+    for (const bool half : {false, true}) {
+        SCOPED_TRACE(half ? "even rows shifted" : "odd rows shifted");
+        auto g = makeGrid(10, 6, half);
+        fill(g.get(), {"HHHHHH", "HHHHHH", "HHHHHH", "HHHHHH"});
+        const BubbleList chains = g->findAllBubbles();
+        std::map<GridBubble*, int> darkTicks;
+        for (int tick = 0; tick < 90; ++tick) { // 9 s in tenths
+            for (const auto& b : chains) {
+                if (tick < 10) {
+                    EXPECT_TRUE(b->isActive()) << "lit for the first second, at tick " << tick;
+                }
+                if (b->isActive()) {
+                    continue;
+                }
+                ++darkTicks[b.get()];
+                EXPECT_EQ(b->getColor(), (Color3B{128, 128, 128})) << "dark chain thunders are greyed";
+                for (const auto& n : g->getNeighboursAtGrid(b->getGridX(), b->getGridY())) {
+                    EXPECT_TRUE(n->isActive())
+                        << "(" << b->getGridX() << ", " << b->getGridY() << ") and (" << n->getGridX() << ", "
+                        << n->getGridY() << ") at tick " << tick;
+                }
+            }
+            world->advance(0.1);
+        }
+        for (const auto& b : chains) {
+            // Dark for 1 s in each 3 s after the first second: 2 or 3 of those seconds within 9 s.
+            EXPECT_GE(darkTicks[b.get()], 19);
+            EXPECT_LE(darkTicks[b.get()], 31);
+        }
+    }
 }
