@@ -449,6 +449,9 @@ void GameScreen::endOfShot(const BubbleList& falls) {
             setStatus(KGameStatusSettle, KGameStatusSettleWait);
         } else if (remain) {
             setStatus(KGameStatusSettle, KGameStatusSettleDone);
+        } else if (_profile->getTarget() == KGameQuestTargetScore && !_targetReached) {
+            // An emptied grid is no score: a score level without its target is lost however it emptied.
+            setStatus(KGameStatusOver, KGameStatusOverScoreMissed);
         } else {
             setStatus(KGameStatusOver, KGameStatusOverWin);
         }

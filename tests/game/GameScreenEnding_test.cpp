@@ -57,6 +57,27 @@ TEST_F(GameScreenEndingTest, ScoreTargetMissedLosesWithMinor50) {
     EXPECT_TRUE(screen->getDimLayer()->isVisible());
 }
 
+// The last shot bursts the whole grid with nothing left to fall: a clear-all level is won, a score level
+// only when its score was reached.
+TEST_F(GameScreenEndingTest, LastShotClearingTheGridWinsAScoreLevelOnlyWithItsScore) {
+    const struct {
+        int target, condition, minor;
+    } cases[] = {{KGameQuestTargetClearAll, 0, KGameStatusOverWin},
+                 {KGameQuestTargetScore, 100, KGameStatusOverWin},
+                 {KGameQuestTargetScore, 5000, KGameStatusOverScoreMissed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("target " + std::to_string(c.target) + "|" + std::to_string(c.condition));
+        useWindow(480, 800);
+        buildAndPlay(makeLevel("1 1 0 0 0 0 0 0 0 0 0\n", "", c.target, c.condition, 5));
+        spendAllShots();
+        screen->onShootBubbleHitGroup(true, BubbleType::Red, at(2, 0), at(1, 0));
+        world->advance(0.35);
+        EXPECT_TRUE(screen->isAllCleared());
+        EXPECT_TRUE(screen->getBounceBubbles().empty()) << "nothing fell";
+        EXPECT_EQ(screen->getStatus(), KGameStatusOver | c.minor);
+    }
+}
+
 TEST_F(GameScreenEndingTest, ScoreTargetWithFallingBubblesDecidesWhenTheLastLands) {
     buildAndPlay(makeLevel(kHanging, "", 1, 100, 5));
     spendAllShots();
