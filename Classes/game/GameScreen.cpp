@@ -773,6 +773,9 @@ void GameScreen::winLevel() {
     } else {
         if (auto popup = PopupGameWin::create(_scene, 10, this)) {
             popup->setupLevel(record ? record->getMainLevel() : 0, record ? record->getSubLevel() : 0);
+            if (getPlayingMode() == 2) {
+                popup->setupChallenge();
+            }
             popup->setupScore(previousBest, _score, _profile->getScoreScale1(), _profile->getScoreScale2(),
                               _profile->getScoreScale3());
             _hasFirstAward =

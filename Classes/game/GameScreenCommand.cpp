@@ -80,8 +80,9 @@ int GameScreen::onMenuCommand(int command) {
         }
         return 1;
     case 6:
-        if (mode != 1 && !_levelInfo) {
-            // A level without a record (a designer's file) is replayed as it is, still without one.
+        if (mode == 2 || (mode != 1 && !_levelInfo)) {
+            // The same level again as it was started: a challenge from the host (not quest level 1-1,
+            // which its record's stage and level would name), or a designer's file without a record.
             gotoScreen(KScreenIdGame, 0);
         } else if (mode != 1) {
             gotoScreen(KScreenIdGameLevel,
@@ -98,6 +99,10 @@ int GameScreen::onMenuCommand(int command) {
         }
         return 1;
     case 7: {
+        // A challenge from the host is not part of the quest: there is no next level to go on to.
+        if (mode == 2) {
+            return 0;
+        }
         auto* data = GameData::instance();
         data->advanceQuestLevel();
         gotoScreen(KScreenIdSelectLevel,

@@ -141,6 +141,14 @@ void PopupGameWin::setupLevel(int mainLevel, int subLevel) {
     _subLevel = subLevel;
 }
 
+void PopupGameWin::setupChallenge() {
+    _challenge = true;
+    // A hidden button is never hit, and giving the buttons back after the awards leaves it hidden.
+    if (AnimButton* next = getButtonById(KCommandNext)) {
+        next->setVisible(false);
+    }
+}
+
 void PopupGameWin::setupScore(int bestScore, int score, int scoreScale1, int scoreScale2, int scoreScale3) {
     _bestScore = bestScore;
     _score = score;
@@ -174,7 +182,11 @@ void PopupGameWin::show() {
         return;
     }
     char title[64];
-    std::snprintf(title, sizeof title, "%d-%d成功", _mainLevel + 1, _subLevel + 1);
+    if (_challenge) {
+        std::snprintf(title, sizeof title, "%s", "挑战成功");
+    } else {
+        std::snprintf(title, sizeof title, "%d-%d成功", _mainLevel + 1, _subLevel + 1);
+    }
     if (_titleLabel) {
         _titleLabel->setString(title);
     }
@@ -190,7 +202,7 @@ void PopupGameWin::show() {
         _scoreLabel->setString("0");
     }
     // Winning level 1-2 opens the challenge mode.
-    if (_mainLevel == 0 && _subLevel == 1) {
+    if (!_challenge && _mainLevel == 0 && _subLevel == 1) {
         GameData::instance()->setActiveChallenge(true);
     }
 

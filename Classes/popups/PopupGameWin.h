@@ -38,6 +38,10 @@ public:
 
     // Zero-based stage and level of the game won; before show().
     void setupLevel(int mainLevel, int subLevel);
+    // A challenge the host started was won, not a quest level: the title names the challenge and there
+    // is no next level to go on to; before show().
+    void setupChallenge();
+    bool isChallenge() const { return _challenge; }
     // The best score before this game, this game's score and the three star thresholds; before show().
     void setupScore(int bestScore, int score, int scoreScale1, int scoreScale2, int scoreScale3);
     // The awards earned; greys the buttons out until the award card closes.
@@ -95,6 +99,7 @@ private:
 
     int _mainLevel = 0;
     int _subLevel = 0;
+    bool _challenge = false;
     int _bestScore = 0;
     int _score = 0;
     int _scoreScale[3] = {0, 0, 0};

@@ -2,7 +2,9 @@
 // records.
 #include "GameScreenTestFixture.h"
 
+#include "app/ScreenFlow.h"
 #include "playfield/BubbleType.h"
+#include "popups/PopupGameWin.h"
 #include "popups/PopupMessageBox.h"
 #include "support/HttpTestServer.h"
 
@@ -239,4 +241,43 @@ TEST_F(GameScreenEndingTest, ReplayingTheDailyChallengeKeepsToTwoRunsADay) {
         EXPECT_EQ(screen->getNextScreen(), -1) << "nothing else happens before the box is answered";
         scene->removeChild(box);
     }
+}
+
+// A challenge started by the host plays like a quest level, but it is no quest level: its win names the
+// challenge, offers no next level, and replaying starts the same challenge again, not quest level 1-1.
+TEST_F(GameScreenEndingTest, AWonHostChallengeReplaysItselfAndHasNoNextLevel) {
+    GameScreen::setLevelTextOverride(makeLevel("1 1 0 0 0 0 0 0 0 0 0\n", "", 0, 0, 5));
+    record = GameData::instance()->getCMChallengeLevelInfo();
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->getMode(), 2);
+    GameData::instance()->setPlayingLevelInfo(record);
+    scene = GameScreen::scene();
+    ASSERT_TRUE(scene);
+    screen = dynamic_cast<GameScreen*>(scene->getChildByTag(3));
+    world->runScene(scene.get());
+    enterPlay();
+    const int questMain = GameData::instance()->getCurQuestLevelMain();
+    const int questSub = GameData::instance()->getCurQuestLevelSub();
+    spendAllShots();
+    screen->onShootBubbleHitGroup(true, BubbleType::Red, at(2, 0), at(1, 0));
+    for (int i = 0; i < 100 && screen->getStatus() != (KGameStatusOver | KGameStatusOverShowWin); ++i) {
+        world->advance(0.1);
+        if (i % 10 == 9 && scene->getChildByTag(KGameTagPopupLevelNotice)) {
+            world->tap(engine::Vec2(240, 400), 5);
+        }
+    }
+    ASSERT_EQ(screen->getStatus(), KGameStatusOver | KGameStatusOverShowWin);
+    auto* win = dynamic_cast<PopupGameWin*>(scene->getChildByTag(KGameTagPopupWin));
+    ASSERT_NE(win, nullptr);
+    EXPECT_EQ(win->getTitleLabel()->getString(), "挑战成功");
+    ASSERT_NE(win->getButtonById(PopupGameWin::KCommandNext), nullptr);
+    EXPECT_FALSE(win->getButtonById(PopupGameWin::KCommandNext)->isVisible());
+
+    EXPECT_EQ(screen->onMenuCommand(7), 0) << "no next level";
+    EXPECT_EQ(screen->getNextScreen(), -1);
+    EXPECT_EQ(GameData::instance()->getCurQuestLevelMain(), questMain);
+    EXPECT_EQ(GameData::instance()->getCurQuestLevelSub(), questSub);
+    EXPECT_EQ(screen->onMenuCommand(6), 1);
+    EXPECT_EQ(screen->getNextScreen(), KScreenIdGame) << "the playing challenge again";
+    EXPECT_EQ(GameData::instance()->getPlayingLevelInfo(), record);
 }
