@@ -38,16 +38,8 @@ std::string challengeLevel(int shots, const std::string& guides = "") {
 class GameScreenChallengeTest : public GameScreenTest {
 protected:
     void buildChallenge(const std::string& level) {
-        GameScreen::setLevelTextOverride(level);
-        record = GameData::instance()->getChallengeLevelInfo(0, 0);
-        ASSERT_NE(record, nullptr);
+        buildPlaying(level, GameData::instance()->getChallengeLevelInfo(0, 0));
         ASSERT_EQ(record->getMode(), 1);
-        GameData::instance()->setPlayingLevelInfo(record);
-        scene = GameScreen::scene();
-        ASSERT_TRUE(scene);
-        screen = dynamic_cast<GameScreen*>(scene->getChildByTag(3));
-        ASSERT_NE(screen, nullptr);
-        world->runScene(scene.get());
         enterPlay();
     }
 

@@ -191,15 +191,8 @@ TEST_F(GameScreenEndingTest, ReportsNameTheLevelForBeginAndLose) {
 }
 
 TEST_F(GameScreenEndingTest, LostDailyChallengeEndsInTheChallengeResultNeverTheFailPopup) {
-    GameScreen::setLevelTextOverride(makeLevel(kRows, "", 2, 0, 3));
-    record = GameData::instance()->getChallengeLevelInfo(0, 0);
-    ASSERT_NE(record, nullptr);
+    buildPlaying(makeLevel(kRows, "", 2, 0, 3), GameData::instance()->getChallengeLevelInfo(0, 0));
     ASSERT_EQ(record->getMode(), 1);
-    GameData::instance()->setPlayingLevelInfo(record);
-    scene = GameScreen::scene();
-    ASSERT_TRUE(scene);
-    screen = dynamic_cast<GameScreen*>(scene->getChildByTag(3));
-    world->runScene(scene.get());
     enterPlay();
     EXPECT_EQ(screen->getTheme(), 1);
     spendAllShots();
@@ -223,13 +216,7 @@ TEST_F(GameScreenEndingTest, ChallengeTargetPlayedAsAQuestLevelStillEndsAfterIts
 }
 
 TEST_F(GameScreenEndingTest, ReplayingTheDailyChallengeKeepsToTwoRunsADay) {
-    GameScreen::setLevelTextOverride(makeLevel(kRows, "", 2, 0, 3));
-    record = GameData::instance()->getChallengeLevelInfo(0, 0);
-    GameData::instance()->setPlayingLevelInfo(record);
-    scene = GameScreen::scene();
-    ASSERT_TRUE(scene);
-    screen = dynamic_cast<GameScreen*>(scene->getChildByTag(3));
-    world->runScene(scene.get());
+    buildPlaying(makeLevel(kRows, "", 2, 0, 3), GameData::instance()->getChallengeLevelInfo(0, 0));
     enterPlay();
     const std::pair<int, const char*> cases[] = {{2, "每天只能挑战2次哦！"}, {1, "确定退出本次挑战吗？"}};
     for (const auto& [count, text] : cases) {
@@ -246,15 +233,9 @@ TEST_F(GameScreenEndingTest, ReplayingTheDailyChallengeKeepsToTwoRunsADay) {
 // A challenge started by the host plays like a quest level, but it is no quest level: its win names the
 // challenge, offers no next level, and replaying starts the same challenge again, not quest level 1-1.
 TEST_F(GameScreenEndingTest, AWonHostChallengeReplaysItselfAndHasNoNextLevel) {
-    GameScreen::setLevelTextOverride(makeLevel("1 1 0 0 0 0 0 0 0 0 0\n", "", 0, 0, 5));
-    record = GameData::instance()->getCMChallengeLevelInfo();
-    ASSERT_NE(record, nullptr);
+    buildPlaying(makeLevel("1 1 0 0 0 0 0 0 0 0 0\n", "", 0, 0, 5),
+                 GameData::instance()->getCMChallengeLevelInfo());
     ASSERT_EQ(record->getMode(), 2);
-    GameData::instance()->setPlayingLevelInfo(record);
-    scene = GameScreen::scene();
-    ASSERT_TRUE(scene);
-    screen = dynamic_cast<GameScreen*>(scene->getChildByTag(3));
-    world->runScene(scene.get());
     enterPlay();
     const int questMain = GameData::instance()->getCurQuestLevelMain();
     const int questSub = GameData::instance()->getCurQuestLevelSub();

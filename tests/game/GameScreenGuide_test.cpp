@@ -165,16 +165,9 @@ TEST_F(GameScreenGuideTest, ChallengeGuideTakesTheFirstStartGuide) {
 }
 
 TEST_F(GameScreenGuideTest, HostStartedChallengePreparesNoStartLessonThatWouldSwallowTouches) {
-    GameScreen::setLevelTextOverride(
-        makeLevel(kRows, guideSection(1, 0, 1, {"0|全部消除！|0.5,0.5|null|0.5|0"})));
-    record = GameData::instance()->getCMChallengeLevelInfo();
-    ASSERT_NE(record, nullptr);
+    buildPlaying(makeLevel(kRows, guideSection(1, 0, 1, {"0|全部消除！|0.5,0.5|null|0.5|0"})),
+                 GameData::instance()->getCMChallengeLevelInfo());
     ASSERT_EQ(record->getMode(), 2);
-    GameData::instance()->setPlayingLevelInfo(record);
-    scene = GameScreen::scene();
-    ASSERT_TRUE(scene);
-    screen = dynamic_cast<GameScreen*>(scene->getChildByTag(3));
-    world->runScene(scene.get());
     enterPlay();
     EXPECT_EQ(scene->getChildByTag(KGameTagPopupGuide), nullptr);
     // The player's drag reaches the game and shoots.

@@ -236,14 +236,7 @@ TEST_F(GameScreenItemsTest, CapsuleAndSuperAimGiveNothingInTheDailyChallenge) {
     setStock(9, 1);
     // Free aims left over from a quest level played before.
     setStock(4, 0, 2);
-    GameScreen::setLevelTextOverride(makeLevel(kRows, "", 2, 0, 20));
-    record = GameData::instance()->getChallengeLevelInfo(0, 0);
-    ASSERT_NE(record, nullptr);
-    GameData::instance()->setPlayingLevelInfo(record);
-    scene = GameScreen::scene();
-    ASSERT_TRUE(scene);
-    screen = dynamic_cast<GameScreen*>(scene->getChildByTag(3));
-    world->runScene(scene.get());
+    buildPlaying(makeLevel(kRows, "", 2, 0, 20), GameData::instance()->getChallengeLevelInfo(0, 0));
     enterPlay();
     EXPECT_EQ(screen->getProfile()->getRemainBubbleCount(), 20);
     EXPECT_EQ(item(4)->getFreeCount(), 0);

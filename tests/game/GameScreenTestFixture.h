@@ -85,8 +85,14 @@ protected:
 
     // Builds the screen on `level`, playing quest record 1-1 (so wins are recorded there).
     void build(const std::string& level) {
+        buildPlaying(level, GameData::instance()->getQuestLevelInfo(0, 0));
+    }
+
+    // Builds the screen on `level` with `playing` as the playing record (a challenge's, say).
+    void buildPlaying(const std::string& level, GameLevelInfo* playing) {
         GameScreen::setLevelTextOverride(level);
-        record = GameData::instance()->getQuestLevelInfo(0, 0);
+        record = playing;
+        ASSERT_NE(record, nullptr);
         GameData::instance()->setPlayingLevelInfo(record);
         scene = GameScreen::scene();
         ASSERT_TRUE(scene);
