@@ -35,6 +35,22 @@ constexpr float kDropFall = 1.2f;
 constexpr float kDropHold = 1.3f;
 constexpr float kLossRise = 30;
 
+// Every message box in the scene, in the scene's order (more than one can be up at once).
+std::vector<PopupMessageBox*> messageBoxesIn(Node* scene) {
+    std::vector<PopupMessageBox*> boxes;
+    if (!scene) {
+        return boxes;
+    }
+    for (const RefPtr<Node>& child : scene->getChildren()) {
+        if (child->getTag() == PopupMessageBox::kTag) {
+            if (auto* box = dynamic_cast<PopupMessageBox*>(child.get())) {
+                boxes.push_back(box);
+            }
+        }
+    }
+    return boxes;
+}
+
 std::string fmtInt(int n) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", n);
@@ -297,11 +313,9 @@ void GameUILayer::onEnter() {
 
 void GameUILayer::onExit() {
     // The exit question may outlive the HUD for a frame while the scene goes; it must not call back.
-    if (_gameScene) {
-        if (auto* box = dynamic_cast<PopupMessageBox*>(_gameScene->getChildByTag(PopupMessageBox::kTag))) {
-            if (box->getListener() == this) {
-                box->setListener(nullptr);
-            }
+    for (PopupMessageBox* box : messageBoxesIn(_gameScene)) {
+        if (box->getListener() == this) {
+            box->setListener(nullptr);
         }
     }
     Layer::onExit();
@@ -651,8 +665,10 @@ void GameUILayer::onKeyBackClicked() {
     if (!_gameScene) {
         return;
     }
-    if (auto* open = dynamic_cast<PopupMessageBox*>(_gameScene->getChildByTag(PopupMessageBox::kTag))) {
-        if (open->getPMBId() == kExitBoxId) {
+    // One question at a time: not a second exit box, nor one over another box that waits for its answer
+    // (a round won, leaving the level), which would then stack up with every press.
+    for (PopupMessageBox* open : messageBoxesIn(_gameScene)) {
+        if (open->getPMBId() == kExitBoxId || open->isAwaitingAnswer()) {
             return;
         }
     }

@@ -33,6 +33,8 @@ public:
     const std::string& getText() const { return _text; }
     // The button that closed the box, -1 until one was clicked.
     int getClickedButton() const { return _clickedButton; }
+    // Still up and not yet answered.
+    bool isAwaitingAnswer() const { return !_clicked && !_dismissed; }
 
     // Only the first click counts; the box then shrinks and is dismissed.
     void clickItem(int id) override;

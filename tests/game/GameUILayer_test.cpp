@@ -27,6 +27,15 @@ protected:
     PopupMessageBox* messageBox() const {
         return dynamic_cast<PopupMessageBox*>(scene->getChildByTag(PopupMessageBox::kTag));
     }
+    std::vector<PopupMessageBox*> messageBoxes() const {
+        std::vector<PopupMessageBox*> boxes;
+        for (const auto& child : scene->getChildren()) {
+            if (auto* box = dynamic_cast<PopupMessageBox*>(child.get())) {
+                boxes.push_back(box);
+            }
+        }
+        return boxes;
+    }
     // A bumper standing in the field, as the game screen's bumper group holds it.
     Bumper* addBumper(int type, Vec2 p) {
         auto bumper = Bumper::create(type, 20);
@@ -367,11 +376,7 @@ TEST_F(GameUILayerTest, BackKeyAsksToExitAndPausesOnce) {
 
     // Again while the question is open: nothing more.
     world->backKey();
-    int boxes = 0;
-    for (const auto& child : scene->getChildren()) {
-        boxes += dynamic_cast<PopupMessageBox*>(child.get()) != nullptr;
-    }
-    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(messageBoxes().size(), 1u);
     EXPECT_EQ(game.commands.size(), 1u);
 
     // OK leaves the game.
@@ -381,6 +386,29 @@ TEST_F(GameUILayerTest, BackKeyAsksToExitAndPausesOnce) {
     EXPECT_EQ(messageBox(), nullptr);
     EXPECT_EQ(game.switches, std::vector<int>{-1});
     EXPECT_TRUE(world->logContains("direct = -1"));
+}
+
+// The back key never stacks boxes: not over another box waiting for its answer (a round won, leaving the
+// level), and not a second exit box when the first is not the scene's first box (one still closing).
+TEST_F(GameUILayerTest, BackKeyAddsNoBoxOverOneWaitingForAnAnswer) {
+    auto waiting = PopupMessageBox::create(scene.get(), 10000, "确定退出本次挑战吗？", 2, 3, nullptr);
+    waiting->show();
+    world->backKey();
+    world->backKey();
+    EXPECT_EQ(messageBoxes().size(), 1u) << "the question waiting stays alone";
+    EXPECT_TRUE(game.commands.empty());
+
+    // Answered, it shrinks away over 0.2 s; the exit box opens meanwhile and is the second box.
+    world->advance(0.5);
+    world->tap(worldPos(waiting->getButtonById(PopupMessageBox::kButtonCancel)));
+    world->advance(0.05);
+    world->backKey();
+    ASSERT_EQ(messageBoxes().size(), 2u);
+    EXPECT_EQ(messageBoxes().back()->getPMBId(), 1);
+    world->backKey();
+    world->backKey();
+    EXPECT_EQ(messageBoxes().size(), 2u) << "one exit box however often the key is pressed";
+    EXPECT_EQ(game.commands, std::vector<int>{3}) << "paused once";
 }
 
 TEST_F(GameUILayerTest, BackKeyCancelledStaysAndDoesNotPauseOverThePausePopup) {
