@@ -30,6 +30,7 @@ constexpr int kBoxNotice = 1;
 constexpr int kBoxAsk = 3;
 
 const char* const kQuitQuestion = "确定退出本次挑战吗？";
+const char* const kLeaveLevelQuestion = "确定退出本关吗？";
 
 } // namespace
 
@@ -58,6 +59,8 @@ int GameScreen::onMenuCommand(int command) {
         return 1;
     }
     const int mode = getPlayingMode();
+    // A challenge run that has ended (its result is up) has nothing left to quit.
+    const bool runOver = mode == 1 && (_status & 0xFF00) == KGameStatusOver;
     switch (command) {
     case 3:
         if ((_status & 0xFF00) == KGameStatusPlay) {
@@ -66,16 +69,20 @@ int GameScreen::onMenuCommand(int command) {
         }
         return 0;
     case 4:
-        if (auto box =
-                PopupMessageBox::create(_scene, 10000, kQuitQuestion, KScreenIdMainMenu, kBoxAsk, this)) {
+        if (runOver) {
+            switchBetweenScreen(KScreenIdMainMenu);
+        } else if (auto box =
+                       PopupMessageBox::create(_scene, 10000, mode == 1 ? kQuitQuestion : kLeaveLevelQuestion,
+                                               KScreenIdMainMenu, kBoxAsk, this)) {
             box->show();
         }
         return 1;
     case 5:
         if ((_status & 0xFF00) == KGameStatusOver) {
             switchBetweenScreen(KScreenIdSelectLevel);
-        } else if (auto box = PopupMessageBox::create(_scene, 10000, kQuitQuestion, KScreenIdSelectLevel,
-                                                      kBoxAsk, this)) {
+        } else if (auto box =
+                       PopupMessageBox::create(_scene, 10000, mode == 1 ? kQuitQuestion : kLeaveLevelQuestion,
+                                               KScreenIdSelectLevel, kBoxAsk, this)) {
             box->show();
         }
         return 1;
@@ -93,6 +100,12 @@ int GameScreen::onMenuCommand(int command) {
                     PopupMessageBox::create(_scene, 10000, "每天只能挑战2次哦！", -1, kBoxNotice, nullptr)) {
                 box->show();
             }
+        } else if (runOver) {
+            // Straight to the next run, which uses up one of the day's plays as the question's OK would.
+            auto* data = GameData::instance();
+            data->setChallengeCount(data->getChallengeCount() + 1);
+            data->setChallengeGuideCount(data->getChallengeGuideCount() + 1);
+            switchBetweenScreen(KScreenIdGame);
         } else if (auto box =
                        PopupMessageBox::create(_scene, 10000, kQuitQuestion, KScreenIdGame, kBoxAsk, this)) {
             box->show();

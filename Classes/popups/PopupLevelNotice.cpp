@@ -99,7 +99,8 @@ void PopupLevelNotice::show(int type, int targetCondition, int shots) {
     } else if (type == KNoticeScore) {
         std::snprintf(text, sizeof text, "使用%d个泡泡\n获得%d分！", shots, targetCondition);
     } else if (type == KNoticeChallenge) {
-        std::snprintf(text, sizeof text, "%s", "消除百行送炸弹！");
+        // The challenge pays one bomb for every 80 rows cleared, as its guide says.
+        std::snprintf(text, sizeof text, "%s", "消除80行送炸弹！");
     } else {
         std::snprintf(text, sizeof text, "使用%d个泡泡\n消除所有泡泡！", shots);
     }

@@ -262,3 +262,48 @@ TEST_F(GameScreenEndingTest, AWonHostChallengeReplaysItselfAndHasNoNextLevel) {
     EXPECT_EQ(screen->getNextScreen(), KScreenIdGame) << "the playing challenge again";
     EXPECT_EQ(GameData::instance()->getPlayingLevelInfo(), record);
 }
+
+// What the home, levels and replay buttons ask matches what there is to leave: a quest level is left, a
+// challenge run in progress is quit, and a challenge run that is over asks nothing (its replay still uses
+// up one of the day's plays).
+TEST_F(GameScreenEndingTest, TheButtonsAskAboutWhatThereIsToLeave) {
+    const struct {
+        bool challenge, over;
+        int command;
+        const char* question; // null: no question, straight to nextScreen
+        int nextScreen;
+    } cases[] = {
+        {false, false, 5, "确定退出本关吗？", -1},    {false, true, 4, "确定退出本关吗？", -1},
+        {true, false, 4, "确定退出本次挑战吗？", -1}, {true, true, 4, nullptr, KScreenIdMainMenu},
+        {true, true, 6, nullptr, KScreenIdGame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.challenge ? "challenge" : "quest") + (c.over ? " over" : " in play") +
+                     ", command " + std::to_string(c.command));
+        useWindow(480, 800);
+        GameData::instance()->setChallengeCount(0);
+        const std::string level = makeLevel("1 1 0 0 0 0 0 0 0 0 0\n", "", c.challenge ? 2 : 0, 0, 5);
+        buildPlaying(level, c.challenge ? GameData::instance()->getChallengeLevelInfo(0, 0)
+                                        : GameData::instance()->getQuestLevelInfo(0, 0));
+        enterPlay();
+        if (c.over) {
+            // The last shot clears the grid: the quest level is won, the challenge run ends.
+            spendAllShots();
+            screen->onShootBubbleHitGroup(true, BubbleType::Red, at(2, 0), at(1, 0));
+            world->advance(0.6);
+            ASSERT_EQ(screen->getStatus() & 0xFF00, KGameStatusOver);
+        }
+        EXPECT_EQ(screen->onMenuCommand(c.command), 1);
+        auto* box = dynamic_cast<PopupMessageBox*>(scene->getChildByTag(KGameTagMessageBox));
+        if (c.question) {
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->getText(), c.question);
+        } else {
+            EXPECT_EQ(box, nullptr);
+        }
+        EXPECT_EQ(screen->getNextScreen(), c.nextScreen);
+        if (c.command == 6) {
+            EXPECT_EQ(GameData::instance()->getChallengeCount(), 1) << "the new run is counted";
+        }
+    }
+}

@@ -16,6 +16,10 @@ TEST_F(PopupTest, EveryPopupDrawsCleanlyAtBothSizes) {
          [](Scene* s, PopupEventDelegate* l) {
              PopupMessageBox::create(s, 10000, "确定退出本次挑战吗？", 2, 3, l)->show();
          }},
+        {"message_leave_level", 0.6,
+         [](Scene* s, PopupEventDelegate* l) {
+             PopupMessageBox::create(s, 10000, "确定退出本关吗？", 1, 3, l)->show();
+         }},
         {"message_notice", 0.6,
          [](Scene* s, PopupEventDelegate* l) {
              PopupMessageBox::create(s, 10000, "每天只能挑战2次哦！", -1, 1, l)->show();
@@ -27,6 +31,15 @@ TEST_F(PopupTest, EveryPopupDrawsCleanlyAtBothSizes) {
              win->setupScore(1800, 2600, 1000, 2000, 3000);
              win->show();
          }},
+        {"win_challenge", 8,
+         [](Scene* s, PopupEventDelegate* l) {
+             auto win = PopupGameWin::create(s, 10, l);
+             win->setupChallenge();
+             win->setupScore(0, 2600, 1000, 2000, 3000);
+             win->show();
+         }},
+        {"notice_challenge", 2.5,
+         [](Scene* s, PopupEventDelegate* l) { PopupLevelNotice::create(s, 50, l)->show(2, 0, 0); }},
         {"fail", 1.5, [](Scene* s, PopupEventDelegate* l) { PopupGameFail::create(s, 10, l)->show(); }},
         {"challenge_win", 1,
          [](Scene* s, PopupEventDelegate* l) {
