@@ -298,6 +298,10 @@ void GameScreen::initGameLevelProfile() {
     ELOG("Play Level: %s", _profileName.c_str());
     if (!levelTextOverride().empty()) {
         _profile = GameLevelProfile::createWithContent(levelTextOverride());
+        if (_profile && _profile->getGroupCount() == 0) {
+            ELOG_ERROR("the level to play defines no bubble group");
+            _profile = nullptr;
+        }
         return;
     }
     _profile = GameLevelProfile::createWithFileName(_profileName);

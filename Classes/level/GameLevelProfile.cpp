@@ -60,6 +60,11 @@ bool GameLevelProfile::initWithFileName(const std::string& name) {
     }
     parseLines(Utils::splitLines(std::string(data.begin(), data.end())));
     finishParse();
+    if (_groups.empty()) {
+        // Without a grid there is nothing to shoot at and no way to end: refused like a missing file.
+        ELOG_ERROR("level file %s defines no bubble group", getLevelFilePath(name).c_str());
+        return false;
+    }
     return true;
 }
 

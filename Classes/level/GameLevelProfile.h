@@ -15,9 +15,11 @@ public:
     static constexpr int kMaxShootBubbles = 10000;
     static constexpr int kMaxGroups = 256;
 
-    // Reads "level/" + name + ".txt"; none (logged) when the file is missing or unreadable.
+    // Reads "level/" + name + ".txt"; none (logged) when the file is missing, unreadable or defines no
+    // bubble group (a level with nothing to shoot at cannot be played).
     static engine::RefPtr<GameLevelProfile> createWithFileName(const std::string& name);
-    // Parses level text already in memory (tools, tests); never fails.
+    // Parses level text already in memory (tools, tests); never fails, so check getGroupCount() before
+    // playing it.
     static engine::RefPtr<GameLevelProfile> createWithContent(const std::string& text);
     // The asset name of a level file.
     static std::string getLevelFilePath(const std::string& name);

@@ -157,6 +157,16 @@ nlohmann::json gameState(GameScreen* s) {
     return j;
 }
 
+// Whether level text builds a grid. Parsing draws random numbers (the groups' order, their random
+// cells); the generator is put back, so that a seeded game still starts from its seed's first draw.
+bool definesABubbleGroup(const std::string& text) {
+    unsigned short scratch[3] = {0, 0, 0};
+    const unsigned short* state = seed48(scratch);
+    unsigned short saved[3] = {state[0], state[1], state[2]};
+    const bool any = GameLevelProfile::createWithContent(text)->getGroupCount() > 0;
+    seed48(saved);
+    return any;
+}
 } // namespace
 
 GameAutomation::GameAutomation(const DesktopOptions& options) : _options(options) {}
@@ -182,6 +192,11 @@ bool GameAutomation::prepare(std::string& error) {
         text << in.rdbuf();
         if (!in || text.str().empty()) {
             error = "--level-file: cannot read " + _options.levelFile;
+            return false;
+        }
+        if (!definesABubbleGroup(text.str())) {
+            error = "--level-file: " + _options.levelFile +
+                    " defines no bubble group (a level needs a GroupID= section with its GroupBubbles= rows)";
             return false;
         }
         GameScreen::setLevelTextOverride(text.str());

@@ -211,6 +211,12 @@ TEST(GamePlayE2E, LevelFileIsPlayedWithoutTouchingTheRecords) {
     GameRun missing = runGame(dir, "--level-file " + dir + "/nope.txt");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("--level-file"), std::string::npos) << missing.err;
+    // Settings with no bubble group: nothing to shoot at, so it is refused rather than played for ever.
+    const std::string empty = dir + "/nogroup.txt";
+    std::ofstream(empty) << "Mode=0\nTarget=0\nScoreScale=100|200|300\nShootBubbleCount=5\n";
+    GameRun noGroup = runGame(dir, "--level-file " + empty + " --autoplay --seed 3");
+    EXPECT_EQ(noGroup.status, 2) << noGroup.out << noGroup.err;
+    EXPECT_NE(noGroup.err.find(empty + " defines no bubble group"), std::string::npos) << noGroup.err;
     GameRun bad = runGame(dir, "--level 9-1");
     EXPECT_EQ(bad.status, 2);
 }

@@ -165,3 +165,14 @@ TEST_F(GameScreenTest, MissingLevelFileBuildsNoScreen) {
     EXPECT_EQ(GameScreen::instance(), nullptr);
     GameData::instance()->setPlayingLevelInfo(nullptr);
 }
+
+// A level with settings but no bubble group would show a loaded cannon that can never shoot and never end:
+// it builds no screen, as a missing file does.
+TEST_F(GameScreenTest, LevelWithoutABubbleGroupBuildsNoScreen) {
+    GameScreen::setLevelTextOverride("Mode=0\nTarget=0\nScoreScale=100|200|300\nShootBubbleCount=5\n");
+    GameData::instance()->setPlayingLevelInfo(GameData::instance()->getQuestLevelInfo(0, 0));
+    world->clearLog();
+    EXPECT_FALSE(GameScreen::scene());
+    EXPECT_TRUE(world->logContains("defines no bubble group"));
+    EXPECT_EQ(GameScreen::instance(), nullptr);
+}

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -207,7 +208,10 @@ TEST(GameLevelProfile, GroupInsideAGuideSectionIsNeverBuilt) {
 TEST(GameLevelProfile, ReadsLevelFilesAndReportsAMissingOne) {
     std::filesystem::path root = std::filesystem::temp_directory_path() / "fizzlark-level-test";
     std::filesystem::create_directories(root / "level");
-    std::ofstream(root / "level" / "QuestMode1-1.txt") << "Mode=1\nTarget=1|500";
+    std::ofstream(root / "level" / "QuestMode1-1.txt")
+        << "TotalGroup=1\nGroupID=1\nGroupRow=1\nGroupCol=2\nGroupBubbles=\n1 2\nMode=1\nTarget=1|500";
+    // Settings alone, with no group to play: refused as if missing.
+    std::ofstream(root / "level" / "QuestMode1-2.txt") << "Mode=0\nTarget=0\nShootBubbleCount=5\n";
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::string oldRoot = files->getAssetRoot();
     files->setAssetRoot(root.string());
@@ -221,9 +225,14 @@ TEST(GameLevelProfile, ReadsLevelFilesAndReportsAMissingOne) {
     int sink = engine::log::addSink([&](engine::LogLevel, const std::string& l) { lines.push_back(l); });
     EXPECT_FALSE(GameLevelProfile::createWithFileName("QuestMode9-9"));
     EXPECT_FALSE(GameLevelProfile::createWithFileName("../../etc/passwd"));
-    engine::log::removeSink(sink);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find("level/QuestMode9-9.txt"), std::string::npos);
+    lines.clear();
+    EXPECT_FALSE(GameLevelProfile::createWithFileName("QuestMode1-2"));
+    engine::log::removeSink(sink);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.find("level/QuestMode1-2.txt defines no bubble group") != std::string::npos;
+    }));
 
     files->setAssetRoot(oldRoot);
     std::filesystem::remove_all(root);
