@@ -77,10 +77,30 @@ int BubbleGroupProfile::parse(const std::vector<std::string>& lines, int start) 
             if (rowsRead < _row) {
                 ELOG_WARN("group %d: the file ends after %d of %d rows", _groupId, rowsRead, _row);
             }
+            clearRandomCellsOfAFixedGroup();
             return c + taken;
         }
     }
     return c;
+}
+
+void BubbleGroupProfile::clearRandomCellsOfAFixedGroup() {
+    if (_randomMode == 1 || _randomMode == 2) {
+        return;
+    }
+    // Only random modes 1 and 2 give these cells a colour; left as they are they would be bubbles of no
+    // kind that nothing shows and every shot stops at.
+    int cleared = 0;
+    for (auto& cell : _bubbles) {
+        if (cell.first == kRandomCellType) {
+            cell = {0, 0};
+            ++cleared;
+        }
+    }
+    if (cleared > 0) {
+        ELOG_WARN("group %d: %d random cells (999) in a group of random mode %d are left empty", _groupId,
+                  cleared, _randomMode);
+    }
 }
 
 void BubbleGroupProfile::randomizeBubbles(int, int) {

@@ -44,6 +44,8 @@ public:
 private:
     BubbleGroupProfile() = default;
     void fillRandomCells();
+    // Empties (with a warning) the random cells of a group that is never randomised.
+    void clearRandomCellsOfAFixedGroup();
 
     int _groupId = 0;
     int _row = 0;

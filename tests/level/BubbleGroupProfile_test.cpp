@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Utils.h"
+#include "engine/base/Log.h"
 
 using Cells = std::vector<std::pair<int, int>>;
 
@@ -133,4 +134,25 @@ TEST(BubbleGroupProfile, RandomCellsWithoutAPoolBecomeEmpty) {
     auto g = parseGroup("GroupID=1\nGroupRow=1\nGroupCol=2\nGroupRandomMode=1\nGroupBubbles=\n999 2\n");
     g->randomizeBubbles(0, 0);
     EXPECT_EQ(g->getBubbles(), (Cells{{0, 0}, {2, 0}}));
+}
+
+// Random cells are coloured only by random modes 1 and 2; in a fixed group (mode 0, or none given) they
+// would be bubbles that show nothing, so the parser warns and leaves them empty.
+TEST(BubbleGroupProfile, RandomCellsOfAFixedGroupAreLeftEmptyWithAWarning) {
+    std::vector<std::string> lines;
+    int sink = engine::log::addSink([&](engine::LogLevel, const std::string& l) { lines.push_back(l); });
+    for (const char* mode : {"GroupRandomMode=0\n", ""}) {
+        lines.clear();
+        auto g = parseGroup(std::string("GroupID=4\nGroupRow=1\nGroupCol=3\n") + mode +
+                            "GroupBubbles=\n999 2 999|1\n");
+        EXPECT_EQ(g->getBubbles(), (Cells{{0, 0}, {2, 0}, {0, 0}})) << mode;
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("group 4: 2 random cells (999)") != std::string::npos;
+        })) << mode;
+    }
+    lines.clear();
+    auto random = parseGroup("GroupID=5\nGroupRow=1\nGroupCol=2\nGroupRandomMode=1\nGroupBubbles=\n999 2\n");
+    EXPECT_EQ(random->getBubbles()[0].first, 999) << "kept for the randomising";
+    EXPECT_TRUE(lines.empty());
+    engine::log::removeSink(sink);
 }
