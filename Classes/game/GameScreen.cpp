@@ -1131,8 +1131,13 @@ void GameScreen::onBounceBubbleFallBucket(BounceBubble* bubble, int points) {
     }
 }
 
-void GameScreen::onDrumShown() {
-    checkGuideAndShow(4, _allCleared ? 1 : 0);
+bool GameScreen::onDrumShown() {
+    const int value = _allCleared ? 1 : 0;
+    if (checkGuideAndShow(4, value)) {
+        return true;
+    }
+    // Still worth hearing again only while a guide about the drum waits for a moment without a popup.
+    return !_profile || !_profile->findValidGuide(4, value);
 }
 
 bool GameScreen::drumAllowedInPlay() const {

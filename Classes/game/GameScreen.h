@@ -190,7 +190,7 @@ public:
     void onCannonReloadReady() override;
     void onBounceBubbleHitBumper(BounceBubble* bubble, Bumper* bumper) override;
     void onBounceBubbleFallBucket(BounceBubble* bubble, int points) override;
-    void onDrumShown() override;
+    bool onDrumShown() override;
     BounceBubble* createBounceBubble(int type, engine::Vec2 pos, engine::Vec2 velocity,
                                      float bumperDisableDuration, int splitCount);
 

@@ -8,15 +8,15 @@ using namespace engine;
 namespace {
 const char* const kShownTimer = "drumShown";
 const char* const kAutoHideTimer = "drumAutoHide";
-// While an animated show lasts, the game screen is told again this often (its guide waits for a
-// moment when no popup is in the way).
+// After an animated show, the game screen is told again this often until the news has served (its guide
+// waits for a moment when no popup is in the way).
 constexpr float kShownInterval = 0.45f;
 constexpr float kAutoHideDelay = 10;
 
-void tellShown() {
-    if (GameScreenHooks* hooks = GameScreenHooks::instance()) {
-        hooks->onDrumShown();
-    }
+// True once the game screen needs no more news of the drum (or there is none to tell).
+bool tellShown() {
+    GameScreenHooks* hooks = GameScreenHooks::instance();
+    return !hooks || hooks->onDrumShown();
 }
 } // namespace
 
@@ -53,8 +53,16 @@ void Drum::show(bool animated, bool autoHide) {
     if (animated) {
         AnimBody* body = _drumSprite->playAnim();
         body->move(_drumSprite->getPosition(), Vec2(), 0.4f, AnimBody::OutBack, Vec2(), AnimBody::Hold);
+        // The news stops once it has served, and with the drum: a guide about it must not open when it
+        // has gone.
         schedule(
-            kShownTimer, [](float) { tellShown(); }, kShownInterval);
+            kShownTimer,
+            [this](float) {
+                if (!_drumSprite->isVisible() || tellShown()) {
+                    unschedule(kShownTimer);
+                }
+            },
+            kShownInterval);
     } else {
         if (AnimBody* body = _drumSprite->getCurrentAnim()) {
             body->clearAnimation();
@@ -74,6 +82,7 @@ void Drum::show(bool animated, bool autoHide) {
 
 void Drum::hide(bool animated) {
     unschedule(kAutoHideTimer);
+    unschedule(kShownTimer);
     if (animated) {
         _drumSprite->setVisible(true);
         AnimBody* body = _drumSprite->playAnim();

@@ -31,8 +31,9 @@ public:
     virtual void onBounceBubbleHitBumper(BounceBubble* bubble, Bumper* bumper) = 0;
     // A bucket caught a falling bubble worth `points` (bucket value plus its bumper points).
     virtual void onBounceBubbleFallBucket(BounceBubble* bubble, int points) = 0;
-    // The drum has slid into view (and, while it stays, every 0.45 s after an animated show).
-    virtual void onDrumShown() = 0;
+    // The drum has slid into view; after an animated show it is told again every 0.45 s while the drum
+    // stays, until it answers true: the news has served (nothing more waits for the drum).
+    virtual bool onDrumShown() = 0;
 
     // The play-field pieces the objects work against; any of them may be null.
     virtual BubbleGroup* getBubbleGroup() = 0;

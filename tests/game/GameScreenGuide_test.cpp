@@ -174,3 +174,19 @@ TEST_F(GameScreenGuideTest, HostStartedChallengePreparesNoStartLessonThatWouldSw
     world->drag(Vec2(240, 300), Vec2(200, 500), 0.2);
     EXPECT_NE(screen->getChildByTag(KGameTagShootBubble), nullptr);
 }
+
+// The drum's news has served once its guide has opened, or when no guide waits for the drum; while another
+// lesson is in the way, the drum guide waits and wants to hear again.
+TEST_F(GameScreenGuideTest, DrumNewsServesOnceItsGuideOpensOrNoneWaits) {
+    buildAndPlay(makeLevel(kRows));
+    EXPECT_TRUE(screen->onDrumShown()) << "no drum guide in the level";
+
+    useWindow(480, 800);
+    buildAndPlay(makeLevel(kRows, guideSection(4, 0, 0, {"0|敲击咚咚鼓！|0.5,0.5|null|0.5|0"})));
+    auto other = PopupGuide::create(scene.get(), 30, screen, screen->getBubbleGroup());
+    EXPECT_FALSE(screen->onDrumShown()) << "another lesson is up: the drum guide waits";
+    other->dismiss();
+    EXPECT_TRUE(screen->onDrumShown()) << "its guide opened";
+    ASSERT_NE(guide(), nullptr);
+    EXPECT_TRUE(guide()->isVisible());
+}

@@ -52,6 +52,36 @@ TEST_F(DrumTest, AnimatedShowKeepsTellingTheGameScreenWhileAPlainShowTellsOnce) 
     EXPECT_EQ(hooks.drumShown, 1) << "the earlier show's timer was cancelled";
 }
 
+// The repeated news stops once the game screen says it has served, and when the drum goes: nothing about
+// the drum may fire with no drum on screen.
+TEST_F(DrumTest, TheRepeatedNewsStopsOnceServedOrWhenTheDrumGoes) {
+    drum->show(true, false);
+    world->advance(1.4);
+    EXPECT_EQ(hooks.drumShown, 3);
+    hooks.drumShownServes = true;
+    world->advance(0.45);
+    EXPECT_EQ(hooks.drumShown, 4);
+    world->advance(3);
+    EXPECT_EQ(hooks.drumShown, 4) << "served: no more news";
+
+    for (const bool animatedHide : {true, false}) {
+        hooks.drumShown = 0;
+        hooks.drumShownServes = false;
+        drum->show(true, false);
+        world->advance(0.5);
+        drum->hide(animatedHide);
+        world->advance(3);
+        EXPECT_EQ(hooks.drumShown, 1) << (animatedHide ? "slid out" : "put away");
+    }
+
+    hooks.drumShown = 0;
+    drum->show(true, true);
+    world->advance(12);
+    const int atAutoHide = hooks.drumShown;
+    world->advance(3);
+    EXPECT_EQ(hooks.drumShown, atAutoHide) << "the drum hid itself: no more news";
+}
+
 TEST_F(DrumTest, AutoHideAfterTenSecondsUnlessAnotherShowCancelsIt) {
     drum->show(true, true);
     world->advance(9.9);

@@ -33,6 +33,8 @@ struct RecordingHooks : GameScreenHooks {
     int bumperHits = 0;
     std::vector<int> bucketPoints;
     int drumShown = 0;
+    // What the drum hears back: true when the news has served.
+    bool drumShownServes = false;
     BubbleGroup* grid = nullptr;
     BumperGroup* bumpers = nullptr;
     ScoreBucket* bucket = nullptr;
@@ -45,7 +47,10 @@ struct RecordingHooks : GameScreenHooks {
     void onCannonReloadReady() override { ++reloadReady; }
     void onBounceBubbleHitBumper(BounceBubble*, Bumper*) override { ++bumperHits; }
     void onBounceBubbleFallBucket(BounceBubble*, int points) override { bucketPoints.push_back(points); }
-    void onDrumShown() override { ++drumShown; }
+    bool onDrumShown() override {
+        ++drumShown;
+        return drumShownServes;
+    }
     BubbleGroup* getBubbleGroup() override { return grid; }
     BumperGroup* getBumperGroup() override { return bumpers; }
     ScoreBucket* getBucket() override { return bucket; }
