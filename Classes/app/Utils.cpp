@@ -174,6 +174,18 @@ std::vector<std::string> Utils::splitLines(const std::string& text) {
 
 // ---- Random draws -----------------------------------------------------------------------------
 
+RandomDrawsUndone::RandomDrawsUndone() {
+    unsigned short scratch[3] = {0, 0, 0};
+    // seed48 hands back the state it replaces; the same state is put straight back.
+    const unsigned short* current = seed48(scratch);
+    std::copy(current, current + 3, _state);
+    seed48(_state);
+}
+
+RandomDrawsUndone::~RandomDrawsUndone() {
+    seed48(_state);
+}
+
 int Utils::randomIntInRange(int lo, int hi) {
     if (hi == lo) {
         return lo;

@@ -158,3 +158,17 @@ public:
     // values count from the far edge.
     static engine::Vec2 mapGuideActionPosToScreen(engine::Vec2 p, BubbleGroup* group);
 };
+
+// While it lives, random draws made meanwhile do not count: the generator is put back as it was. Reading a
+// level file draws numbers (the order of its groups, their random cells); a file read only to look at it
+// (its awards, whether it has a grid) must not change the game being played or a seeded run.
+class RandomDrawsUndone {
+public:
+    RandomDrawsUndone();
+    ~RandomDrawsUndone();
+    RandomDrawsUndone(const RandomDrawsUndone&) = delete;
+    RandomDrawsUndone& operator=(const RandomDrawsUndone&) = delete;
+
+private:
+    unsigned short _state[3] = {0, 0, 0};
+};

@@ -216,6 +216,8 @@ public:
     int onPopupEventMenuCommand(engine::Node* popup, int command) override;
     void onPopupEventDismiss(engine::Node* popup) override;
     void showHideActivePopupByTag(int tag, bool show);
+    // The shop (command 17), opened on the card of item `focusType` when it is above 0.
+    void openShop(int focusType);
     bool hasAward(int rank, int completeCount);
     bool checkAward(int completeCount, const std::vector<std::pair<int, int>>& items);
     int getAwardPowerItemCount(int count, int completeCount) const;

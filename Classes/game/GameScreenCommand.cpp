@@ -138,12 +138,7 @@ int GameScreen::onMenuCommand(int command) {
         setStatus(KGameStatusPlay, KGameStatusPlayResume);
         return 1;
     case 17:
-        if (auto popup = PopupShop::create(_scene, 20, this)) {
-            popup->show();
-        }
-        if (_activePopupTag != -1) {
-            showHideActivePopupByTag(_activePopupTag, false);
-        }
+        openShop(0);
         return 1;
     case 101: {
         auto* data = GameData::instance();
@@ -216,6 +211,18 @@ int GameScreen::onMenuCommand(int command) {
             return usePowerItem(command & 0xFF);
         }
         return 0;
+    }
+}
+
+void GameScreen::openShop(int focusType) {
+    if (auto popup = PopupShop::create(_scene, 20, this)) {
+        if (focusType > 0) {
+            popup->focusItem(focusType);
+        }
+        popup->show();
+    }
+    if (_activePopupTag != -1) {
+        showHideActivePopupByTag(_activePopupTag, false);
     }
 }
 

@@ -6,7 +6,9 @@
 #include "data/GameData.h"
 #include "data/PowerItemInfo.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
 #include "game/GameUILayer.h"
+#include "game/GameUIPowerItemPanel.h"
 #include "level/GameLevelProfile.h"
 #include "playfield/BubbleGroup.h"
 #include "playfield/Cannon.h"
@@ -54,6 +56,14 @@ int GameScreen::usePowerItem(int type) {
         ELOG("Power Item is not enough!");
         if (_uiLayer) {
             _uiLayer->expandCollapsePowerItemPanel(false);
+        }
+        // A "+" item tapped in the panel: the shop opens on its card, which says how to earn it. Only
+        // while the cannon waits in play, so the shop never opens over a shot being resolved.
+        const bool inPanel = _uiLayer && _uiLayer->getPowerItemPannel() &&
+                             _uiLayer->getPowerItemPannel()->getItemIdxByType(type) >= 0;
+        if (inPanel && (_status & 0xFF00) == KGameStatusPlay && _cannon && _cannon->isEnable() && _scene &&
+            !_scene->getChildByTag(KGameTagPopupShop)) {
+            openShop(type);
         }
         return 0;
     }

@@ -1,14 +1,21 @@
 #include "popups/PopupShop.h"
 
+#include "app/Utils.h"
 #include "data/GameData.h"
+#include "data/GameLevelInfo.h"
 #include "data/PowerItemInfo.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "level/GameLevelProfile.h"
 #include "popups/PopupMessageBox.h"
 #include "popups/PopupShopItem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 using namespace engine;
 
@@ -17,6 +24,12 @@ constexpr int kTypeDrum = 1;
 constexpr int kTypeAdvanceAim = 8;
 constexpr int kFreeCommandBase = 2304;
 constexpr int kVisibleCards = 3;
+
+std::string earnText(int stage, int level) {
+    char text[64];
+    std::snprintf(text, sizeof text, "通过%d-%d关获得", stage + 1, level + 1);
+    return text;
+}
 } // namespace
 
 const std::vector<int>& PopupShop::getShopItemTypes() {
@@ -131,6 +144,51 @@ void PopupShop::clickItem(int command) {
                                            PopupMessageBox::kModeNotice, this)) {
         box->show();
     }
+}
+
+void PopupShop::focusItem(int type) {
+    for (std::size_t i = 0; i < _items.size(); ++i) {
+        if (_items[i]->getInfo()->getType() != type) {
+            continue;
+        }
+        const int last = std::max(0, static_cast<int>(_items.size()) - kVisibleCards);
+        if (_strip) {
+            _strip->scroll(std::clamp(static_cast<int>(i) - kVisibleCards / 2, 0, last), false);
+        }
+        _items[i]->setEarnText(getEarnText(type));
+        return;
+    }
+}
+
+std::string PopupShop::getEarnText(int type) {
+    GameData* data = GameData::instance();
+    // Looking at the level files must not disturb the game being played.
+    RandomDrawsUndone keep;
+    int repeatStage = -1, repeatLevel = -1;
+    for (int s = 0; s < GameData::kQuestStageCount; ++s) {
+        for (int l = 0; l < GameData::kQuestLevelsPerStage; ++l) {
+            GameLevelInfo* record = data->getQuestLevelInfo(s, l);
+            RefPtr<GameLevelProfile> level =
+                record ? GameLevelProfile::createWithFileName(record->getProfile()) : nullptr;
+            if (!level) {
+                continue;
+            }
+            const bool complete = record->getStatus() == 2;
+            for (const auto& [item, count] : level->getFirstTimeAward()) {
+                if (item != type || count <= 0) {
+                    continue;
+                }
+                if (!complete) {
+                    return earnText(s, l);
+                }
+                if (repeatStage < 0 && std::lround(count * level->getAwardRepeatFactor2()) > 0) {
+                    repeatStage = s;
+                    repeatLevel = l;
+                }
+            }
+        }
+    }
+    return repeatStage < 0 ? std::string() : earnText(repeatStage, repeatLevel);
 }
 
 float PopupShop::hiddenY() const {

@@ -5,6 +5,7 @@
 #include "popups/PopupLayer.h"
 #include "screens/ScrollGridLayout.h"
 
+#include <string>
 #include <vector>
 
 class PopupShopItem;
@@ -36,6 +37,12 @@ public:
     void clickItem(int command) override;
     // One card per shop item in the strip, then the strip is laid out.
     void populateShopItem();
+    // Opens on the card of item `type` (one the player has none of): the strip stands with that card in
+    // the middle, and the card says which level earns the item. Call before show().
+    void focusItem(int type);
+    // "通过S-L关获得": the first quest level, in order, not yet completed whose first win gives the item,
+    // else the first completed one whose wins still give it; empty when no level gives it.
+    static std::string getEarnText(int type);
 
     void onGridLayoutUpdated(ScrollGridLayout* layer, const std::vector<engine::Vec2>& centres) override;
     void onGridItemClicked(ScrollGridLayout* layer, int index) override;

@@ -117,6 +117,23 @@ void PopupShopItem::setDisable() {
     }
 }
 
+void PopupShopItem::setEarnText(const std::string& text) {
+    if (text.empty() || _button || _obtainedLabel) {
+        return;
+    }
+    if (_earnLabel) {
+        _earnLabel->setString(text);
+        return;
+    }
+    const float w = Utils::getScreenAdaptSize();
+    if (RefPtr<LabelBMFont> label = LabelBMFont::create(text, kFont, 0, TextAlignment::Center)) {
+        label->setScale(Utils::getAdaptFontScale(0.65f));
+        label->setPosition(Vec2(getContentSize().width / 2, 0.059896f * w));
+        addChild(label, 4);
+        _earnLabel = label.get();
+    }
+}
+
 void PopupShopItem::playButtonClickEffect() {
     if (_button && _button->isVisible()) {
         _button->click(1.15f, 0.2f);

@@ -4,6 +4,8 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 
+#include <string>
+
 class AnimButton;
 class AnimSprite;
 class AnimText;
@@ -28,6 +30,11 @@ public:
     void setDisable();
     // The free button's press pulse.
     void playButtonClickEffect();
+    // How the player earns this item ("通过2-3关获得"), shown where a feature item has its free button;
+    // an empty text shows nothing.
+    void setEarnText(const std::string& text);
+    // Null until setEarnText.
+    engine::LabelBMFont* getEarnLabel() const { return _earnLabel; }
     // Moves the card and shows it only while some of it is on the screen.
     void setPositionAndUpdateVisibility(engine::Vec2 point);
 
@@ -49,4 +56,5 @@ private:
     engine::LabelBMFont* _despLabel = nullptr;
     AnimButton* _button = nullptr;
     engine::LabelBMFont* _obtainedLabel = nullptr;
+    engine::LabelBMFont* _earnLabel = nullptr;
 };

@@ -157,15 +157,10 @@ nlohmann::json gameState(GameScreen* s) {
     return j;
 }
 
-// Whether level text builds a grid. Parsing draws random numbers (the groups' order, their random
-// cells); the generator is put back, so that a seeded game still starts from its seed's first draw.
+// Whether level text builds a grid; a seeded game still starts from its seed's first draw.
 bool definesABubbleGroup(const std::string& text) {
-    unsigned short scratch[3] = {0, 0, 0};
-    const unsigned short* state = seed48(scratch);
-    unsigned short saved[3] = {state[0], state[1], state[2]};
-    const bool any = GameLevelProfile::createWithContent(text)->getGroupCount() > 0;
-    seed48(saved);
-    return any;
+    RandomDrawsUndone keep;
+    return GameLevelProfile::createWithContent(text)->getGroupCount() > 0;
 }
 } // namespace
 

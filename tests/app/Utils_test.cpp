@@ -161,6 +161,21 @@ TEST(UtilsRandom, LargestDrawNeverReturnsTheUpperBound) {
     EXPECT_EQ(Utils::randomIntInRange(10, 11), 10);
 }
 
+TEST(UtilsRandom, DrawsMadeWhileUndoneLeaveTheSequenceAsItWas) {
+    srand48(11);
+    const long first = lrand48();
+    const std::vector<long> expected = {lrand48(), lrand48(), lrand48()};
+    srand48(11);
+    EXPECT_EQ(lrand48(), first);
+    {
+        RandomDrawsUndone keep;
+        for (int i = 0; i < 50; ++i) {
+            Utils::randomIntInRange(0, 100);
+        }
+    }
+    EXPECT_EQ((std::vector<long>{lrand48(), lrand48(), lrand48()}), expected);
+}
+
 TEST(UtilsColours, MappingIsIdentityOrAPermutation) {
     srand48(3);
     Utils::setupBubbleMapping(false);

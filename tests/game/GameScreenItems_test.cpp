@@ -6,6 +6,8 @@
 #include "game/GameUIPowerItemPanel.h"
 #include "playfield/BubbleType.h"
 #include "playfield/ShootPath.h"
+#include "popups/PopupShop.h"
+#include "popups/PopupShopItem.h"
 
 #include <algorithm>
 #include <vector>
@@ -153,6 +155,38 @@ TEST_F(GameScreenItemsTest, AnItemWithNothingLeftIsRefusedAndClosesThePanel) {
     EXPECT_TRUE(logged("Power Item is not enough!"));
     EXPECT_FALSE(screen->getUILayer()->getPowerItemPannel()->isShown());
     EXPECT_EQ(screen->getCannon()->getShootBubble(), loaded);
+}
+
+// An item of the panel with nothing left ("+" on its badge) tells how to get it: the shop opens on its
+// card. Not while a shot is being resolved, and an item still owned is simply used.
+TEST_F(GameScreenItemsTest, APlusItemOpensTheShopOnItsCard) {
+    buildAndPlay(makeLevel(kRows));
+    screen->onMenuCommand(204);
+    EXPECT_EQ(screen->onMenuCommand(itemCommand(3)), 0);
+    auto* shop = dynamic_cast<PopupShop*>(scene->getChildByTag(KGameTagPopupShop));
+    ASSERT_NE(shop, nullptr);
+    world->advance(0.6);
+    EXPECT_TRUE(shop->isVisible());
+    for (const auto& card : shop->getItems()) {
+        if (card->getInfo()->getType() == 3) {
+            EXPECT_TRUE(card->isVisible());
+            EXPECT_NE(card->getEarnLabel(), nullptr);
+        }
+    }
+    EXPECT_EQ(screen->onMenuCommand(itemCommand(3)), 0);
+    EXPECT_EQ(shop, scene->getChildByTag(KGameTagPopupShop)) << "one shop at a time";
+    shop->dismiss();
+    world->advance(0.1);
+    ASSERT_EQ(scene->getChildByTag(KGameTagPopupShop), nullptr);
+
+    ASSERT_TRUE(screen->onMenuCommand(202)); // a shot in the air: the cannon waits for it
+    EXPECT_EQ(screen->onMenuCommand(itemCommand(3)), 0);
+    EXPECT_EQ(scene->getChildByTag(KGameTagPopupShop), nullptr);
+    world->advance(2.5);
+
+    setStock(3, 1);
+    EXPECT_EQ(screen->onMenuCommand(itemCommand(3)), 1);
+    EXPECT_EQ(scene->getChildByTag(KGameTagPopupShop), nullptr);
 }
 
 TEST_F(GameScreenItemsTest, ExtraAddsTenShotsAndBlessTurnsCursesIntoThunder) {

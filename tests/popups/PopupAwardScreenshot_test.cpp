@@ -28,6 +28,12 @@ TEST_F(AwardPopupTest, AwardAndShopPopupsDrawCleanlyAtBothSizes) {
              PopupAward::create(s, 60, {{7, 1}}, l)->show();
          }},
         {"shop", 1.0, [](Scene* s, PopupEventDelegate* l) { PopupShop::create(s, 20, l)->show(); }},
+        {"shop_for_the_bomb", 1.0,
+         [](Scene* s, PopupEventDelegate* l) {
+             auto shop = PopupShop::create(s, 20, l);
+             shop->focusItem(3);
+             shop->show();
+         }},
         {"shop_drum_owned_scrolled", 1.0,
          [](Scene* s, PopupEventDelegate* l) {
              setStock(1, 1);

@@ -1,7 +1,9 @@
 // The item shop: the strip of six cards and its scrolling, the obtained feature items, the notices of
 // the free items, the slide up and down and what it swallows.
 #include "anim/AnimText.h"
+#include "data/GameLevelInfo.h"
 #include "data/PowerItemInfo.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/scene/LabelBMFont.h"
 #include "popups/PopupAwardTestFixture.h"
 #include "popups/PopupGamePause.h"
@@ -10,6 +12,8 @@
 #include "popups/PopupShopItem.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 using namespace engine;
 
@@ -227,4 +231,70 @@ TEST_F(PopupShopTest, OverAHiddenPausePopupTheShopTakesTheTouches) {
     EXPECT_TRUE(listener.commands.empty());
     EXPECT_EQ(listener.dismissed, std::vector<Node*>{shop.get()});
     EXPECT_EQ(childWithTag(PopupShop::kTag), nullptr);
+}
+
+// The card of an item the player has none of says which level earns it: the first quest level not yet won
+// whose first win gives it, else the first won one whose later wins still give it, else nothing.
+TEST_F(PopupShopTest, EarnTextNamesTheFirstLevelThatStillGivesTheItem) {
+    const std::filesystem::path root = testsupport::makeTempDir("shop_levels");
+    std::filesystem::create_directories(root / "level");
+    const std::string group = "TotalGroup=1\nGroupID=1\nGroupRow=1\nGroupCol=2\nGroupBubbles=\n1 2\n";
+    const std::pair<const char*, const char*> levels[] = {
+        {"QuestMode1-1", "CompleteAwardFirstTime=3=1\nCompleteAwardRepeat=1|0\n"},
+        {"QuestMode1-2", "CompleteAwardFirstTime=2=1|4=1\nCompleteAwardRepeat=1|0.5\n"},
+        {"QuestMode1-4", "CompleteAwardFirstTime=2=2\nCompleteAwardRepeat=1|0\n"},
+    };
+    for (const auto& [name, awards] : levels) {
+        std::ofstream(root / "level" / (std::string(name) + ".txt")) << awards << group;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string oldRoot = files->getAssetRoot();
+    files->setAssetRoot(root.string());
+    GameData* data = GameData::instance();
+    const struct {
+        std::vector<int> won; // levels of stage 1, counted from 1
+        int type;
+        const char* text;
+    } cases[] = {
+        {{}, 2, "通过1-2关获得"},
+        {{}, 3, "通过1-1关获得"},
+        {{}, 7, ""},
+        {{2}, 2, "通过1-4关获得"},
+        {{2, 4}, 2, "通过1-2关获得"}, // won again, 1-2 still gives one
+        {{1}, 3, ""},                 // its later wins give none
+    };
+    for (const auto& c : cases) {
+        for (int l = 0; l < 10; ++l) {
+            const bool won = std::find(c.won.begin(), c.won.end(), l + 1) != c.won.end();
+            data->getQuestLevelInfo(0, l)->setStatus(won ? 2 : 1);
+        }
+        EXPECT_EQ(PopupShop::getEarnText(c.type), c.text)
+            << "item " << c.type << ", " << c.won.size() << " won";
+    }
+    files->setAssetRoot(oldRoot);
+}
+
+// Opened for one item, the shop stands with that card on screen and the card says how it is earned.
+TEST_F(PopupShopTest, OpenedForAnItemItShowsItsCardWithTheLevelThatEarnsIt) {
+    for (const int type : {2, 3, 4}) {
+        auto shop = PopupShop::create(scene.get(), 20, &listener);
+        shop->focusItem(type);
+        shop->show();
+        world->advance(0.6);
+        for (const auto& card : shop->getItems()) {
+            const bool focused = card->getInfo()->getType() == type;
+            if (focused) {
+                EXPECT_TRUE(card->isVisible()) << type;
+                ASSERT_NE(card->getEarnLabel(), nullptr) << type;
+                EXPECT_EQ(card->getEarnLabel()->getString(), PopupShop::getEarnText(type));
+                EXPECT_FALSE(card->getEarnLabel()->getString().empty())
+                    << "a shipped level gives item " << type;
+            } else {
+                EXPECT_EQ(card->getEarnLabel(), nullptr) << "only the card it was opened for";
+            }
+        }
+        shop->dismiss();
+        world->advance(0.1);
+    }
+    EXPECT_EQ(missingFrameLines(), 0);
 }
