@@ -125,7 +125,7 @@ void LevelItem::setScore(int score) {
 }
 
 void LevelItem::setBubbleLayout(int rows, int cols, Vec2 position,
-                                const std::vector<std::pair<int, int>>& bubbles) {
+                                const std::vector<std::pair<int, int>>& bubbles, float scale) {
     if (_layout) {
         return;
     }
@@ -133,7 +133,7 @@ void LevelItem::setBubbleLayout(int rows, int cols, Vec2 position,
     if (!layout) {
         return;
     }
-    layout->setScale(Utils::getArtScale());
+    layout->setScale(scale);
     addChild(layout, 1);
     _layout = layout.get();
 }

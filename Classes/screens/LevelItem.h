@@ -30,10 +30,10 @@ public:
     void setRank(int rank);
     // The best score; hidden below 1.
     void setScore(int score);
-    // The miniature of the level's bubbles, with the grid origin at `position` in the tile's own
-    // coordinates. Only the first call builds one.
+    // The miniature of the level's bubbles drawn at `scale`, with the grid origin at `position` in the
+    // tile's own coordinates. Only the first call builds one.
     void setBubbleLayout(int rows, int cols, engine::Vec2 position,
-                         const std::vector<std::pair<int, int>>& bubbles);
+                         const std::vector<std::pair<int, int>>& bubbles, float scale);
     // Its body, made on first use; starts the per-frame update.
     AnimBody* playAnim();
     void stopAnim();

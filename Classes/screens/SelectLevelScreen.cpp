@@ -41,6 +41,35 @@ const char* const kNextLevelTimer = "onScheduleNextLevel";
 // The grids take touches before the screen itself.
 constexpr int kGridTouchPriority = 1;
 constexpr int kMaxLevelsForDots = SelectLevelScreen::kDotCount;
+// The tile frame's window, in the frame picture's units: its border is 14 wide (with a little air, 18),
+// and the band for the stars and best score reaches 70 up from its bottom (72 with air).
+constexpr float kTileFrameInset = 18;
+constexpr float kTileBandTop = 72;
+
+// The box the bubbles of a miniature cover, from its grid origin (y grows upwards, rows go down). A
+// miniature's odd rows are shifted, so a full odd row reaches half a cell further right.
+Rect miniatureExtent(const BubbleGroupProfile& group) {
+    const float r = BubbleGroup::KBubbleRadius;
+    const float rowHeight = r * BubbleGroup::KRowHeightFactor;
+    const int cols = std::max(1, group.getCol());
+    const auto cells = group.getBubbles();
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool any = false;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i].first <= 0) {
+            continue;
+        }
+        const int x = static_cast<int>(i) % cols, y = static_cast<int>(i) / cols;
+        const float cx = (y % 2 == 1 ? r : 0) + r + 2 * r * static_cast<float>(x);
+        const float cy = -rowHeight / 2 - rowHeight * static_cast<float>(y);
+        minX = any ? std::min(minX, cx - r) : cx - r;
+        maxX = any ? std::max(maxX, cx + r) : cx + r;
+        minY = any ? std::min(minY, cy - r) : cy - r;
+        maxY = any ? std::max(maxY, cy + r) : cy + r;
+        any = true;
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+}
 
 std::string format(const char* pattern, int n) {
     char text[96];
@@ -459,9 +488,22 @@ void SelectLevelScreen::populateLevelItems() {
         tile->setScore(complete ? record->getBestScore() : -1);
         if (status != 0 && static_cast<std::size_t>(i) < previews.size()) {
             const BubbleGroupProfile* profile = previews[static_cast<std::size_t>(i)].get();
-            const float width = 2 * BubbleGroup::KBubbleRadius * static_cast<float>(profile->getCol()) * k;
-            tile->setBubbleLayout(profile->getRow(), profile->getCol(),
-                                  Vec2((cell.width - width) / 2, 0.738f * W), profile->getBubbles());
+            // The miniature is as wide as the whole play field, wider than the frame's window: it is
+            // shrunk to sit inside the window, clear of the border and of the band at the bottom, and
+            // centred across it; its top row stays where it was.
+            const Rect extent = miniatureExtent(*profile);
+            const float top = 0.738f * W;
+            float fit = 1;
+            if (extent.size.width > 0) {
+                fit = std::min(fit, (cell.width - 2 * kTileFrameInset * k) / (extent.size.width * k));
+            }
+            if (extent.size.height > 0) {
+                fit = std::min(fit, (top - kTileBandTop * k) / (-extent.getMinY() * k));
+            }
+            const float scale = k * std::max(fit, 0.1f);
+            const float left = (cell.width - extent.size.width * scale) / 2 - extent.getMinX() * scale;
+            tile->setBubbleLayout(profile->getRow(), profile->getCol(), Vec2(left, top),
+                                  profile->getBubbles(), scale);
         }
         _levelGrid->addChild(tile);
     }

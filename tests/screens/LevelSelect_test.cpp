@@ -5,7 +5,10 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Sprite.h"
+#include "jni/GameApp.h"
 #include "level/BubbleGroupProfile.h"
+#include "playfield/BubbleGroup.h"
+#include "playfield/GridBubble.h"
 #include "screens/LevelItem.h"
 #include "screens/MenuTestFixture.h"
 #include "screens/StageItem.h"
@@ -291,6 +294,46 @@ TEST_F(LevelSelectTest, PreviewFilesSkipWhatTheyCannotReadAndAlwaysEnd) {
     // The shipped previews give every level of stages 2 to 4 a miniature.
     for (int stage = 1; stage < 4; ++stage) {
         EXPECT_EQ(SelectLevelScreen::parseLevelPreviewProfile(stage).size(), 10u) << stage;
+    }
+}
+
+// A level's miniature is as wide as the whole play field; on every screen shape it sits inside its tile's
+// frame window, clear of the border and of the band with the stars and the best score.
+TEST_F(LevelSelectTest, MiniaturesSitInsideTheirTileFrames) {
+    const std::pair<int, int> windows[] = {{480, 800}, {640, 960}, {720, 1280}, {768, 1024}, {720, 1600}};
+    for (const auto& [w, h] : windows) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        const Size frame(static_cast<float>(w), static_cast<float>(h));
+        const Size design = GameApp::designSizeForFrame(frame, Utils::calScreenRatioProfile(frame));
+        makeWorld(w, h, design.width, design.height);
+        for (int stage = 0; stage < 4; ++stage) {
+            progressTo(stage, 9);
+            SelectLevelScreen* s = open(stage, 0, KLevelArgFromGame, 1.5);
+            if (stage == 1) {
+                EXPECT_TRUE(world->screenshot(shotPath("select_miniature_" + size)));
+            }
+            const float k = Utils::getArtScale();
+            int checked = 0;
+            for (int i = 0; i < 10; ++i) {
+                LevelItem* tile = levelTile(s, i);
+                BubbleGroup* layout = tile->getBubbleLayout();
+                if (!layout) {
+                    continue;
+                }
+                const Rect box = tile->getWorldRect();
+                const float r = BubbleGroup::KBubbleRadius * layout->getScale();
+                for (const auto& b : layout->findAllBubbles()) {
+                    const Vec2 c = b->convertToWorldSpaceAR(Vec2());
+                    EXPECT_GE(c.x - r, box.getMinX() + 14 * k) << "stage " << stage + 1 << " level " << i + 1;
+                    EXPECT_LE(c.x + r, box.getMaxX() - 14 * k) << "stage " << stage + 1 << " level " << i + 1;
+                    EXPECT_GE(c.y - r, box.getMinY() + 70 * k) << "stage " << stage + 1 << " level " << i + 1;
+                    EXPECT_LE(c.y + r, box.getMaxY() - 14 * k) << "stage " << stage + 1 << " level " << i + 1;
+                }
+                ++checked;
+            }
+            EXPECT_EQ(checked, 10) << "every open level shows its miniature";
+        }
     }
 }
 
