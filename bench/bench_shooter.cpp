@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -42,9 +43,9 @@ RefPtr<BubbleGroup> makeFullGrid(float originY) {
     return grid;
 }
 
-// All 400 samples: the grid hangs high enough that a flat shot zigzags between the walls without touching
-// it, and every sample still looks up its neighbours.
-void BM_CreatePath400Steps(benchmark::State& state) {
+// The longest path: the grid hangs so high that a flat shot zigzags between the walls for more than the
+// nominal 400 samples, every sample looking up its neighbours, until it meets the ceiling row.
+void BM_CreatePathToAFarGrid(benchmark::State& state) {
     if (!loadAtlas()) {
         state.SkipWithError("no play-field atlas");
         return;
@@ -56,12 +57,12 @@ void BM_CreatePath400Steps(benchmark::State& state) {
         path->createPath(dir, kWalls, grid);
         benchmark::DoNotOptimize(path->getPoints().data());
     }
-    if (path->getPoints().size() != 400) {
-        state.SkipWithError("the path did not run all its samples");
+    if (path->getEndType() != ShootPath::KEndGrid || path->getPoints().size() <= 400) {
+        state.SkipWithError("the path did not run past its nominal samples to the grid");
     }
-    state.SetItemsProcessed(state.iterations() * 400);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(path->getPoints().size()));
 }
-BENCHMARK(BM_CreatePath400Steps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreatePathToAFarGrid)->Unit(benchmark::kMicrosecond);
 
 // The aiming case in play: the grid in its place, shots across the whole aim range.
 void BM_CreatePathAgainstFullGrid(benchmark::State& state) {
