@@ -6,6 +6,7 @@
 
 #include "app/Utils.h"
 #include "engine/base/Log.h"
+#include "level/LevelDiagnostics.h"
 
 engine::RefPtr<BubbleGroupProfile> BubbleGroupProfile::create() {
     return engine::RefPtr<BubbleGroupProfile>(new BubbleGroupProfile());
@@ -15,6 +16,7 @@ int BubbleGroupProfile::parse(const std::vector<std::string>& lines, int start) 
     const int total = static_cast<int>(lines.size());
     int c = 0;
     while (start + c < total) {
+        LevelDiagnostics::setLine(start + c + 1);
         std::string line = lines[start + c];
         ++c;
         if (!Utils::prepareLine(line)) {
@@ -53,6 +55,7 @@ int BubbleGroupProfile::parse(const std::vector<std::string>& lines, int start) 
             int rowsRead = 0;
             int taken = 0;
             while (rowsRead < _row && start + c + taken < total) {
+                LevelDiagnostics::setLine(start + c + taken + 1);
                 std::string rowLine = lines[start + c + taken];
                 ++taken;
                 Utils::stringByTrimmingWhiteSpace(rowLine);

@@ -7,6 +7,7 @@
 #include "app/Utils.h"
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "level/LevelDiagnostics.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ void GameLevelProfile::parseLines(const std::vector<std::string>& lines) {
     const int total = static_cast<int>(lines.size());
     int i = 0;
     while (i < total) {
+        LevelDiagnostics::setLine(i + 1);
         std::string line = lines[i];
         if (!Utils::prepareLine(line)) {
             ++i;
@@ -146,6 +148,7 @@ void GameLevelProfile::parseLines(const std::vector<std::string>& lines) {
         } else if (Utils::hasPrefix(line, "GroupID=")) {
             engine::RefPtr<BubbleGroupProfile> group = BubbleGroupProfile::create();
             int used = group->parse(lines, i);
+            LevelDiagnostics::setLine(i + 1);
             if (used > 0) {
                 if (_freeGroupSlots.empty()) {
                     // More sections than TotalGroup declared: there is no slot to put it in.
@@ -182,6 +185,7 @@ void GameLevelProfile::parseLines(const std::vector<std::string>& lines) {
 }
 
 void GameLevelProfile::finishParse() {
+    LevelDiagnostics::setLine(0);
     // Slots that no section filled would hand the game an empty group; keep only real ones.
     size_t declared = _groups.size();
     std::erase_if(_groups, [](const engine::RefPtr<engine::Ref>& g) { return NSNULL::isNull(g.get()); });

@@ -5,6 +5,7 @@
 
 #include "app/Utils.h"
 #include "engine/base/Log.h"
+#include "level/LevelDiagnostics.h"
 
 engine::RefPtr<GuideProfile> GuideProfile::create() {
     return engine::RefPtr<GuideProfile>(new GuideProfile());
@@ -26,6 +27,7 @@ int GuideProfile::parse(const std::vector<std::string>& lines, int start) {
     const int total = static_cast<int>(lines.size());
     int k = 0;
     while (start + k < total) {
+        LevelDiagnostics::setLine(start + k + 1);
         std::string line = lines[start + k];
         ++k;
         if (!Utils::prepareLine(line)) {

@@ -32,6 +32,14 @@ bool parseSize(const std::string& s, int& w, int& h) {
     return true;
 }
 
+// The whole text as a decimal number that fits a long.
+bool parseWhole(const std::string& s, long& out) {
+    char* end = nullptr;
+    errno = 0;
+    out = std::strtol(s.c_str(), &end, 10);
+    return !s.empty() && *end == '\0' && !errno;
+}
+
 } // namespace
 
 std::string desktopUsage() {
@@ -56,6 +64,11 @@ std::string desktopUsage() {
            "  --story N           show story N directly: 1 the opening, 2 and 3 the stages, 4 the ending\n"
            "                      (designer option)\n"
            "  --autoplay          let the solver bot play the level\n"
+           "  --bot SKILL         the bot's skill: perfect (default) or casual (misaims a little, never\n"
+           "                      swaps)\n"
+           "  --check-level FILE...  review level files: warnings for what the game would ignore or\n"
+           "                      mend, then the bot's figures over --seeds games (exit 1 on warnings)\n"
+           "  --seeds N           games the bot plays of each checked level, default 25 (0: warnings only)\n"
            "  --log-level LEVEL   debug, info, warn, error or off (default info)\n"
            "  --help              show this text\n"
            "\n"
@@ -113,10 +126,8 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
             if (!value(v)) {
                 return std::nullopt;
             }
-            char* end = nullptr;
-            errno = 0;
-            long s = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || errno) {
+            long s = 0;
+            if (!parseWhole(v, s)) {
                 error = "--seed wants a whole number, got '" + v + "'";
                 return std::nullopt;
             }
@@ -159,6 +170,34 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
                 return std::nullopt;
             }
             o.story = v[0] - '0';
+        } else if (a == "--bot") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            if (v != "perfect" && v != "casual") {
+                error = "--bot wants perfect or casual, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.bot = v;
+        } else if (a == "--check-level") {
+            // Every following argument up to the next option is a level file.
+            while (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0) {
+                o.checkLevels.emplace_back(argv[++i]);
+            }
+            if (o.checkLevels.empty()) {
+                error = "--check-level needs at least one level file";
+                return std::nullopt;
+            }
+        } else if (a == "--seeds") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            long n = 0;
+            if (!parseWhole(v, n) || n < 0 || n > 10000) {
+                error = "--seeds wants a whole number from 0 to 10000, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.checkSeeds = static_cast<int>(n);
         } else if (a == "--log-level") {
             if (!value(o.logLevel)) {
                 return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct DesktopOptions {
     int width = 480; // frame size in pixels
@@ -22,6 +23,9 @@ struct DesktopOptions {
     std::string levelFile; // a level file to play directly (designer option)
     int story = 0;         // 1..4: show that story directly (designer option)
     bool autoplay = false;
+    std::string bot = "perfect"; // the solver bot's skill: "perfect" or "casual" (misaims, never swaps)
+    std::vector<std::string> checkLevels; // --check-level: review these level files and exit
+    int checkSeeds = 25;                  // games the bot plays of each checked level (0: none)
     bool help = false;
 };
 

@@ -220,7 +220,7 @@ double SolverBot::evaluateLanding(const BubbleGroup& grid, int x, int y, int typ
     return value;
 }
 
-std::optional<SolverBot::Choice> SolverBot::chooseShot(GameScreen* screen) {
+std::optional<SolverBot::Choice> SolverBot::chooseShot(GameScreen* screen, bool allowSwap) {
     if (!screen || !screen->getBubbleGroup() || !screen->getShootPath() || !screen->getCannon()) {
         return std::nullopt;
     }
@@ -249,7 +249,7 @@ std::optional<SolverBot::Choice> SolverBot::chooseShot(GameScreen* screen) {
         landings[std::make_pair(idx, path->getHitBubbleIdx())].push_back(angle);
     }
     std::optional<Choice> best;
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < (allowSwap ? 2 : 1); ++pass) {
         const int t = pass == 0 ? shotType : nextType;
         if (t <= 0) {
             continue;
@@ -272,15 +272,21 @@ std::optional<SolverBot::Choice> SolverBot::chooseShot(GameScreen* screen) {
     return best;
 }
 
+void SolverBot::setSeed(long seed) {
+    _seed = seed;
+    _aimError.seed(static_cast<std::mt19937::result_type>(seed));
+}
+
 void SolverBot::finish(GameScreen* screen, const char* result, int status) {
     _finished = true;
     _exitStatus = status;
     int score = screen ? screen->getScore() : 0;
     int stars = (screen && screen->getProfile()) ? screen->getProfile()->scoreToRank(score) : 0;
-    char line[256];
-    std::snprintf(line, sizeof line, "result=%s level=%s score=%d stars=%d shots=%d seed=%ld", result,
-                  _levelName.c_str(), score, stars, _shots, _seed);
-    _summary = line;
+    // The level's name (a file path, for --level-file) may be long: it goes in whole, around the numbers.
+    char figures[160];
+    std::snprintf(figures, sizeof figures, " score=%d stars=%d shots=%d seed=%ld%s", score, stars, _shots,
+                  _seed, _skill == Skill::Casual ? " bot=casual" : "");
+    _summary = std::string("result=") + result + " level=" + _levelName + figures;
 }
 
 void SolverBot::step(double now) {
@@ -372,10 +378,15 @@ void SolverBot::step(double now) {
         return;
     }
     _readySince = -1;
-    std::optional<Choice> choice = chooseShot(screen);
+    std::optional<Choice> choice = chooseShot(screen, _skill == Skill::Perfect);
     if (!choice) {
         // Nothing lands (should not happen in a real grid): shoot straight up.
         choice = Choice{};
+    }
+    if (_skill == Skill::Casual) {
+        std::normal_distribution<float> error(0.0f, kCasualAimErrorDegrees);
+        // Kept inside the angles the cannon accepts, so a stray aim is still a shot.
+        choice->angle = std::clamp(choice->angle + error(_aimError), 30.5f, 149.5f);
     }
     if (choice->swap && !_swappedThisTurn) {
         _swappedThisTurn = true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,17 @@ public:
         int cellX = -1, cellY = -1;
     };
 
-    // The best shot for the screen's grid and bubbles, or nothing when no angle lands in the grid.
-    static std::optional<Choice> chooseShot(GameScreen* screen);
+    // The best shot for the screen's grid and bubbles, or nothing when no angle lands in the grid. Without
+    // allowSwap only the bubble in the cannon is considered.
+    static std::optional<Choice> chooseShot(GameScreen* screen, bool allowSwap = true);
     // Worth of a bubble of `type` landing in cell (x, y) of `grid` after touching a bubble of hitType.
     static double evaluateLanding(const BubbleGroup& grid, int x, int y, int type, int hitType);
+
+    // Perfect aims exactly and swaps when that pays; casual plays like a person: each aim is off by a few
+    // degrees and the waiting bubble is never swapped in.
+    enum class Skill { Perfect, Casual };
+    // How far a casual aim strays: the standard deviation of its error, in degrees.
+    static constexpr float kCasualAimErrorDegrees = 3.0f;
 
     // Called once per simulation step: dismisses the level notice, aims and shoots, watches the result.
     void step(double now);
@@ -35,7 +43,10 @@ public:
     int getExitStatus() const { return _exitStatus; }
     // "result=win level=1-1 score=... stars=... shots=... seed=..."
     const std::string& getSummary() const { return _summary; }
-    void setSeed(long seed) { _seed = seed; }
+    // Also seeds the casual aim's error, so a casual game repeats with its seed too.
+    void setSeed(long seed);
+    void setSkill(Skill skill) { _skill = skill; }
+    Skill getSkill() const { return _skill; }
     void setLevelName(const std::string& name) { _levelName = name; }
     // Game time after which a level that has not ended counts as stuck.
     void setTimeLimit(double seconds) { _timeLimit = seconds; }
@@ -48,6 +59,9 @@ private:
     int _exitStatus = -1;
     std::string _summary;
     long _seed = 0;
+    Skill _skill = Skill::Perfect;
+    // The casual aim's own generator: the game's draws stay those of the perfect bot's game.
+    std::mt19937 _aimError;
     std::string _levelName;
     double _timeLimit = 1800;
     double _readySince = -1;

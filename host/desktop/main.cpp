@@ -6,6 +6,7 @@
 #include "DesktopInstall.h"
 #include "DesktopOptions.h"
 #include "GameAutomation.h"
+#include "LevelCheckCommand.h"
 #include "app/HostBridge.h"
 #include "app/StoryProgress.h"
 #include "data/GameData.h"
@@ -55,6 +56,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::log::setLevel(level);
+    if (!options.checkLevels.empty()) {
+        // A designer's tool: it reads level files and plays them in copies of the game of its own.
+        return runLevelCheck(options);
+    }
     if (!options.demoDir.empty()) {
         options.headless = true;
         std::error_code ec;

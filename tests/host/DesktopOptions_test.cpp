@@ -67,3 +67,23 @@ TEST(DesktopOptions, StoryTakesOneOfTheFourStories) {
         EXPECT_NE(error.find("--story"), std::string::npos) << bad;
     }
 }
+
+TEST(DesktopOptions, TheLevelCheckTakesEveryFileUpToTheNextOptionAndRefusesBadCounts) {
+    std::string error;
+    auto o = parse({"--check-level", "a.txt", "my level.txt", "--seeds", "4", "--bot", "casual"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->checkLevels, (std::vector<std::string>{"a.txt", "my level.txt"}));
+    EXPECT_EQ(o->checkSeeds, 4);
+    EXPECT_EQ(o->bot, "casual");
+    EXPECT_EQ(parse({"--check-level", "a.txt"}, error)->checkSeeds, 25);
+    const std::vector<std::vector<std::string>> bad = {{"--check-level"},
+                                                       {"--check-level", "--seeds", "3"},
+                                                       {"--seeds", "-1"},
+                                                       {"--seeds", "3x"},
+                                                       {"--bot", "good"}};
+    for (const auto& args : bad) {
+        error.clear();
+        EXPECT_FALSE(parse(args, error)) << args[0];
+        EXPECT_FALSE(error.empty()) << args[0];
+    }
+}
