@@ -3,6 +3,7 @@
 #include "engine/platform/UserDefault.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/TimeStamp.h"
 
 #include <chrono>
 #include <ctime>
@@ -23,16 +24,6 @@ std::string& configuredPath() {
 std::unique_ptr<UserDefault>& instanceSlot() {
     static std::unique_ptr<UserDefault> instance;
     return instance;
-}
-
-// "20261222-200018": when the damaged copy was set aside, so several can be kept side by side.
-std::string timestamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-    return buf;
 }
 
 } // namespace
@@ -142,9 +133,9 @@ struct UserDefault::Impl {
         if (!fs::exists(path, ec)) {
             return;
         }
-        std::string target = path + ".broken-" + timestamp();
+        std::string target = path + ".broken-" + engine::fileTimeStamp();
         for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) {
-            target = path + ".broken-" + timestamp() + "-" + std::to_string(n);
+            target = path + ".broken-" + engine::fileTimeStamp() + "-" + std::to_string(n);
         }
         fs::rename(path, target, ec);
         if (ec) {

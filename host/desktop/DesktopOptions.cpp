@@ -69,6 +69,9 @@ std::string desktopUsage() {
            "  --check-level FILE...  review level files: warnings for what the game would ignore or\n"
            "                      mend, then the bot's figures over --seeds games (exit 1 on warnings)\n"
            "  --seeds N           games the bot plays of each checked level, default 25 (0: warnings only)\n"
+           "  --export-save FILE  write the player's whole progress to FILE (JSON) and exit\n"
+           "  --import-save FILE  replace the player's progress with FILE's, after checking all of it and\n"
+           "                      keeping a dated copy of the old one in the data folder, and exit\n"
            "  --log-level LEVEL   debug, info, warn, error or off (default info)\n"
            "  --help              show this text\n"
            "\n"
@@ -198,6 +201,14 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
                 return std::nullopt;
             }
             o.checkSeeds = static_cast<int>(n);
+        } else if (a == "--export-save") {
+            if (!value(o.exportSave)) {
+                return std::nullopt;
+            }
+        } else if (a == "--import-save") {
+            if (!value(o.importSave)) {
+                return std::nullopt;
+            }
         } else if (a == "--log-level") {
             if (!value(o.logLevel)) {
                 return std::nullopt;
@@ -206,6 +217,10 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (!o.exportSave.empty() && !o.importSave.empty()) {
+        error = "--export-save and --import-save can't be used together";
+        return std::nullopt;
     }
     return o;
 }

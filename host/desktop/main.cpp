@@ -7,6 +7,7 @@
 #include "DesktopOptions.h"
 #include "GameAutomation.h"
 #include "LevelCheckCommand.h"
+#include "SaveTransfer.h"
 #include "app/HostBridge.h"
 #include "app/StoryProgress.h"
 #include "data/GameData.h"
@@ -94,8 +95,16 @@ int main(int argc, char** argv) {
                      dataDir.c_str());
         return 2;
     }
-    HostBridge::setHost(host.get());
     engine::UserDefault::setDatabasePath(dataDir + "/userdefault.sqlite");
+    if (!options.exportSave.empty() || !options.importSave.empty()) {
+        // The stores are read and written as they are: the game itself does not start.
+        const int transfer = options.exportSave.empty() ? runImportSave(*host, dataDir, options.importSave)
+                                                        : runExportSave(*host, dataDir, options.exportSave);
+        UserRecord::resetForTesting();
+        engine::UserDefault::resetForTesting();
+        return transfer;
+    }
+    HostBridge::setHost(host.get());
     engine::FileUtils::getInstance()->setAssetRoot(assetDir);
     // Reports go nowhere unless a URL was given on the command line or in a config file.
     UserRecord::setReportUrl(options.reportUrl ? *options.reportUrl : loadDesktopConfig(dataDir).reportUrl);

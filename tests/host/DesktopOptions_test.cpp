@@ -68,7 +68,7 @@ TEST(DesktopOptions, StoryTakesOneOfTheFourStories) {
     }
 }
 
-TEST(DesktopOptions, TheLevelCheckTakesEveryFileUpToTheNextOptionAndRefusesBadCounts) {
+TEST(DesktopOptions, TheLevelCheckTakesEveryFileUpToTheNextOptionAndBadToolOptionsAreRefused) {
     std::string error;
     auto o = parse({"--check-level", "a.txt", "my level.txt", "--seeds", "4", "--bot", "casual"}, error);
     ASSERT_TRUE(o) << error;

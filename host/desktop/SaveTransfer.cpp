@@ -1,0 +1,521 @@
+// SaveTransfer — export reads the stores as the game keeps them and changes nothing; import checks the whole
+// document first, keeps a dated copy of the stores it replaces, then writes the game's keys in one batch.
+#include "SaveTransfer.h"
+
+#include "app/HostInterface.h"
+#include "data/UserRecord.h"
+#include "engine/base/Log.h"
+#include "engine/base/TimeStamp.h"
+#include "host/desktop/DesktopHost.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace {
+
+constexpr const char* kFormatName = "fizzlark-save";
+// The calendar's user defaults, beside the store in the data folder.
+constexpr const char* kCalendarFileName = "userdefault.sqlite";
+constexpr long kIntMax = std::numeric_limits<int>::max();
+constexpr int kStages = 4;
+constexpr int kLevelsPerStage = 10;
+constexpr int kItemTypes = 9;
+
+// The keys the game keeps its progress under (the stored format: never renamed).
+std::string questKey(int stage, int level) {
+    return "Quest" + std::to_string(stage + 1) + "-" + std::to_string(level + 1);
+}
+std::string itemKey(int type) {
+    return "PowerItem" + std::to_string(type);
+}
+std::string levelName(int stage, int level) {
+    return std::to_string(stage + 1) + "-" + std::to_string(level + 1);
+}
+std::string profileName(int stage, int level) {
+    return "QuestMode" + levelName(stage, level);
+}
+
+engine::RefPtr<GameLevelInfo> questRecord(int stage, int level, int status, int best, int rank, int removed,
+                                          int completed) {
+    engine::RefPtr<GameLevelInfo> r = GameLevelInfo::create(0, stage, level, profileName(stage, level));
+    r->setStatus(status);
+    r->setBestScore(best);
+    r->setBestRank(rank);
+    r->setBestRemoveCount(removed);
+    r->setLevelCompleteCount(completed);
+    return r;
+}
+
+bool sameRecord(const GameLevelInfo& a, const GameLevelInfo& b) {
+    return a.getMode() == b.getMode() && a.getMainLevel() == b.getMainLevel() &&
+           a.getSubLevel() == b.getSubLevel() && a.getStatus() == b.getStatus() &&
+           a.getBestScore() == b.getBestScore() && a.getBestRank() == b.getBestRank() &&
+           a.getBestRemoveCount() == b.getBestRemoveCount() && a.getProfile() == b.getProfile() &&
+           a.getLevelCompleteCount() == b.getLevelCompleteCount();
+}
+
+// Reads fields of a JSON object strictly: each one present, of its kind and in its range, and no others.
+class Fields {
+public:
+    Fields(const nlohmann::json& j, std::string where, std::string& error)
+        : _j(j), _where(std::move(where)), _error(error) {}
+
+    // The object holds these names, and perhaps the optional ones, and nothing else.
+    bool exactly(std::initializer_list<const char*> names, std::initializer_list<const char*> optional = {}) {
+        if (!_j.is_object()) {
+            return fail("", "should be an object");
+        }
+        for (const char* n : names) {
+            if (!_j.contains(n)) {
+                return fail(n, "is missing");
+            }
+        }
+        for (const auto& [name, value] : _j.items()) {
+            auto named = [&name = name](const char* n) { return name == n; };
+            if (std::none_of(names.begin(), names.end(), named) &&
+                std::none_of(optional.begin(), optional.end(), named)) {
+                return fail(name, "is not part of a save");
+            }
+        }
+        return true;
+    }
+    bool integer(const char* name, long lo, long hi, int& out) {
+        const nlohmann::json& v = _j.at(name);
+        if (!v.is_number_integer()) {
+            return fail(name, "should be a whole number");
+        }
+        const bool tooBig = v.is_number_unsigned() && v.get<std::uint64_t>() > static_cast<std::uint64_t>(hi);
+        if (tooBig || v.get<std::int64_t>() < lo || v.get<std::int64_t>() > hi) {
+            return fail(name, v.dump() + " is outside " + std::to_string(lo) + " to " + std::to_string(hi));
+        }
+        out = static_cast<int>(v.get<std::int64_t>());
+        return true;
+    }
+    bool boolean(const char* name, bool& out) {
+        const nlohmann::json& v = _j.at(name);
+        if (!v.is_boolean()) {
+            return fail(name, "should be true or false");
+        }
+        out = v.get<bool>();
+        return true;
+    }
+    bool fail(const std::string& name, const std::string& why) {
+        if (_error.empty()) {
+            _error = _where + (name.empty() ? "" : (_where.empty() ? "" : ".") + name) + " " + why;
+        }
+        return false;
+    }
+
+private:
+    const nlohmann::json& _j;
+    std::string _where;
+    std::string& _error;
+};
+
+// A consistent copy of an SQLite file made through SQLite itself (a plain file copy could miss what is
+// still in its write-ahead log). True when there was nothing to copy.
+bool copyDatabase(const std::string& from, const std::string& to, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(from, ec)) {
+        return true;
+    }
+    sqlite3* src = nullptr;
+    sqlite3* dst = nullptr;
+    bool ok = false;
+    if (sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(src, 2000);
+        if (sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main")) {
+            ok = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+            sqlite3_backup_finish(backup);
+        }
+        if (!ok) {
+            error = sqlite3_errmsg(dst);
+        }
+    } else {
+        error = src ? sqlite3_errmsg(src) : "cannot open";
+    }
+    sqlite3_close_v2(src);
+    sqlite3_close_v2(dst);
+    if (!ok) {
+        std::filesystem::remove(to, ec);
+    }
+    return ok;
+}
+
+bool readFile(const std::string& path, std::string& text, std::string& error) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        error = "cannot read it (" + ec.message() + ")";
+        return false;
+    }
+    if (size > SaveTransfer::kMaxDocumentBytes) {
+        error = "it is " + std::to_string(size) + " bytes, far more than a save holds";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    if (!in && !in.eof()) {
+        error = "cannot read it";
+        return false;
+    }
+    text = s.str();
+    return true;
+}
+
+} // namespace
+
+bool SaveTransfer::read(HostInterface& host, SaveContent& out, std::string& error) {
+    host.takeReadFailure();
+    SaveContent c;
+    c.versionCode = host.getInt("versionCode", 0);
+    if (c.versionCode == 0) {
+        error = "this data folder holds no saved progress";
+        return false;
+    }
+    c.playCount = host.getInt("PlayCount", 0);
+    c.shootMode = host.getInt("SettingShootMode", 0);
+    c.music = host.getBool("SettingMusic", false);
+    c.sfx = host.getBool("SettingSfx", false);
+    c.activeChallenge = host.getBool("activeChallenge", false);
+    c.activeChallengeGuide = host.getBool("activeChallengeGuide", false);
+    c.challengeCount = host.getInt("challengeCount", 0);
+    c.challengeGuideCount = host.getInt("challengeGuideCount", 0);
+    c.alreadyGotLoginAward = host.getBool("alreadyGotLoginAward", false);
+    for (int stage = 0; stage < kStages; ++stage) {
+        for (int level = 0; level < kLevelsPerStage; ++level) {
+            auto r = GameLevelInfo::unpackLevelInfoFromString(host.getString(questKey(stage, level), ""));
+            if (!r) {
+                error = "the record " + questKey(stage, level) +
+                        " is missing or damaged (starting the game once mends what it can)";
+                return false;
+            }
+            // A record belongs to the level of its key, as the game reads it.
+            c.levels.push_back(questRecord(stage, level, r->getStatus(), r->getBestScore(), r->getBestRank(),
+                                           r->getBestRemoveCount(), r->getLevelCompleteCount()));
+        }
+    }
+    for (int type = 1; type <= kItemTypes; ++type) {
+        auto stored = PowerItemInfo::unpackLevelInfoFromString(host.getString(itemKey(type), ""));
+        engine::RefPtr<PowerItemInfo> item = PowerItemInfo::createFromCatalogue(type);
+        if (!stored || !item) {
+            error = "the item " + itemKey(type) +
+                    " is missing or damaged (starting the game once mends what it can)";
+            return false;
+        }
+        item->setStatus(stored->getStatus());
+        item->setCount(stored->getCount());
+        c.items.push_back(item);
+    }
+    UserRecord* calendar = UserRecord::instance();
+    c.day = calendar->getStoredDay();
+    c.year = calendar->getStoredYear();
+    c.continueDays = calendar->getContinueDay();
+    for (int n = 0; n < 6; ++n) {
+        c.awards[static_cast<std::size_t>(n)] = calendar->getAwardInfo(n);
+    }
+    if (host.takeReadFailure()) {
+        error = "the store could not be read just now (is it busy?); try again";
+        return false;
+    }
+    out = std::move(c);
+    return true;
+}
+
+bool SaveTransfer::write(HostInterface& host, const SaveContent& c, std::string& error) {
+    // One batch: the store takes the whole save or, if the game stops half way, none of it.
+    host.beginBatch();
+    host.setInt("PlayCount", c.playCount);
+    host.setBool("SettingMusic", c.music);
+    host.setBool("SettingSfx", c.sfx);
+    host.setInt("SettingShootMode", c.shootMode);
+    host.setBool("activeChallenge", c.activeChallenge);
+    host.setBool("activeChallengeGuide", c.activeChallengeGuide);
+    host.setInt("challengeCount", c.challengeCount);
+    host.setInt("challengeGuideCount", c.challengeGuideCount);
+    host.setBool("alreadyGotLoginAward", c.alreadyGotLoginAward);
+    for (const auto& r : c.levels) {
+        host.setString(questKey(r->getMainLevel(), r->getSubLevel()),
+                       GameLevelInfo::packLevelInfoToString(r.get()));
+    }
+    for (const auto& item : c.items) {
+        host.setString(itemKey(item->getType()), PowerItemInfo::packLevelInfoToString(item.get()));
+    }
+    // Last: the version code marks the store as holding saved data, so it lands with everything else.
+    host.setInt("versionCode", c.versionCode);
+    host.commitBatch();
+    UserRecord* calendar = UserRecord::instance();
+    calendar->setDayAndYear(c.day, c.year);
+    calendar->setContinueDay(c.continueDays);
+    for (int n = 0; n < 6; ++n) {
+        calendar->setAwardInfo(n, c.awards[static_cast<std::size_t>(n)]);
+    }
+    // What was written is read back: a store that took nothing (a full disk) must not pass for a success.
+    SaveContent back;
+    if (!read(host, back, error)) {
+        error = "the save did not read back after writing: " + error;
+        return false;
+    }
+    if (toJson(back) != toJson(c)) {
+        error = "the save read back differs from what was written";
+        return false;
+    }
+    return true;
+}
+
+nlohmann::ordered_json SaveTransfer::toJson(const SaveContent& c) {
+    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+    for (const auto& r : c.levels) {
+        levels.push_back({{"level", levelName(r->getMainLevel(), r->getSubLevel())},
+                          {"status", r->getStatus()},
+                          {"bestScore", r->getBestScore()},
+                          {"bestRank", r->getBestRank()},
+                          {"bestRemoveCount", r->getBestRemoveCount()},
+                          {"completeCount", r->getLevelCompleteCount()}});
+    }
+    nlohmann::ordered_json items = nlohmann::ordered_json::array();
+    for (const auto& item : c.items) {
+        items.push_back(
+            {{"type", item->getType()}, {"count", item->getCount()}, {"status", item->getStatus()}});
+    }
+    nlohmann::ordered_json awards = nlohmann::ordered_json::array();
+    for (bool a : c.awards) {
+        awards.push_back(a);
+    }
+    return {{"format", kFormatName},
+            {"formatVersion", kFormatVersion},
+            {"progress",
+             {{"versionCode", c.versionCode},
+              {"playCount", c.playCount},
+              {"challengeCount", c.challengeCount},
+              {"challengeGuideCount", c.challengeGuideCount},
+              {"activeChallenge", c.activeChallenge},
+              {"activeChallengeGuide", c.activeChallengeGuide},
+              {"alreadyGotLoginAward", c.alreadyGotLoginAward}}},
+            {"settings", {{"music", c.music}, {"sfx", c.sfx}, {"shootMode", c.shootMode}}},
+            {"levels", levels},
+            {"items", items},
+            {"calendar",
+             {{"day", c.day}, {"year", c.year}, {"continueDays", c.continueDays}, {"awards", awards}}}};
+}
+
+bool SaveTransfer::fromJson(const nlohmann::json& doc, SaveContent& out, std::string& error) {
+    error.clear();
+    Fields top(doc, "", error);
+    if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormatName) {
+        error = "not a Fizzlark save (its \"format\" is not \"" + std::string(kFormatName) + "\")";
+        return false;
+    }
+    if (!doc.contains("formatVersion") || !doc["formatVersion"].is_number_integer()) {
+        error = "formatVersion is missing";
+        return false;
+    }
+    if (doc["formatVersion"] != kFormatVersion) {
+        error = "it is of save format " + doc["formatVersion"].dump() + "; this game reads format " +
+                std::to_string(kFormatVersion) +
+                (doc["formatVersion"] > kFormatVersion ? " (a newer game wrote it)" : "");
+        return false;
+    }
+    // "exported" is what the export adds for the player's eyes; it is not progress.
+    if (!top.exactly({"format", "formatVersion", "progress", "settings", "levels", "items", "calendar"},
+                     {"exported"})) {
+        return false;
+    }
+    SaveContent c;
+    Fields progress(doc["progress"], "progress", error);
+    if (!progress.exactly({"versionCode", "playCount", "challengeCount", "challengeGuideCount",
+                           "activeChallenge", "activeChallengeGuide", "alreadyGotLoginAward"}) ||
+        !progress.integer("versionCode", 1, kIntMax, c.versionCode) ||
+        !progress.integer("playCount", 1, kIntMax, c.playCount) ||
+        !progress.integer("challengeCount", 0, kIntMax, c.challengeCount) ||
+        !progress.integer("challengeGuideCount", 0, kIntMax, c.challengeGuideCount) ||
+        !progress.boolean("activeChallenge", c.activeChallenge) ||
+        !progress.boolean("activeChallengeGuide", c.activeChallengeGuide) ||
+        !progress.boolean("alreadyGotLoginAward", c.alreadyGotLoginAward)) {
+        return false;
+    }
+    Fields settings(doc["settings"], "settings", error);
+    if (!settings.exactly({"music", "sfx", "shootMode"}) || !settings.boolean("music", c.music) ||
+        !settings.boolean("sfx", c.sfx) || !settings.integer("shootMode", 0, 1, c.shootMode)) {
+        return false;
+    }
+    const nlohmann::json& levels = doc["levels"];
+    if (!levels.is_array() || levels.size() != kStages * kLevelsPerStage) {
+        error = "levels should list the 40 quest levels, 1-1 to 4-10";
+        return false;
+    }
+    c.levels.resize(kStages * kLevelsPerStage);
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        const std::string where = "levels[" + std::to_string(k) + "]";
+        Fields f(levels[k], where, error);
+        if (!f.exactly({"level", "status", "bestScore", "bestRank", "bestRemoveCount", "completeCount"})) {
+            return false;
+        }
+        int stage = -1, level = -1;
+        char tail = 0;
+        const std::string name = levels[k]["level"].is_string() ? levels[k]["level"].get<std::string>() : "";
+        if (std::sscanf(name.c_str(), "%d-%d%c", &stage, &level, &tail) != 2 || stage < 1 ||
+            stage > kStages || level < 1 || level > kLevelsPerStage ||
+            name != levelName(stage - 1, level - 1)) {
+            return f.fail("level", "should name a quest level from 1-1 to 4-10");
+        }
+        auto& slot = c.levels[static_cast<std::size_t>((stage - 1) * kLevelsPerStage + level - 1)];
+        if (slot) {
+            return f.fail("level", name + " is listed twice");
+        }
+        int status = 0, best = 0, rank = 0, removed = 0, completed = 0;
+        if (!f.integer("status", 0, 2, status) || !f.integer("bestScore", 0, kIntMax, best) ||
+            !f.integer("bestRank", 0, 3, rank) || !f.integer("bestRemoveCount", 0, kIntMax, removed) ||
+            !f.integer("completeCount", 0, kIntMax, completed)) {
+            return false;
+        }
+        slot = questRecord(stage - 1, level - 1, status, best, rank, removed, completed);
+        // The record must come back whole from the string the game stores.
+        auto back =
+            GameLevelInfo::unpackLevelInfoFromString(GameLevelInfo::packLevelInfoToString(slot.get()));
+        if (!back || !sameRecord(*back, *slot)) {
+            return f.fail("", "does not make a record the game reads back");
+        }
+    }
+    const nlohmann::json& items = doc["items"];
+    if (!items.is_array() || items.size() != kItemTypes) {
+        error = "items should list the 9 power items, types 1 to 9";
+        return false;
+    }
+    c.items.resize(kItemTypes);
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        Fields f(items[k], "items[" + std::to_string(k) + "]", error);
+        int type = 0, count = 0, status = 0;
+        if (!f.exactly({"type", "count", "status"}) || !f.integer("type", 1, kItemTypes, type) ||
+            !f.integer("count", 0, kIntMax, count) || !f.integer("status", 0, kIntMax, status)) {
+            return false;
+        }
+        auto& slot = c.items[static_cast<std::size_t>(type - 1)];
+        if (slot) {
+            return f.fail("type", std::to_string(type) + " is listed twice");
+        }
+        slot = PowerItemInfo::createFromCatalogue(type);
+        slot->setCount(count);
+        slot->setStatus(status);
+        auto back =
+            PowerItemInfo::unpackLevelInfoFromString(PowerItemInfo::packLevelInfoToString(slot.get()));
+        if (!back || back->getType() != type || back->getCount() != count || back->getStatus() != status) {
+            return f.fail("", "does not make an item the game reads back");
+        }
+    }
+    Fields calendar(doc["calendar"], "calendar", error);
+    if (!calendar.exactly({"day", "year", "continueDays", "awards"}) ||
+        !calendar.integer("day", 0, 365, c.day) || !calendar.integer("year", 0, 100000, c.year) ||
+        !calendar.integer("continueDays", 0, kIntMax, c.continueDays)) {
+        return false;
+    }
+    const nlohmann::json& awards = doc["calendar"]["awards"];
+    if (!awards.is_array() || awards.size() != c.awards.size() ||
+        !std::all_of(awards.begin(), awards.end(), [](const nlohmann::json& a) { return a.is_boolean(); })) {
+        error = "calendar.awards should be 6 times true or false";
+        return false;
+    }
+    for (std::size_t n = 0; n < c.awards.size(); ++n) {
+        c.awards[n] = awards[n].get<bool>();
+    }
+    out = std::move(c);
+    return true;
+}
+
+int runExportSave(HostInterface& host, const std::string& dataDir, const std::string& file) {
+    SaveContent content;
+    std::string error;
+    if (!SaveTransfer::read(host, content, error)) {
+        std::fprintf(stderr, "fizzlark: nothing exported from %s: %s\n", dataDir.c_str(), error.c_str());
+        return 2;
+    }
+    nlohmann::ordered_json doc = SaveTransfer::toJson(content);
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    doc["exported"] = stamp;
+    // Written beside its place and moved there whole: an interrupted export never leaves half a save.
+    const std::string temp = file + ".part-" + std::to_string(getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << doc.dump(2) << "\n";
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(temp, ec);
+            std::fprintf(stderr, "fizzlark: cannot write the save to %s\n", file.c_str());
+            return 2;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        std::fprintf(stderr, "fizzlark: cannot write the save to %s (%s)\n", file.c_str(),
+                     ec.message().c_str());
+        return 2;
+    }
+    std::printf("exported the progress in %s to %s\n", dataDir.c_str(), file.c_str());
+    return 0;
+}
+
+int runImportSave(HostInterface& host, const std::string& dataDir, const std::string& file) {
+    auto refuse = [&file](const std::string& why) {
+        std::fprintf(stderr, "fizzlark: %s was not imported: %s; nothing was changed\n", file.c_str(),
+                     why.c_str());
+        return 2;
+    };
+    std::string text, error;
+    if (!readFile(file, text, error)) {
+        return refuse(error);
+    }
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        return refuse("it is not a complete JSON document (byte " + std::to_string(e.byte) + ")");
+    }
+    SaveContent content;
+    if (!SaveTransfer::fromJson(doc, content, error)) {
+        return refuse(error);
+    }
+    // The stores it replaces are kept first; without that copy nothing is replaced.
+    std::string kept;
+    if (host.getInt("versionCode", 0) != 0) {
+        const std::filesystem::path dir(dataDir);
+        // Two imports within one second must not share a copy: the second would overwrite the first.
+        std::string stamp = engine::fileTimeStamp();
+        std::error_code ec;
+        for (int n = 2; std::filesystem::exists(dir / ("store-before-import-" + stamp + ".sqlite"), ec);
+             ++n) {
+            stamp = engine::fileTimeStamp() + "-" + std::to_string(n);
+        }
+        const std::string store = (dir / ("store-before-import-" + stamp + ".sqlite")).string();
+        const std::string calendar = (dir / ("userdefault-before-import-" + stamp + ".sqlite")).string();
+        if (!copyDatabase((dir / DesktopHost::kStoreFileName).string(), store, error) ||
+            !copyDatabase((dir / kCalendarFileName).string(), calendar, error)) {
+            return refuse("the progress it would replace could not be copied aside (" + error + ")");
+        }
+        kept = store;
+    }
+    if (!SaveTransfer::write(host, content, error)) {
+        std::fprintf(stderr, "fizzlark: importing %s failed: %s%s\n", file.c_str(), error.c_str(),
+                     kept.empty() ? "" : ("; the progress before it is kept in " + kept).c_str());
+        return 2;
+    }
+    std::printf("imported %s into %s%s\n", file.c_str(), dataDir.c_str(),
+                kept.empty() ? "" : ("; the progress it replaced is kept in " + kept).c_str());
+    return 0;
+}
