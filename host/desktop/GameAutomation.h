@@ -21,6 +21,8 @@ public:
     bool prepare(std::string& error);
     // The hooks to give the desktop app.
     DesktopApp::GameHooks hooks();
+    // The bot of --autoplay, or none.
+    SolverBot* getBot() const { return _bot.get(); }
     // Printed by the host when the bot has finished ("" otherwise).
     std::string getSummary() const;
 

@@ -140,13 +140,26 @@ bool isTrigger(int t) {
            t == BubbleType::ChainThunder;
 }
 
-void tap(engine::Vec2 p) {
-    engine::TouchDispatcher* touches = engine::Director::getInstance()->getTouchDispatcher();
-    touches->touchBegan(kBotTouchId, p);
-    touches->touchEnded(kBotTouchId, p);
-}
-
 } // namespace
+
+SolverBot::Moves SolverBot::directMoves() {
+    Moves m;
+    m.tap = [](engine::Vec2 p) {
+        engine::TouchDispatcher* touches = engine::Director::getInstance()->getTouchDispatcher();
+        touches->touchBegan(kBotTouchId, p);
+        touches->touchEnded(kBotTouchId, p);
+    };
+    m.aimAt = [](engine::Vec2 p) {
+        if (GameScreen* screen = GameScreen::instance()) {
+            screen->rotateCannonAlongPosition(p);
+        }
+    };
+    m.command = [](int command) {
+        GameScreen* screen = GameScreen::instance();
+        return screen && screen->onMenuCommand(command) != 0;
+    };
+    return m;
+}
 
 double SolverBot::evaluateLanding(const BubbleGroup& grid, int x, int y, int type, int hitType) {
     if (hitType == BubbleType::Curse) {
@@ -322,7 +335,7 @@ void SolverBot::step(double now) {
         if (now - _lastTap > 0.5) {
             _lastTap = now;
             engine::Rect b = Utils::getScreenBounds();
-            tap(engine::Vec2(b.size.width / 2, b.size.height / 2));
+            _moves.tap(engine::Vec2(b.size.width / 2, b.size.height / 2));
         }
         return;
     }
@@ -337,13 +350,13 @@ void SolverBot::step(double now) {
             _lastTap = now;
             if (guide && guide->isVisible() && guide->isStepShown() && guide->getPanel()) {
                 const engine::Rect r = guide->getPanel()->boundingBox();
-                tap(engine::Vec2(r.getMidX(), r.getMidY()));
+                _moves.tap(engine::Vec2(r.getMidX(), r.getMidY()));
             } else if (challengeGuide) {
                 const engine::Rect r =
                     challengeGuide->getButtonById(PopupChallengeGuide::kStartButtonId)
                         ? challengeGuide->getButtonById(PopupChallengeGuide::kStartButtonId)->getHitRect()
                         : engine::Rect();
-                tap(engine::Vec2(r.getMidX(), r.getMidY()));
+                _moves.tap(engine::Vec2(r.getMidX(), r.getMidY()));
             }
         }
         return;
@@ -356,7 +369,7 @@ void SolverBot::step(double now) {
             if (AnimButton* ok = box->getButtonById(PopupMessageBox::kButtonOk)) {
                 _lastTap = now;
                 const engine::Rect r = ok->getHitRect();
-                tap(engine::Vec2(r.getMidX(), r.getMidY()));
+                _moves.tap(engine::Vec2(r.getMidX(), r.getMidY()));
             }
         }
         return;
@@ -390,11 +403,11 @@ void SolverBot::step(double now) {
     }
     if (choice->swap && !_swappedThisTurn) {
         _swappedThisTurn = true;
-        screen->onMenuCommand(201);
+        _moves.command(201);
         return;
     }
-    screen->rotateCannonAlongPosition(cannon->getPosition() + Utils::angleToDir(choice->angle) * 100);
-    if (screen->onMenuCommand(202)) {
+    _moves.aimAt(cannon->getPosition() + Utils::angleToDir(choice->angle) * 100);
+    if (_moves.command(202)) {
         ++_shots;
         _swappedThisTurn = false;
         ELOG_DEBUG("bot: shot %d at %.1f degrees into (%d, %d), worth %.1f", _shots, choice->angle,

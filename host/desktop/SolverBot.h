@@ -1,6 +1,9 @@
 // SolverBot — plays the running level by itself: each shot tries the aim angles with the game's own path.
 #pragma once
 
+#include "engine/base/Geometry.h"
+
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -36,6 +39,16 @@ public:
     // How far a casual aim strays: the standard deviation of its error, in degrees.
     static constexpr float kCasualAimErrorDegrees = 3.0f;
 
+    // Where the bot's moves go: straight into the game, unless the host routes them (to record them).
+    struct Moves {
+        std::function<void(engine::Vec2)> tap;   // a short touch at a point
+        std::function<void(engine::Vec2)> aimAt; // the barrel turned toward a point
+        std::function<bool(int)> command;        // a menu command to the game screen; false when refused
+    };
+    // The moves made directly on the running game.
+    static Moves directMoves();
+    void setMoves(Moves moves) { _moves = std::move(moves); }
+
     // Called once per simulation step: dismisses the level notice, aims and shoots, watches the result.
     void step(double now);
     bool isFinished() const { return _finished; }
@@ -62,6 +75,7 @@ private:
     Skill _skill = Skill::Perfect;
     // The casual aim's own generator: the game's draws stay those of the perfect bot's game.
     std::mt19937 _aimError;
+    Moves _moves = directMoves();
     std::string _levelName;
     double _timeLimit = 1800;
     double _readySince = -1;
