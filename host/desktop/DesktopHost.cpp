@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/base/TimeStamp.h"
 
 extern char** environ;
 
@@ -23,15 +24,6 @@ namespace {
 // How long a statement waits for a store another program holds, and the shorter wait once one has failed.
 constexpr int kBusyWaitMs = 2000;
 constexpr int kShortBusyWaitMs = 100;
-
-std::string timeStamp() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-    return buf;
-}
 
 std::string makeInstallId() {
     std::random_device device;
@@ -167,7 +159,7 @@ void DesktopHost::closeDatabase() {
 }
 
 std::string DesktopHost::damagedName() const {
-    std::string base = (std::filesystem::path(_dir) / ("store-damaged-" + timeStamp())).string();
+    std::string base = (std::filesystem::path(_dir) / ("store-damaged-" + engine::fileTimeStamp())).string();
     std::string name = base + ".sqlite";
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(name, ec); ++n) {

@@ -233,7 +233,8 @@ bool SaveTransfer::read(HostInterface& host, SaveContent& out, std::string& erro
 }
 
 bool SaveTransfer::write(HostInterface& host, const SaveContent& c, std::string& error) {
-    // One batch: the store takes the whole save or, if the game stops half way, none of it.
+    host.takeWriteFailure(); // what went wrong before is not this save's
+    // One batch: the store takes the whole save or none of it (a failed write, or the game stopped half way).
     host.beginBatch();
     host.setInt("PlayCount", c.playCount);
     host.setBool("SettingMusic", c.music);
@@ -254,6 +255,13 @@ bool SaveTransfer::write(HostInterface& host, const SaveContent& c, std::string&
     // Last: the version code marks the store as holding saved data, so it lands with everything else.
     host.setInt("versionCode", c.versionCode);
     host.commitBatch();
+    if (const StoreWriteError failed = host.takeWriteFailure(); failed != StoreWriteError::None) {
+        error = std::string(failed == StoreWriteError::DiskFull      ? "the disk is full"
+                            : failed == StoreWriteError::NotWritable ? "the data folder can't be written"
+                                                                     : "the store did not take it") +
+                ", so the store kept the progress it had";
+        return false;
+    }
     UserRecord* calendar = UserRecord::instance();
     calendar->setDayAndYear(c.day, c.year);
     calendar->setContinueDay(c.continueDays);

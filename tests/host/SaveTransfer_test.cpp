@@ -146,7 +146,7 @@ TEST_F(SaveTransferTest, AStoreWithoutProgressOrWithADamagedRecordIsNotExported)
     EXPECT_NE(error.find("Quest2-5 is missing or damaged"), std::string::npos) << error;
 }
 
-TEST_F(SaveTransferTest, AStoreThatDoesNotKeepAWriteFailsTheImport) {
+TEST_F(SaveTransferTest, AStoreThatFailsOrForgetsAWriteFailsTheImport) {
     makeProgress();
     const nlohmann::json doc = exported();
     // A store that takes every write but one, as a full disk may.
@@ -162,4 +162,10 @@ TEST_F(SaveTransferTest, AStoreThatDoesNotKeepAWriteFailsTheImport) {
     ASSERT_TRUE(SaveTransfer::fromJson(doc, content, error)) << error;
     EXPECT_FALSE(SaveTransfer::write(forgetful, content, error));
     EXPECT_NE(error.find("Quest1-1"), std::string::npos) << error;
+    // A full disk: the store says so, and the import says it too.
+    MemoryHost full;
+    full.failWrites = StoreWriteError::DiskFull;
+    EXPECT_FALSE(SaveTransfer::write(full, content, error));
+    EXPECT_NE(error.find("the disk is full"), std::string::npos) << error;
+    EXPECT_TRUE(full.values.empty());
 }
