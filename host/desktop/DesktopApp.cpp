@@ -184,6 +184,9 @@ std::optional<engine::Vec2> DesktopApp::pixelToDesign(engine::Vec2 pixel, bool c
 }
 
 void DesktopApp::applyInput(const PlayerInput& in) {
+    if (_hooks.input && !_hooks.input(in)) {
+        return;
+    }
     engine::Director* d = engine::Director::getInstance();
     engine::TouchDispatcher* touches = d->getTouchDispatcher();
     GameScreen* game = GameScreen::instance();
@@ -568,6 +571,9 @@ ScriptRunner::Hooks DesktopApp::scriptHooks() {
 
 void DesktopApp::stepOnce() {
     engine::Director* d = engine::Director::getInstance();
+    if (_hooks.beforeStep) {
+        _hooks.beforeStep();
+    }
     if (_script) {
         // Script commands act before the step, at the time the step starts.
         _script->step(d->getTotalTime(), scriptHooks());

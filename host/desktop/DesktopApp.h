@@ -32,6 +32,10 @@ public:
         std::function<std::optional<bool>(const std::string&)> condition;
         // Runs once per simulation step after the game's own step (the solver bot plays through it).
         std::function<void()> afterStep;
+        // Runs before each simulation step, before a script acts (a replay puts its inputs in here).
+        std::function<void()> beforeStep;
+        // Sees every input on its way into the game; false keeps it out (a replay shuts real input out).
+        std::function<bool(const PlayerInput&)> input;
         // A non-negative value ends the run with that exit status (the bot's verdict).
         std::function<int()> exitStatus;
     };
