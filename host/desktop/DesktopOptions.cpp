@@ -69,6 +69,11 @@ std::string desktopUsage() {
            "  --check-level FILE...  review level files: warnings for what the game would ignore or\n"
            "                      mend, then the bot's figures over --seeds games (exit 1 on warnings)\n"
            "  --seeds N           games the bot plays of each checked level, default 25 (0: warnings only)\n"
+           "  --record FILE       write a replay of this run: its start, every input with its step, state\n"
+           "                      hashes and the result\n"
+           "  --replay FILE       play a replay back headless and compare its result: exit 0 the same, 4\n"
+           "                      diverged (the step is named), 2 another build or level, or cut short\n"
+           "  --replay-speed X    with --replay: play it in a window at X times the pace (0.1 to 4)\n"
            "  --export-save FILE  write the player's whole progress to FILE (JSON) and exit\n"
            "  --import-save FILE  replace the player's progress with FILE's, after checking all of it and\n"
            "                      keeping a dated copy of the old one in the data folder, and exit\n"
@@ -201,6 +206,25 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
                 return std::nullopt;
             }
             o.checkSeeds = static_cast<int>(n);
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) {
+                return std::nullopt;
+            }
+        } else if (a == "--replay") {
+            if (!value(o.replayFile)) {
+                return std::nullopt;
+            }
+        } else if (a == "--replay-speed") {
+            if (!value(v)) {
+                return std::nullopt;
+            }
+            char* end = nullptr;
+            const double speed = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(speed >= 0.1 && speed <= 4)) {
+                error = "--replay-speed wants a pace from 0.1 to 4, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.replaySpeed = speed;
         } else if (a == "--export-save") {
             if (!value(o.exportSave)) {
                 return std::nullopt;
@@ -217,6 +241,14 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
             error = "unknown option '" + a + "' (see --help)";
             return std::nullopt;
         }
+    }
+    if (!o.recordFile.empty() && !o.replayFile.empty()) {
+        error = "--record and --replay can't be used together";
+        return std::nullopt;
+    }
+    if (o.replaySpeed > 0 && o.replayFile.empty()) {
+        error = "--replay-speed goes with --replay";
+        return std::nullopt;
     }
     if (!o.exportSave.empty() && !o.importSave.empty()) {
         error = "--export-save and --import-save can't be used together";

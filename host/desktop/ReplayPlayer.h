@@ -17,6 +17,7 @@ public:
     // Reads the replay; false with `error` for a file that is not a replay this game can read.
     bool load(const std::string& path, std::string& error);
     const ReplayFile& getFile() const { return _file; }
+    const std::string& getPath() const { return _path; }
     // False with `error` when this build is not the one that recorded it.
     bool checkBuild(std::string& error) const;
     // False with `error` when the level's content is not the one recorded.

@@ -8,6 +8,7 @@
 #include "playfield/BubbleGroup.h"
 #include "playfield/GridBubble.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -48,7 +49,8 @@ ReplayResult ReplayState::result() {
     r.score = screen->getScore();
     if (GameLevelProfile* profile = screen->getProfile()) {
         r.stars = profile->scoreToRank(r.score);
-        r.shots = profile->getCurShootBubbleIdx();
+        // The player's own shots: the bonus shots fired for the bubbles left over at a win are not counted.
+        r.shots = std::max(0, profile->getCurShootBubbleIdx() - screen->getAwardShotCount());
     }
     std::string cells;
     if (BubbleGroup* grid = screen->getBubbleGroup()) {

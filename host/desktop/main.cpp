@@ -7,6 +7,7 @@
 #include "DesktopOptions.h"
 #include "GameAutomation.h"
 #include "LevelCheckCommand.h"
+#include "ReplaySession.h"
 #include "SaveTransfer.h"
 #include "app/HostBridge.h"
 #include "app/StoryProgress.h"
@@ -75,6 +76,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A replay sets the run up as it was recorded, in a data folder of its own.
+    ReplaySession replay;
+    if (!replay.prepare(options, error)) {
+        std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
+        return 2;
+    }
     std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     // Before anything in the folder is opened: a second copy must leave the first one's store alone.
     DataFolderLock::Result lockResult;
@@ -108,6 +115,14 @@ int main(int argc, char** argv) {
     engine::FileUtils::getInstance()->setAssetRoot(assetDir);
     // Reports go nowhere unless a URL was given on the command line or in a config file.
     UserRecord::setReportUrl(options.reportUrl ? *options.reportUrl : loadDesktopConfig(dataDir).reportUrl);
+    // Before the game's data loads: a recording notes the progress it starts from, a replay puts it back.
+    if (!replay.start(*host, options, error)) {
+        std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
+        HostBridge::setHost(nullptr);
+        UserRecord::resetForTesting();
+        engine::UserDefault::resetForTesting();
+        return 2;
+    }
     // The data store seeds the random generator from the clock when it is created; a fixed seed is
     // applied after that so that a run is reproducible from its first draw.
     GameData::instance();
@@ -134,12 +149,14 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         DesktopApp app(options);
-        app.setGameHooks(automation.hooks());
+        app.setGameHooks(replay.wrap(automation.hooks(), app, automation.getBot()));
         if (!app.open()) {
             status = 1;
         } else {
             status = app.run();
         }
+        // The recording's end, or the replay's verdict, while the game is still there to be read.
+        status = replay.finish(status);
         if (std::string summary = automation.getSummary(); !summary.empty()) {
             std::printf("%s\n", summary.c_str());
             std::fflush(stdout);

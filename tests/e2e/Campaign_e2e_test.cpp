@@ -1,5 +1,5 @@
-// The real executable, headless: the bot wins every quest level of the campaign with a pinned seed, and no
-// level asks for a picture or a file the game does not ship.
+// The real executable, headless: the bot wins every quest level of the campaign with a pinned seed, no level
+// asks for a picture or a file the game does not ship, and the win's replay proves the same result.
 #include "GameRun.h"
 #include "support/TestWorld.h"
 
@@ -34,21 +34,28 @@ class CampaignE2E : public ::testing::TestWithParam<CampaignRun> {};
 
 } // namespace
 
-TEST_P(CampaignE2E, TheBotWinsThePinnedSeedWithEveryAssetFound) {
+TEST_P(CampaignE2E, TheBotWinsThePinnedSeedWithEveryAssetFoundAndItsReplayProvesIt) {
     ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
     const CampaignRun& run = GetParam();
     std::string name = run.level;
     name[name.find('-')] = '_';
     const std::string dir = testsupport::makeTempDir("e2e_campaign_" + name);
 
-    GameRun r =
-        runGame(dir, std::string("--level ") + run.level + " --autoplay --seed " + std::to_string(run.seed));
+    const std::string replay = dir + "/win.replay";
+    GameRun r = runGame(dir, std::string("--level ") + run.level + " --autoplay --seed " +
+                                 std::to_string(run.seed) + " --record \"" + replay + "\"");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(std::string("result=win level=") + run.level + " "), std::string::npos) << r.out;
     EXPECT_EQ(r.err.find("Invalid spriteFrameName"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("could not be read"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("cannot load"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("has no glyph"), std::string::npos) << r.err;
+
+    // Played back without the bot: the same result line, and the replay says it agrees.
+    GameRun again = runGame(dir, "--replay \"" + replay + "\"");
+    EXPECT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_EQ(again.out, r.out);
+    EXPECT_NE(again.err.find("the same result as recorded"), std::string::npos) << again.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, CampaignE2E, ::testing::ValuesIn(kRuns),
