@@ -621,7 +621,9 @@ int DesktopApp::run() {
             }
         } else {
             Uint64 now = SDL_GetPerformanceCounter();
-            acc += static_cast<double>(now - last) / frequency;
+            // A replay in a window plays at its own pace; anything else as the clock goes.
+            acc += (_options.replaySpeed > 0 ? _options.replaySpeed : 1.0) * static_cast<double>(now - last) /
+                   frequency;
             last = now;
             if (!d->isAnimating()) {
                 acc = 0; // time in the background is not played afterwards
