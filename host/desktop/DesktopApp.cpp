@@ -148,6 +148,8 @@ bool DesktopApp::open() {
     gameShapeForFrame(frameW, frameH, _options.sizeGiven ? _options.width : 0,
                       _options.sizeGiven ? _options.height : 0, shapeW, shapeH);
     nativeRendererInit(shapeW, shapeH);
+    _gameShapeW = shapeW;
+    _gameShapeH = shapeH;
     if (shapeW != frameW || shapeH != frameH) {
         engine::Director::getInstance()->resizeFrame(
             engine::Size(static_cast<float>(frameW), static_cast<float>(frameH)));

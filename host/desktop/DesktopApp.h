@@ -57,6 +57,10 @@ public:
     // simulation steps: the one place to record inputs or to play them again.
     void applyInput(const PlayerInput& in);
 
+    // The portrait shape the game laid itself out for when it started (a replay starts the same way).
+    int getGameShapeWidth() const { return _gameShapeW; }
+    int getGameShapeHeight() const { return _gameShapeH; }
+
     // Frames drawn and presented so far (a frame equal to the one on screen is not drawn again).
     std::uint64_t getPresentedFrames() const { return _presented; }
 
@@ -103,6 +107,7 @@ private:
     float _aim = 0;
     GameScreen* _aimedScreen = nullptr;
 
+    int _gameShapeW = 0, _gameShapeH = 0;
     std::string _dataDir;
     WindowGeometry _windowed;
     Uint64 _saveWindowAt = 0; // SDL ticks when the moved or resized window is written; 0 none pending

@@ -13,20 +13,20 @@ ReplayRecorder::~ReplayRecorder() {
     }
 }
 
-bool ReplayRecorder::open(const std::string& path, const ReplayHeader& header, std::string& error) {
+bool ReplayRecorder::open(const std::string& path, std::string& error) {
     _file = std::fopen(path.c_str(), "wb");
     if (!_file) {
         error = "--record: cannot write " + path + " (" + std::strerror(errno) + ")";
         return false;
     }
     _path = path;
-    _every = header.hashEvery > 0 ? header.hashEvery : ReplayFile::kHashEvery;
-    write(ReplayFile::headerLine(header));
-    if (_failed) {
-        error = "--record: cannot write " + path;
-        return false;
-    }
     return true;
+}
+
+void ReplayRecorder::start(const ReplayHeader& header) {
+    _every = header.hashEvery > 0 ? header.hashEvery : ReplayFile::kHashEvery;
+    _started = true;
+    write(ReplayFile::headerLine(header));
 }
 
 void ReplayRecorder::write(const std::string& line) {

@@ -14,9 +14,12 @@ public:
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
-    // Creates the file and writes how the game starts; false with `error` when it can't be written.
-    bool open(const std::string& path, const ReplayHeader& header, std::string& error);
+    // Creates the file; false with `error` when it can't be written.
+    bool open(const std::string& path, std::string& error);
     bool isOpen() const { return _file != nullptr; }
+    // How the game started: the first line, written before anything else.
+    void start(const ReplayHeader& header);
+    bool isStarted() const { return _started; }
     // An input that reached the game, stamped with the steps completed then.
     void input(const ReplayEvent& event);
     // Called after every simulation step with the steps completed: a state hash every hashEvery steps.
@@ -31,4 +34,5 @@ private:
     std::string _path;
     int _every = ReplayFile::kHashEvery;
     bool _failed = false;
+    bool _started = false;
 };

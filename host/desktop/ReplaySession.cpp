@@ -172,15 +172,13 @@ bool ReplaySession::prepare(DesktopOptions& o, std::string& error) {
 
 bool ReplaySession::start(HostInterface& host, const DesktopOptions& o, std::string& error) {
     if (_recording) {
-        ReplayHeader h;
+        ReplayHeader& h = _header;
         h.build = ReplayFile::buildVersion();
         h.level = o.level;
         std::error_code ec;
         h.levelFile = o.levelFile.empty() ? "" : std::filesystem::absolute(o.levelFile, ec).string();
         h.levelHash = levelHash(o);
         h.seed = o.seed.value_or(0);
-        h.width = o.width;
-        h.height = o.height;
         h.hashEvery = ReplayFile::kHashEvery;
         const std::tm today = UserRecord::instance()->getTm();
         h.day = today.tm_yday;
@@ -191,7 +189,7 @@ bool ReplaySession::start(HostInterface& host, const DesktopOptions& o, std::str
         // A first start has no progress yet: the replay then starts fresh too.
         h.save = SaveTransfer::read(host, progress, none) ? SaveTransfer::toJson(progress)
                                                           : nlohmann::ordered_json();
-        return _recorder.open(_recordPath, h, error);
+        return _recorder.open(_recordPath, error);
     }
     if (!_replaying) {
         return true;
@@ -221,6 +219,14 @@ bool ReplaySession::start(HostInterface& host, const DesktopOptions& o, std::str
     return true;
 }
 
+void ReplaySession::begin() {
+    if (_recording && !_recorder.isStarted() && _app) {
+        _header.width = _app->getGameShapeWidth();
+        _header.height = _app->getGameShapeHeight();
+        _recorder.start(_header);
+    }
+}
+
 void ReplaySession::apply(const ReplayEvent& e, DesktopApp& app) {
     static const SolverBot::Moves direct = SolverBot::directMoves();
     if (e.kind == "aimAt") {
@@ -238,6 +244,7 @@ DesktopApp::GameHooks ReplaySession::wrap(DesktopApp::GameHooks h, DesktopApp& a
     _app = &app;
     if (_recording) {
         h.input = [this](const PlayerInput& in) {
+            begin();
             _recorder.input(toEvent(in));
             return true;
         };
@@ -255,10 +262,12 @@ DesktopApp::GameHooks ReplaySession::wrap(DesktopApp::GameHooks h, DesktopApp& a
                 app.applyInput(in);
             };
             moves.aimAt = [this, direct](engine::Vec2 p) {
+                begin();
                 _recorder.input({stepNow(), "aimAt", 0, p.x, p.y, 0, 0});
                 direct.aimAt(p);
             };
             moves.command = [this, direct](int command) {
+                begin();
                 _recorder.input({stepNow(), "command", 0, 0, 0, 0, command});
                 return direct.command(command);
             };
@@ -267,6 +276,7 @@ DesktopApp::GameHooks ReplaySession::wrap(DesktopApp::GameHooks h, DesktopApp& a
         auto after = h.afterStep;
         // The state hash is taken right after the step, before the bot's moves of that step.
         h.afterStep = [this, after] {
+            begin();
             _recorder.afterStep(stepNow());
             if (after) {
                 after();
@@ -290,6 +300,7 @@ DesktopApp::GameHooks ReplaySession::wrap(DesktopApp::GameHooks h, DesktopApp& a
 
 int ReplaySession::finish(int status) {
     if (_recording) {
+        begin();
         _recorder.finish(stepNow());
         return status;
     }

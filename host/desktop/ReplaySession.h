@@ -41,11 +41,14 @@ public:
 
 private:
     void apply(const ReplayEvent& event, DesktopApp& app);
+    // The recording's first line, once the game has laid itself out (its shape is part of it).
+    void begin();
 
     bool _recording = false;
     bool _replaying = false;
     std::string _recordPath;
     ReplayRecorder _recorder;
+    ReplayHeader _header;
     ReplayPlayer _player;
     int _verdict = -1;
     bool _injecting = false; // a replayed input on its way in

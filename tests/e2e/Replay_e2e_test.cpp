@@ -66,10 +66,10 @@ constexpr long kHashEvery = 30;
 
 } // namespace
 
-TEST(ReplayE2E, AHandPlayedGameReplaysToItsResultAndAMovedTouchIsCaughtAtItsStep) {
+TEST(ReplayE2E, AGamePlayedByFingerAndKeysReplaysToItsResultAndAMovedTouchIsCaughtAtItsStep) {
     ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
     const std::string dir = testsupport::makeTempDir("e2e_replay_hand");
-    // Past the level notice and the first lesson's two panels, then two aimed shots by finger.
+    // Past the level notice and the first lesson's two panels, then a shot aimed by finger and one by keys.
     std::ofstream(dir + "/play.txt")
         << "until popup=109 10\nwait 2.2\ntap 240 400\nuntil status=play 10\nwait 1.5\n"
            "tap 240 496\nwait 0.3\ntap 240 496\nwait 0.5\nuntil shot=ready 20\n"
@@ -84,10 +84,11 @@ TEST(ReplayE2E, AHandPlayedGameReplaysToItsResultAndAMovedTouchIsCaughtAtItsStep
     GameRun same = runGame(other, "--replay \"" + dir + "/hand.replay\"");
     EXPECT_EQ(same.status, 0) << same.out << same.err;
     EXPECT_NE(same.out.find("result=unfinished level=1-1 score="), std::string::npos) << same.out;
+    EXPECT_NE(same.out.find(" shots=2 "), std::string::npos) << same.out;
     EXPECT_FALSE(fs::exists(other + "/data"));
 
     std::vector<std::string> lines = linesOf(readFile(dir + "/hand.replay"));
-    // A finger's place a few frames before the second shot leaves (the release point itself is not aimed by).
+    // A finger's place a few frames before the first shot leaves (the release point itself is not aimed by).
     const long step = moveInput(lines, "touchMoved", -3, 60.0f);
     ASSERT_GT(step, 0);
     writeLines(dir + "/moved.replay", lines);
