@@ -281,6 +281,14 @@ int runLevelCheck(const DesktopOptions& options) {
         if (options.checkSeeds <= 0) {
             continue;
         }
+        engine::RefPtr<GameLevelProfile> profile = GameLevelProfile::createWithContent(text);
+        if (!profile || profile->getGroupCount() == 0) {
+            // The game refuses such a level, so there is nothing for the bot to play.
+            std::printf("%s: no bot games: the game does not play a level without a bubble group\n",
+                        file.c_str());
+            std::fflush(stdout);
+            continue;
+        }
         std::string failure;
         const std::string level = fs::absolute(fs::path(file), ec).string();
         std::vector<BotGame> games = playSeeds(options, level, failure);

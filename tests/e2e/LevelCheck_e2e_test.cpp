@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,14 @@ TEST(LevelCheckE2E, AFaultyLevelFailsAndTheBotReportsItsGames) {
     GameRun r = runGame(dir, "--check-level \"" + faulty + "\" --seeds 0");
     EXPECT_EQ(r.status, 1) << r.out << r.err;
     EXPECT_NE(r.out.find(faulty + ":9: warning: unknown key 'Colour='"), std::string::npos) << r.out;
+
+    // A level the game refuses to play gets its warning and no bot games.
+    std::ofstream(dir + "/empty.txt") << "ScoreScale=1|2|3\nShootBubbleCount=3\n";
+    GameRun empty = runGame(dir, "--check-level \"" + dir + "/empty.txt\" --seeds 2");
+    EXPECT_EQ(empty.status, 1) << empty.out;
+    EXPECT_NE(empty.out.find("empty.txt:1: warning: level defines no bubble group"), std::string::npos)
+        << empty.out;
+    EXPECT_NE(empty.out.find("empty.txt: no bot games"), std::string::npos) << empty.out;
 
     GameRun missing = runGame(dir, "--check-level \"" + dir + "/none.txt\" --seeds 0");
     EXPECT_EQ(missing.status, 2) << missing.out;

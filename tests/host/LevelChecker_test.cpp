@@ -125,6 +125,9 @@ TEST(LevelChecker, ACleanLevelHasNoWarningAndEachAddedSlipIsCaught) {
         // More sections than TotalGroup= made room for: the game's reader says so itself.
         {"GroupID=2\nGroupRow=1\nGroupCol=11\nGroupBubbles=\n1 1 1 1 1 1 1 1 1 1 1\n", 1, "no free slot"},
         {"GroupID=2\nGroupRow=1\n", 1, "without GroupBubbles="},
+        // The game's own reader says this one, on the row where it found them.
+        {"GroupID=2\nGroupRow=1\nGroupCol=11\nGroupBubbles=\n999 1 1 1 1 1 1 1 1 1 1\n", 5,
+         "random cells (999) in a group of random mode 0"},
         {"GroupID=2\nGroupRow=1\nGroupCol=11\nGroupAlign=false\r\nGroupBubbles=\n1 1 1 1 1 1 1 1 1 1 1\n", 4,
          "neither true nor false"},
         {"GuideID=2\nGuideCondition=3\nGuideConditionParam=2\nGuideResumeAction=1\nGuideContent=1\n0|a|0,0|"
