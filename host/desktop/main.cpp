@@ -37,7 +37,8 @@
 
 namespace {
 // Exit status of a run that ended with progress it could not save.
-constexpr int kExitProgressNotSaved = 4;
+// (4 is a replay that diverged or a bot game that never ended: a script can tell them apart.)
+constexpr int kExitProgressNotSaved = 5;
 } // namespace
 
 int main(int argc, char** argv) {
