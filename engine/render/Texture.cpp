@@ -1,7 +1,9 @@
-// Texture — PNG decoding up front, lazy upload, and a registry of live textures for context loss.
+// Texture — the PNG header read at load, decoding at first draw, and a registry of live textures for
+// context loss.
 #include "engine/render/Texture.h"
 
 #include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
 
 #include <SDL.h>
 
@@ -18,19 +20,26 @@ std::vector<Texture*>& registry() {
     return *all;
 }
 
-// The pixel format the renderer blits fastest, when it is a plain 32-bit one with alpha.
+long g_decodes = 0;
+
+// The 32-bit format with alpha that the renderer draws from without converting: BGRA bytes (ARGB8888 on
+// a little-endian machine) when it has it, which is what the software renderer's frame is made of, else
+// RGBA bytes, which SDL converts itself where a renderer lacks them.
 Uint32 preferredFormat(SDL_Renderer* r) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0) {
         for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-            Uint32 f = info.texture_formats[i];
-            if (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_ABGR8888 ||
-                f == SDL_PIXELFORMAT_RGBA8888 || f == SDL_PIXELFORMAT_BGRA8888) {
-                return f;
+            if (info.texture_formats[i] == SDL_PIXELFORMAT_BGRA32) {
+                return SDL_PIXELFORMAT_BGRA32;
             }
         }
     }
     return SDL_PIXELFORMAT_RGBA32;
+}
+
+bool isSoftware(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 } // namespace
 
@@ -65,12 +74,20 @@ RefPtr<Texture> Texture::createWithImage(Image image) {
 }
 
 bool Texture::initWithFile(const std::string& fullPath) {
-    Image img;
-    if (!img.initWithPngFile(fullPath)) {
+    int w = 0, h = 0;
+    if (!FileUtils::getInstance()->isFileExist(fullPath)) {
+        ELOG_ERROR("Texture: cannot read %s", fullPath.c_str());
+        return false;
+    }
+    if (!Image::readPngFileSize(fullPath, w, h)) {
+        ELOG_ERROR("Texture: %s is not a readable PNG", fullPath.c_str());
         return false;
     }
     _path = fullPath;
-    return initWithImage(std::move(img));
+    _width = w;
+    _height = h;
+    registry().push_back(this);
+    return true;
 }
 
 bool Texture::initWithImage(Image image) {
@@ -106,31 +123,83 @@ SDL_Texture* Texture::getSDLTexture(SDL_Renderer* renderer) {
     return _sdl;
 }
 
+long Texture::getDecodeCount() {
+    return g_decodes;
+}
+
 bool Texture::upload(SDL_Renderer* renderer) {
-    if (_pending.isEmpty()) {
-        if (_path.empty() || !_pending.initWithPngFile(_path)) {
-            ELOG_ERROR("Texture: cannot reload %s", _path.c_str());
-            return false;
-        }
-        if (_pending.getWidth() != _width || _pending.getHeight() != _height) {
-            // The file changed under us; frames measured on the old size would sample garbage.
-            ELOG_ERROR("Texture: %s changed size since it was loaded", _path.c_str());
-            _pending = Image();
-            return false;
-        }
-    }
     Uint32 format = preferredFormat(renderer);
+    SDL_Texture* tex =
+        _path.empty() ? uploadPending(renderer, format) : uploadFile(renderer, format, isSoftware(renderer));
+    if (!tex) {
+        return false;
+    }
+    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    _sdl = tex;
+    _owner = renderer;
+    return true;
+}
+
+SDL_Texture* Texture::uploadFile(SDL_Renderer* renderer, std::uint32_t format, bool software) {
+    bool read = false;
+    std::vector<unsigned char> data = FileUtils::getInstance()->getFileData(_path, &read);
+    int w = 0, h = 0;
+    if (!read || !Image::readPngSize(data.data(), data.size(), w, h)) {
+        ELOG_ERROR("Texture: cannot read %s", _path.c_str());
+        return nullptr;
+    }
+    if (w != _width || h != _height) {
+        // The file changed under us; frames measured on the old size would sample garbage.
+        ELOG_ERROR("Texture: %s changed size since it was loaded", _path.c_str());
+        return nullptr;
+    }
+    const PixelOrder order = format == SDL_PIXELFORMAT_BGRA32 ? PixelOrder::BGRA : PixelOrder::RGBA;
+    // The software renderer's textures are plain memory: the PNG is decoded into it directly. Other
+    // renderers take the pixels from one buffer that goes as soon as they have them.
+    SDL_Texture* tex = SDL_CreateTexture(
+        renderer, format, software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!tex) {
+        ELOG_ERROR("Texture: cannot create a %dx%d texture: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    ++g_decodes;
+    bool ok = false;
+    if (software) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
+            ok = Image::decodePngInto(data.data(), data.size(), order, static_cast<std::uint8_t*>(pixels),
+                                      pitch, w, h);
+            SDL_UnlockTexture(tex);
+        }
+    } else {
+        PixelBuffer pixels(static_cast<std::size_t>(w) * h * 4);
+        ok = Image::decodePngInto(data.data(), data.size(), order, pixels.data(), w * 4, w, h) &&
+             SDL_UpdateTexture(tex, nullptr, pixels.data(), w * 4) == 0;
+    }
+    if (!ok) {
+        ELOG_ERROR("Texture: %s is damaged and cannot be shown", _path.c_str());
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    return tex;
+}
+
+SDL_Texture* Texture::uploadPending(SDL_Renderer* renderer, std::uint32_t format) {
+    if (_pending.isEmpty()) {
+        return nullptr;
+    }
     SDL_Texture* tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, _width, _height);
     if (!tex) {
         ELOG_ERROR("Texture: cannot create a %dx%d texture: %s", _width, _height, SDL_GetError());
-        return false;
+        return nullptr;
     }
     int pitch = _width * 4;
     bool ok;
     if (format == SDL_PIXELFORMAT_RGBA32) {
         ok = SDL_UpdateTexture(tex, nullptr, _pending.pixels().data(), pitch) == 0;
     } else {
-        std::vector<std::uint8_t> converted(_pending.pixels().size());
+        PixelBuffer converted(_pending.pixels().size());
         ok = SDL_ConvertPixels(_width, _height, SDL_PIXELFORMAT_RGBA32, _pending.pixels().data(), pitch,
                                format, converted.data(), pitch) == 0 &&
              SDL_UpdateTexture(tex, nullptr, converted.data(), pitch) == 0;
@@ -138,15 +207,9 @@ bool Texture::upload(SDL_Renderer* renderer) {
     if (!ok) {
         ELOG_ERROR("Texture: cannot upload pixels: %s", SDL_GetError());
         SDL_DestroyTexture(tex);
-        return false;
+        return nullptr;
     }
-    SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
-    _sdl = tex;
-    _owner = renderer;
-    if (!_path.empty()) {
-        _pending = Image(); // the file can give them again
-    }
-    return true;
+    return tex;
 }
 
 void Texture::releaseDeviceTexture() {

@@ -1,4 +1,8 @@
 // Texture — a picture the renderer can draw: pixel size, blend mode, and its SDL copy made on demand.
+//
+// A texture read from a file knows only its size until something draws it: the PNG is decoded at the
+// first draw, straight into the SDL texture's memory (or into one buffer handed over and freed), and no
+// copy of the pixels stays behind. A run that never draws (headless, no screenshots) decodes nothing.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -26,7 +30,8 @@ public:
     static void setDefaultPixelFormat(PixelFormat f);
     static PixelFormat getDefaultPixelFormat();
 
-    // Decodes the PNG at a full path; empty on a missing or damaged file (logged).
+    // A texture of the PNG at a full path, read up to its size; empty when the file is missing or does not
+    // start like a PNG (logged). The pixels are decoded when it is first drawn.
     static RefPtr<Texture> createWithFile(const std::string& fullPath);
     // Wraps pixels made in memory; they are kept so the texture can be rebuilt after a context loss.
     static RefPtr<Texture> createWithImage(Image image);
@@ -40,8 +45,14 @@ public:
     // The full path the texture was read from ("" for pictures made in memory).
     const std::string& getPath() const { return _path; }
 
-    // The SDL copy for this renderer, made at first use; null when the pixels cannot be had again.
+    // The SDL copy for this renderer, made at first use (decoding the file); null when the pixels cannot be
+    // had, which is logged once.
     SDL_Texture* getSDLTexture(SDL_Renderer* renderer);
+    // Whether the SDL copy exists, i.e. the pixels were decoded and uploaded.
+    bool isUploaded() const { return _sdl != nullptr; }
+    // PNG files decoded by textures since the process started: tests and benchmarks check that nothing
+    // is decoded before it is drawn.
+    static long getDecodeCount();
     // Forgets the SDL copy; the next draw makes a new one (from the file when there is one).
     void releaseDeviceTexture();
     // Forgets the SDL copies of every live texture made for `renderer` (all when null): called before a
@@ -57,11 +68,14 @@ public:
 
 private:
     bool upload(SDL_Renderer* renderer);
+    SDL_Texture* uploadFile(SDL_Renderer* renderer, std::uint32_t format, bool software);
+    SDL_Texture* uploadPending(SDL_Renderer* renderer, std::uint32_t format);
 
     std::string _path;
     int _width = 0, _height = 0;
     BlendMode _blend = BlendMode::Alpha;
-    // CPU pixels waiting for upload; kept for memory pictures, dropped after upload for files.
+    // The pixels of a picture made in memory, kept to rebuild it after a context loss; empty for files,
+    // which can always give them again.
     Image _pending;
     SDL_Texture* _sdl = nullptr;
     SDL_Renderer* _owner = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/Quad.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 #include "support/TestWorld.h"
@@ -64,6 +65,16 @@ inline void fill(engine::Image& img, int x0, int y0, int w, int h, engine::Color
             p[3] = c.a;
         }
     }
+}
+
+// An upright square quad of the whole texture, its bottom-left corner at `origin` (world units).
+inline engine::Quad squareQuad(engine::Vec2 origin, float size) {
+    engine::Quad q;
+    q.bl = origin;
+    q.br = origin + engine::Vec2(size, 0);
+    q.tl = origin + engine::Vec2(0, size);
+    q.tr = origin + engine::Vec2(size, size);
+    return q;
 }
 
 inline void writeText(const std::string& path, const std::string& text) {

@@ -44,14 +44,6 @@ protected:
         }
         return pixels[static_cast<std::size_t>(y) * w + x];
     }
-    Quad unitQuad(Vec2 origin, float size) {
-        Quad q;
-        q.bl = origin;
-        q.br = origin + Vec2(size, 0);
-        q.tl = origin + Vec2(0, size);
-        q.tr = origin + Vec2(size, size);
-        return q;
-    }
 
     std::unique_ptr<Renderer> renderer;
     RefPtr<Texture> quads, red, green;
@@ -159,7 +151,7 @@ TEST_F(RendererTest, ConsecutiveQuadsOfOneTextureAndBlendGoOutAsOneCall) {
     for (const Case& c : cases) {
         renderer->beginFrame(Color4B{0, 0, 0, 255});
         for (int k : c.sequence) {
-            Quad q = unitQuad({10, 10}, 5);
+            Quad q = squareQuad({10, 10}, 5);
             if (k == 0) {
                 renderer->drawQuad(red, q);
             } else if (k == 1) {
@@ -205,7 +197,7 @@ TEST_F(RendererTest, ViewTransformMapsDesignUnitsToPixelsWithYUp) {
     EXPECT_FLOAT_EQ(back.y, 5);
 
     renderer->beginFrame(Color4B{0, 0, 0, 255});
-    renderer->drawQuad(red, unitQuad({10, 5}, 10)); // pixels x 0..20, y 160..180
+    renderer->drawQuad(red, squareQuad({10, 5}, 10)); // pixels x 0..20, y 160..180
     renderer->endFrame();
     pixels = renderer->readPixels(w, h);
     EXPECT_EQ(testsupport::red(pixels[170 * 200 + 10]), 255);
@@ -214,7 +206,7 @@ TEST_F(RendererTest, ViewTransformMapsDesignUnitsToPixelsWithYUp) {
 
 TEST_F(RendererTest, ScreenshotWritesTheFramePixelsAndReportsFailure) {
     renderer->beginFrame(Color4B{0, 0, 0, 255});
-    renderer->drawQuad(green, unitQuad({0, 0}, 50));
+    renderer->drawQuad(green, squareQuad({0, 0}, 50));
     renderer->endFrame();
     std::string dir = testsupport::makeTempDir("renderer_shot");
     ASSERT_TRUE(renderer->saveScreenshot(dir + "/shot.png"));
@@ -247,8 +239,8 @@ TEST_F(RendererTest, TexturesSurviveTheLossOfTheirDeviceCopies) {
     ASSERT_TRUE(fromFile);
     for (int round = 0; round < 2; ++round) {
         renderer->beginFrame(Color4B{0, 0, 0, 255});
-        renderer->drawQuad(fromFile, unitQuad({0, 0}, 20));
-        renderer->drawQuad(red, unitQuad({100, 0}, 20));
+        renderer->drawQuad(fromFile, squareQuad({0, 0}, 20));
+        renderer->drawQuad(red, squareQuad({100, 0}, 20));
         renderer->endFrame();
         pixels = renderer->readPixels(w, h);
         EXPECT_TRUE(near(at({10, 10}), kGreen)) << round;
