@@ -1,5 +1,6 @@
 // AudioEngine — SDL_mixer's music stream for the background track and its channels for effects; decoded
-// sounds are cached by asset name until unloaded or the engine ends.
+// sounds are cached by asset name until unloaded or the engine ends. On SDL's dummy driver (headless
+// runs, tests) nobody hears anything, so nothing is decoded or mixed: a silent mixer keeps the same state.
 #include "engine/platform/AudioEngine.h"
 
 #include "engine/base/Log.h"
@@ -7,7 +8,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+
+#include <array>
+#include <cstring>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -21,12 +27,43 @@ std::unique_ptr<AudioEngine>& instanceSlot() {
     return instance;
 }
 
+// The mixer's state without the sound: which track plays or is paused, which channel holds which looping
+// effect. A one-shot effect is over as soon as it starts, so its channel is free again at once; a track
+// never ends by itself.
+struct SilentMixer {
+    struct Channel {
+        std::string path;
+        bool paused = false;
+    };
+    std::unordered_set<std::string> found; // sound names whose file exists
+    bool musicPlaying = false, musicPaused = false;
+    std::array<std::optional<Channel>, kEffectChannels> channels;
+
+    // Effect id of the first channel not held by a looping effect, 0 when every one is.
+    unsigned int play(const std::string& path, bool loop) {
+        for (std::size_t ch = 0; ch < channels.size(); ++ch) {
+            if (!channels[ch]) {
+                if (loop) {
+                    channels[ch] = Channel{path};
+                }
+                return static_cast<unsigned int>(ch) + 1;
+            }
+        }
+        return 0;
+    }
+    std::optional<Channel>* channel(unsigned int id) {
+        return id == 0 || id > channels.size() ? nullptr : &channels[id - 1];
+    }
+};
+
 } // namespace
 
 struct AudioEngine::Impl {
     bool sdlAudio = false;
     bool open = false;
     bool mixInit = false;
+    bool silent = false;
+    SilentMixer quiet;
     std::unordered_map<std::string, Mix_Music*> music;
     std::unordered_map<std::string, Mix_Chunk*> chunks;
 
@@ -36,6 +73,13 @@ struct AudioEngine::Impl {
             return;
         }
         sdlAudio = true;
+        if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::strcmp(driver, "dummy") == 0) {
+            // The dummy driver would mix at real-time pace on a thread of its own for nobody.
+            silent = open = true;
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdlAudio = false;
+            return;
+        }
         // Missing decoders only limit which files load; WAV always works.
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
         mixInit = true;
@@ -54,6 +98,11 @@ struct AudioEngine::Impl {
     }
 
     void shutdown() {
+        if (silent) {
+            quiet = SilentMixer();
+            silent = open = false;
+            return;
+        }
         if (open) {
             Mix_HaltMusic();
             Mix_HaltChannel(-1);
@@ -89,8 +138,25 @@ struct AudioEngine::Impl {
         return full;
     }
 
+    // Whether a sound the silent mixer is asked for exists, logged as the real loaders would when not.
+    bool silentFind(const std::string& path, const char* kind) {
+        if (quiet.found.count(path) != 0) {
+            return true;
+        }
+        std::string full = resolve(path);
+        if (full.empty()) {
+            return false;
+        }
+        if (!FileUtils::getInstance()->isFileExist(full)) {
+            ELOG_ERROR("AudioEngine: cannot load %s %s: no such file", kind, full.c_str());
+            return false;
+        }
+        quiet.found.insert(path);
+        return true;
+    }
+
     Mix_Music* musicFor(const std::string& path) {
-        if (!open) {
+        if (!open || silent) {
             return nullptr;
         }
         if (auto it = music.find(path); it != music.end()) {
@@ -110,7 +176,7 @@ struct AudioEngine::Impl {
     }
 
     Mix_Chunk* chunkFor(const std::string& path) {
-        if (!open) {
+        if (!open || silent) {
             return nullptr;
         }
         if (auto it = chunks.find(path); it != chunks.end()) {
@@ -169,11 +235,25 @@ bool AudioEngine::isDeviceOpen() const {
     return _impl->open;
 }
 
+bool AudioEngine::isSilent() const {
+    return _impl->silent;
+}
+
 void AudioEngine::preloadBackgroundMusic(const std::string& path) {
+    if (_impl->silent) {
+        _impl->silentFind(path, "music");
+        return;
+    }
     _impl->musicFor(path);
 }
 
 void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
+    if (_impl->silent) {
+        SilentMixer& q = _impl->quiet;
+        q.musicPlaying = _impl->silentFind(path, "music");
+        q.musicPaused = false;
+        return;
+    }
     if (!_impl->open) {
         return;
     }
@@ -190,33 +270,49 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
 }
 
 void AudioEngine::stopBackgroundMusic() {
-    if (_impl->open) {
+    if (_impl->silent) {
+        _impl->quiet.musicPlaying = _impl->quiet.musicPaused = false;
+    } else if (_impl->open) {
         Mix_HaltMusic();
     }
 }
 
 void AudioEngine::pauseBackgroundMusic() {
-    if (_impl->open) {
+    if (_impl->silent) {
+        _impl->quiet.musicPaused = _impl->quiet.musicPlaying;
+    } else if (_impl->open) {
         Mix_PauseMusic();
     }
 }
 
 void AudioEngine::resumeBackgroundMusic() {
-    if (_impl->open) {
+    if (_impl->silent) {
+        _impl->quiet.musicPaused = false;
+    } else if (_impl->open) {
         Mix_ResumeMusic();
     }
 }
 
 bool AudioEngine::isBackgroundMusicPlaying() {
+    if (_impl->silent) {
+        return _impl->quiet.musicPlaying && !_impl->quiet.musicPaused;
+    }
     // Mix_PlayingMusic stays true while paused, so the pause flag is asked as well.
     return _impl->open && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
 }
 
 void AudioEngine::preloadEffect(const std::string& path) {
+    if (_impl->silent) {
+        _impl->silentFind(path, "effect");
+        return;
+    }
     _impl->chunkFor(path);
 }
 
 unsigned int AudioEngine::playEffect(const std::string& path, bool loop) {
+    if (_impl->silent) {
+        return _impl->silentFind(path, "effect") ? _impl->quiet.play(path, loop) : 0;
+    }
     Mix_Chunk* c = _impl->chunkFor(path);
     if (!c) {
         return 0;
@@ -230,43 +326,90 @@ unsigned int AudioEngine::playEffect(const std::string& path, bool loop) {
     return static_cast<unsigned int>(channel) + 1;
 }
 
+bool AudioEngine::isEffectPlaying(unsigned int id) {
+    if (_impl->silent) {
+        auto* ch = _impl->quiet.channel(id);
+        return ch && ch->has_value();
+    }
+    int ch = _impl->channelOf(id);
+    return ch >= 0 && Mix_Playing(ch) != 0;
+}
+
+bool AudioEngine::isEffectPaused(unsigned int id) {
+    if (_impl->silent) {
+        auto* ch = _impl->quiet.channel(id);
+        return ch && ch->has_value() && (*ch)->paused;
+    }
+    int ch = _impl->channelOf(id);
+    return ch >= 0 && Mix_Playing(ch) != 0 && Mix_Paused(ch) != 0;
+}
+
 void AudioEngine::stopEffect(unsigned int id) {
-    if (int ch = _impl->channelOf(id); ch >= 0) {
+    if (_impl->silent) {
+        if (auto* ch = _impl->quiet.channel(id)) {
+            ch->reset();
+        }
+    } else if (int ch = _impl->channelOf(id); ch >= 0) {
         Mix_HaltChannel(ch);
     }
 }
 
 void AudioEngine::pauseEffect(unsigned int id) {
-    if (int ch = _impl->channelOf(id); ch >= 0) {
-        Mix_Pause(ch);
-    }
+    setEffectPaused(id, true);
 }
 
 void AudioEngine::resumeEffect(unsigned int id) {
-    if (int ch = _impl->channelOf(id); ch >= 0) {
-        Mix_Resume(ch);
+    setEffectPaused(id, false);
+}
+
+void AudioEngine::setEffectPaused(unsigned int id, bool paused) {
+    if (_impl->silent) {
+        if (auto* ch = _impl->quiet.channel(id); ch && ch->has_value()) {
+            (*ch)->paused = paused;
+        }
+    } else if (int ch = _impl->channelOf(id); ch >= 0) {
+        paused ? Mix_Pause(ch) : Mix_Resume(ch);
     }
 }
 
 void AudioEngine::pauseAllEffects() {
-    if (_impl->open) {
-        Mix_Pause(-1);
-    }
+    setAllEffectsPaused(true);
 }
 
 void AudioEngine::resumeAllEffects() {
-    if (_impl->open) {
-        Mix_Resume(-1);
+    setAllEffectsPaused(false);
+}
+
+void AudioEngine::setAllEffectsPaused(bool paused) {
+    if (_impl->silent) {
+        for (auto& ch : _impl->quiet.channels) {
+            if (ch) {
+                ch->paused = paused;
+            }
+        }
+    } else if (_impl->open) {
+        paused ? Mix_Pause(-1) : Mix_Resume(-1);
     }
 }
 
 void AudioEngine::stopAllEffects() {
-    if (_impl->open) {
+    if (_impl->silent) {
+        _impl->quiet.channels = {};
+    } else if (_impl->open) {
         Mix_HaltChannel(-1);
     }
 }
 
 void AudioEngine::unloadEffect(const std::string& path) {
+    if (_impl->silent) {
+        for (auto& ch : _impl->quiet.channels) {
+            if (ch && ch->path == path) {
+                ch.reset();
+            }
+        }
+        _impl->quiet.found.erase(path);
+        return;
+    }
     auto it = _impl->chunks.find(path);
     if (it == _impl->chunks.end()) {
         return;

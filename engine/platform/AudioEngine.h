@@ -1,4 +1,5 @@
-// AudioEngine — background music and sound effects over SDL_mixer; silent but working without a device.
+// AudioEngine — background music and sound effects over SDL_mixer; silent but working without a device,
+// and on SDL's dummy driver silent without decoding or mixing anything.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,9 @@ public:
     void preloadEffect(const std::string& path);
     // Returns the effect id (channel + 1), 0 when nothing could play.
     unsigned int playEffect(const std::string& path, bool loop = false);
+    // Whether the effect's channel still holds it (paused counts as playing), and whether it is paused.
+    bool isEffectPlaying(unsigned int id);
+    bool isEffectPaused(unsigned int id);
     void stopEffect(unsigned int id);
     void pauseEffect(unsigned int id);
     void resumeEffect(unsigned int id);
@@ -34,11 +38,15 @@ public:
 
     // Whether a real device (or the dummy driver) is open; sounds are still accepted when not.
     bool isDeviceOpen() const;
+    // True on SDL's dummy driver: sounds are looked up and their state kept, but none is decoded or mixed.
+    bool isSilent() const;
 
     ~AudioEngine();
 
 private:
     AudioEngine();
+    void setEffectPaused(unsigned int id, bool paused);
+    void setAllEffectsPaused(bool paused);
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };

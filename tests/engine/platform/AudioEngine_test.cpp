@@ -1,4 +1,5 @@
-// AudioEngine tests on SDL's dummy audio driver, with tiny WAV files written by the test itself.
+// AudioEngine tests with tiny WAV files written by the test itself: the SDL_mixer path on SDL's disk
+// driver (it mixes for real into /dev/null), and the silent mixer that the dummy driver gets.
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/resources/FileUtils.h"
@@ -48,6 +49,9 @@ void writeWav(const fs::path& path, double seconds, double hz) {
 
 class AudioEngineTest : public ::testing::Test {
 protected:
+    // The driver the engine opens: SDL's disk driver mixes like a sound card would, with no card needed.
+    virtual const char* driver() const { return "disk"; }
+
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         root = fs::path(FIZZLARK_BINARY_DIR) / "test-tmp" / "audio" /
@@ -63,14 +67,17 @@ protected:
                 logged.push_back(line);
             }
         });
-        // Always the dummy driver, so a run outside CTest neither needs nor uses a sound card.
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // Never a sound card, so a run outside CTest neither needs nor uses one.
+        setenv("SDL_AUDIODRIVER", driver(), 1);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
         AudioEngine::end();
         audio = AudioEngine::getInstance();
-        ASSERT_TRUE(audio->isDeviceOpen()) << "the dummy driver should open";
+        ASSERT_TRUE(audio->isDeviceOpen()) << "the " << driver() << " driver should open";
+        ASSERT_EQ(audio->isSilent(), std::string(driver()) == "dummy");
     }
     void TearDown() override {
         AudioEngine::end();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::FileUtils::getInstance()->setAssetRoot(savedRoot);
         engine::log::removeSink(sink);
         std::error_code ignored;
@@ -130,7 +137,8 @@ TEST_F(AudioEngineTest, EffectIdsAreChannelPlusOneAndUnloadStopsTheSoundFirst) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
-TEST_F(AudioEngineTest, MusicIsNotPlayingWhilePausedAndANewTrackReplacesTheOld) {
+// The music states a player can reach, the same whether the mixer is real or silent.
+void checkMusicStates(AudioEngine* audio) {
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     audio->preloadBackgroundMusic("music/theme.wav");
     audio->playBackgroundMusic("music/theme.wav", true);
@@ -153,6 +161,10 @@ TEST_F(AudioEngineTest, MusicIsNotPlayingWhilePausedAndANewTrackReplacesTheOld) 
     EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     audio->playBackgroundMusic("music/theme.wav", true); // stopped data stays loaded
     EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+}
+
+TEST_F(AudioEngineTest, MusicIsNotPlayingWhilePausedAndANewTrackReplacesTheOld) {
+    checkMusicStates(audio);
     EXPECT_TRUE(logged.empty()) << logged.front();
 }
 
@@ -177,6 +189,53 @@ TEST_F(AudioEngineTest, MissingOrBadSoundsReturnNothingAndAreLogged) {
         audio->playBackgroundMusic(c.name, true);
         EXPECT_FALSE(audio->isBackgroundMusicPlaying());
     }
+}
+
+class SilentAudioEngineTest : public AudioEngineTest {
+protected:
+    const char* driver() const override { return "dummy"; }
+};
+
+TEST_F(SilentAudioEngineTest, NothingIsDecodedOrMixedButTheStateIsKept) {
+    checkMusicStates(audio);
+    int frequency = 0;
+    EXPECT_EQ(Mix_QuerySpec(&frequency, nullptr, nullptr), 0) << "the mixer was never opened";
+
+    // Looping effects hold their channel until stopped; a one-shot one is over at once.
+    audio->preloadEffect("music/pop.wav");
+    unsigned int a = audio->playEffect("music/pop.wav", true);
+    unsigned int b = audio->playEffect("music/pop.wav", true);
+    EXPECT_EQ(a, 1u);
+    EXPECT_EQ(b, 2u);
+    EXPECT_EQ(audio->playEffect("music/pop.wav"), 3u);
+    EXPECT_EQ(audio->playEffect("music/pop.wav"), 3u);
+    EXPECT_TRUE(audio->isEffectPlaying(a));
+    EXPECT_FALSE(audio->isEffectPlaying(3));
+    audio->pauseAllEffects();
+    EXPECT_TRUE(audio->isEffectPaused(a) && audio->isEffectPaused(b));
+    audio->resumeEffect(a);
+    EXPECT_FALSE(audio->isEffectPaused(a));
+    EXPECT_TRUE(audio->isEffectPaused(b));
+    audio->stopEffect(a);
+    EXPECT_FALSE(audio->isEffectPlaying(a));
+    EXPECT_EQ(audio->playEffect("music/pop.wav", true), a) << "a stopped channel is free again";
+    audio->unloadEffect("music/pop.wav");
+    EXPECT_FALSE(audio->isEffectPlaying(a) || audio->isEffectPlaying(b)) << "unloading stops the sound";
+    for (unsigned int bad : {0u, 999u}) {
+        audio->stopEffect(bad);
+        audio->pauseEffect(bad);
+        EXPECT_FALSE(audio->isEffectPlaying(bad));
+    }
+    EXPECT_TRUE(logged.empty()) << logged.front();
+
+    // A missing file is still refused and logged, as the real mixer would.
+    EXPECT_EQ(audio->playEffect("music/missing.mp3"), 0u);
+    EXPECT_TRUE(loggedContaining("cannot load effect"));
+    audio->playBackgroundMusic("music/missing.mp3", true);
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+    EXPECT_TRUE(loggedContaining("cannot load music"));
+    EXPECT_EQ(audio->playEffect("../outside.wav"), 0u);
+    EXPECT_TRUE(loggedContaining("refused sound name"));
 }
 
 TEST_F(AudioEngineTest, WithNoDeviceEveryCallIsAQuietNoOp) {
