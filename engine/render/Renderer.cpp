@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -19,8 +20,20 @@ float clamp01(float v) {
 }
 
 SDL_BlendMode toSDL(BlendMode b) {
-    return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    switch (b) {
+    case BlendMode::Additive:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::Opaque:
+        return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha:
+        break;
+    }
+    return SDL_BLENDMODE_BLEND;
 }
+
+// How far back a quad looks for a batch of its own: far enough for the few atlases of a screen, short
+// enough that a frame of many small batches stays cheap to gather.
+constexpr std::size_t kBatchLookBack = 16;
 } // namespace
 
 std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
@@ -96,12 +109,11 @@ bool Renderer::initCommon() {
     _premultipliedOver = SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    _vertices.reserve(6 * 1024);
     return true;
 }
 
 Renderer::~Renderer() {
-    _batchTexture.reset();
+    _batches.clear();
     if (_renderer) {
         Texture::releaseAllDeviceTextures(_renderer);
     }
@@ -137,8 +149,10 @@ void Renderer::setLetterbox(const Rect& picture, Color4B frameColor) {
 }
 
 void Renderer::beginFrame(Color4B clear) {
-    _vertices.clear();
-    _batchTexture.reset();
+    for (std::size_t i = 0; i < _batchCount; ++i) {
+        _batches[i].texture.reset();
+    }
+    _batchCount = 0;
     _drawCalls = 0;
     if (_window) {
         int w = 0, h = 0;
@@ -153,9 +167,13 @@ void Renderer::beginFrame(Color4B clear) {
                        static_cast<int>(_picture.size.width), static_cast<int>(_picture.size.height)};
     const bool boxed =
         pic.w > 0 && pic.h > 0 && (pic.x > 0 || pic.y > 0 || pic.w < _frameW || pic.h < _frameH);
+    // The picture's own clear waits for the first flush: a frame that starts with an opaque picture over
+    // all of it does not need one.
+    _clearPending = true;
+    _clearBoxed = boxed;
+    _clearRect = boxed ? pic : SDL_Rect{0, 0, _frameW, _frameH};
+    _clearColor = clear;
     if (!boxed) {
-        SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
-        SDL_RenderClear(_renderer);
         return;
     }
     // A clear ignores the clip rectangle: the whole frame takes the letterbox colour, then the picture
@@ -164,9 +182,6 @@ void Renderer::beginFrame(Color4B clear) {
     SDL_SetRenderDrawColor(_renderer, _frameColor.r, _frameColor.g, _frameColor.b, 255);
     SDL_RenderClear(_renderer);
     SDL_RenderSetClipRect(_renderer, &pic);
-    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(_renderer, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderFillRect(_renderer, &pic);
 }
 
 void Renderer::endFrame() {
@@ -202,13 +217,7 @@ void Renderer::drawQuad(Texture* texture, const Quad& quad, BlendMode blend) {
         signQuad(texture, quad, blend);
         return;
     }
-    if (_batchSolid || _batchTexture.get() != texture || _batchBlend != blend) {
-        flush();
-        _batchTexture = texture;
-        _batchSolid = false;
-        _batchBlend = blend;
-    }
-    pushVertices(quad);
+    queue(texture, blend, quad);
 }
 
 void Renderer::drawSolidQuad(const std::array<Vec2, 4>& corners, Color4B color) {
@@ -218,56 +227,133 @@ void Renderer::drawSolidQuad(const std::array<Vec2, 4>& corners, Color4B color) 
     q.tl = corners[2];
     q.tr = corners[3];
     q.color = color;
+    const BlendMode blend = color.a == 255 ? BlendMode::Opaque : BlendMode::Alpha;
     if (_signing) {
-        signQuad(nullptr, q, BlendMode::Alpha);
+        signQuad(nullptr, q, blend);
         return;
     }
-    if (!_batchSolid || _batchBlend != BlendMode::Alpha) {
-        flush();
-        _batchTexture.reset();
-        _batchSolid = true;
-        _batchBlend = BlendMode::Alpha;
-    }
-    pushVertices(q);
+    queue(nullptr, blend, q);
 }
 
-void Renderer::pushVertices(const Quad& q) {
+Renderer::Batch* Renderer::batchFor(Texture* texture, BlendMode blend, const Box& box) {
+    std::size_t looked = 0;
+    for (std::size_t i = _batchCount; i-- > 0 && looked < kBatchLookBack; ++looked) {
+        Batch& b = _batches[i];
+        if (b.texture.get() == texture && b.blend == blend) {
+            return &b;
+        }
+        // Drawn after that batch and under this quad: the quad must come after it, in a batch of its own.
+        if (b.bounds.intersects(box)) {
+            for (const Box& other : b.boxes) {
+                if (other.intersects(box)) {
+                    return nullptr;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+void Renderer::queue(Texture* texture, BlendMode blend, const Quad& q) {
     SDL_Color c = toSDL(q.color);
+    const Vec2 px[4] = {designToPixel(q.bl), designToPixel(q.br), designToPixel(q.tl), designToPixel(q.tr)};
+    // A pixel of margin: a filtered edge may touch the pixel next to its corner.
+    Box box{px[0].x, px[0].y, px[0].x, px[0].y};
+    for (const Vec2& p : px) {
+        box.x0 = std::min(box.x0, p.x);
+        box.y0 = std::min(box.y0, p.y);
+        box.x1 = std::max(box.x1, p.x);
+        box.y1 = std::max(box.y1, p.y);
+    }
+    box = Box{box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1};
+
+    Batch* batch = batchFor(texture, blend, box);
+    if (!batch) {
+        if (_batchCount == _batches.size()) {
+            _batches.emplace_back();
+        }
+        batch = &_batches[_batchCount++];
+        batch->texture = texture;
+        batch->blend = blend;
+        batch->vertices.clear();
+        batch->boxes.clear();
+        batch->bounds = box;
+        batch->coversFrame = false;
+    }
+    batch->bounds = Box{std::min(batch->bounds.x0, box.x0), std::min(batch->bounds.y0, box.y0),
+                        std::max(batch->bounds.x1, box.x1), std::max(batch->bounds.y1, box.y1)};
+    batch->boxes.push_back(box);
+    if (blend == BlendMode::Opaque && !batch->coversFrame) {
+        // Upright, and over every pixel of the picture: nothing under it can show.
+        const float eps = 0.01f;
+        bool upright = std::fabs(px[0].y - px[1].y) < eps && std::fabs(px[2].y - px[3].y) < eps &&
+                       std::fabs(px[0].x - px[2].x) < eps && std::fabs(px[1].x - px[3].x) < eps;
+        float x0 = std::min(px[0].x, px[1].x), x1 = std::max(px[0].x, px[1].x);
+        float y0 = std::min(px[0].y, px[2].y), y1 = std::max(px[0].y, px[2].y);
+        batch->coversFrame = upright && x0 <= static_cast<float>(_clearRect.x) &&
+                             y0 <= static_cast<float>(_clearRect.y) &&
+                             x1 >= static_cast<float>(_clearRect.x + _clearRect.w) &&
+                             y1 >= static_cast<float>(_clearRect.y + _clearRect.h);
+    }
     auto vertex = [&](Vec2 p, Vec2 uv) {
-        Vec2 px = designToPixel(p);
-        _vertices.push_back(SDL_Vertex{{px.x, px.y}, c, {clamp01(uv.x), clamp01(uv.y)}});
+        batch->vertices.push_back(SDL_Vertex{{p.x, p.y}, c, {clamp01(uv.x), clamp01(uv.y)}});
     };
     // Two triangles with no shared indices: the software renderer's rectangle shortcut (which drops UVs
     // and leaves seams) only triggers on indexed pairs.
-    vertex(q.bl, q.uvBl);
-    vertex(q.br, q.uvBr);
-    vertex(q.tl, q.uvTl);
-    vertex(q.br, q.uvBr);
-    vertex(q.tr, q.uvTr);
-    vertex(q.tl, q.uvTl);
+    vertex(px[0], q.uvBl);
+    vertex(px[1], q.uvBr);
+    vertex(px[2], q.uvTl);
+    vertex(px[1], q.uvBr);
+    vertex(px[3], q.uvTr);
+    vertex(px[2], q.uvTl);
+}
+
+void Renderer::clearIfNeeded(SDL_Texture* firstTexture) {
+    if (!_clearPending) {
+        return;
+    }
+    _clearPending = false;
+    const Batch* first = _batchCount > 0 ? &_batches[0] : nullptr;
+    if (first && first->coversFrame && (firstTexture || !first->texture)) {
+        return;
+    }
+    SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    if (_clearBoxed) {
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_RenderFillRect(_renderer, &_clearRect);
+    } else {
+        SDL_RenderClear(_renderer);
+    }
 }
 
 void Renderer::flush() {
-    if (_vertices.empty()) {
-        return;
-    }
-    SDL_Texture* tex = nullptr;
-    if (_batchSolid) {
-        SDL_SetRenderDrawBlendMode(_renderer, toSDL(_batchBlend));
-    } else {
-        tex = _batchTexture ? _batchTexture->getSDLTexture(_renderer) : nullptr;
-        if (!tex) {
-            _vertices.clear();
-            return;
+    for (std::size_t i = 0; i < _batchCount; ++i) {
+        Batch& b = _batches[i];
+        SDL_Texture* tex = nullptr;
+        if (b.texture) {
+            tex = b.texture->getSDLTexture(_renderer);
+            if (tex) {
+                SDL_SetTextureBlendMode(tex, toSDL(b.blend));
+            }
+        } else {
+            SDL_SetRenderDrawBlendMode(_renderer, toSDL(b.blend));
         }
-        SDL_SetTextureBlendMode(tex, toSDL(_batchBlend));
+        if (i == 0) {
+            clearIfNeeded(tex);
+        }
+        if (b.texture && !tex) {
+            b.texture.reset();
+            continue;
+        }
+        if (SDL_RenderGeometry(_renderer, tex, b.vertices.data(), static_cast<int>(b.vertices.size()),
+                               nullptr, 0) != 0) {
+            ELOG_ERROR("Renderer: drawing failed: %s", SDL_GetError());
+        }
+        ++_drawCalls;
+        b.texture.reset();
     }
-    if (SDL_RenderGeometry(_renderer, tex, _vertices.data(), static_cast<int>(_vertices.size()), nullptr,
-                           0) != 0) {
-        ELOG_ERROR("Renderer: drawing failed: %s", SDL_GetError());
-    }
-    ++_drawCalls;
-    _vertices.clear();
+    _batchCount = 0;
+    clearIfNeeded(nullptr);
 }
 
 void Renderer::beginSignature() {

@@ -1,4 +1,9 @@
-// Renderer — draws the scene's quads through SDL_Renderer, batching runs of one texture into one call.
+// Renderer — draws the scene's quads through SDL_Renderer, batching quads of one texture into one call.
+//
+// Quads are gathered for the whole frame and sent at its end (or before a change of target or a read of
+// the pixels). A quad joins the latest batch of its texture and blend mode when nothing drawn since that
+// batch overlaps it, so pictures of two atlases that interleave in the scene but do not touch on screen
+// still cost one call per atlas; where they overlap, the scene's order is kept.
 #pragma once
 
 #include "engine/base/Color.h"
@@ -51,23 +56,22 @@ public:
     void setLetterbox(const Rect& picture, Color4B frameColor);
 
     // Starts a frame: clears to the colour (the picture; the frame round it to the letterbox colour) and
-    // resets the draw-call count.
+    // resets the draw-call count. The picture's clear is skipped when the frame's first picture is opaque
+    // and covers all of it.
     void beginFrame(Color4B clear);
     // Ends a frame: flushes and, for a window, presents. Read pixels of a window before this.
     void endFrame();
 
-    // Queues a quad of a texture (its own blend mode); consecutive quads of one texture and blend mode go
-    // out as one SDL_RenderGeometry call. A null texture draws nothing.
+    // Queues a quad of a texture (its own blend mode) into a batch, as the header says. A null texture
+    // draws nothing.
     void drawQuad(Texture* texture, const Quad& quad);
     void drawQuad(Texture* texture, const Quad& quad, BlendMode blend);
-    // A plain colour quad; corners bl, br, tl, tr in world design units.
+    // A plain colour quad; corners bl, br, tl, tr in world design units. An opaque colour needs no blending.
     void drawSolidQuad(const std::array<Vec2, 4>& corners, Color4B color);
-    // Sends the queued quads now.
+    // Sends the queued batches now, in order.
     void flush();
     // SDL_RenderGeometry calls of the last finished frame.
     int getDrawCallCount() const { return _lastDrawCalls; }
-    // Calls made so far in the frame being drawn.
-    int getPendingDrawCallCount() const { return _drawCalls; }
 
     // A walk of the scene that only looks: between these two calls quads are not drawn but feed a hash of
     // everything the frame would show (textures, corners, texture coordinates, colours, blend modes, fades,
@@ -89,9 +93,26 @@ public:
     void requestScreenshot(const std::string& pngPath, std::function<void(bool)> done = {});
 
 private:
+    // An axis-aligned box in pixels, for the overlap test of the batcher.
+    struct Box {
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool intersects(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    // Quads of one texture (none for plain colour) and blend mode, sent as one call.
+    struct Batch {
+        RefPtr<Texture> texture; // held so it cannot go away before the flush
+        BlendMode blend = BlendMode::Alpha;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<Box> boxes; // one per quad
+        Box bounds;
+        bool coversFrame = false; // it holds an upright opaque quad over the whole picture
+    };
+
     Renderer() = default;
     bool initCommon();
-    void pushVertices(const Quad& q);
+    void queue(Texture* texture, BlendMode blend, const Quad& q);
+    Batch* batchFor(Texture* texture, BlendMode blend, const Box& box);
+    void clearIfNeeded(SDL_Texture* firstTexture);
     void sign(const void* data, std::size_t bytes);
     void signQuad(const void* texture, const Quad& q, BlendMode blend);
     SDL_Texture* fadeTarget();
@@ -104,11 +125,15 @@ private:
     Rect _picture;
     Color4B _frameColor{0, 0, 0, 255};
 
-    // The batch being gathered: its texture (held so it cannot go away before the flush) and blend mode.
-    RefPtr<Texture> _batchTexture;
-    bool _batchSolid = false;
-    BlendMode _batchBlend = BlendMode::Alpha;
-    std::vector<SDL_Vertex> _vertices;
+    // The batches of the frame being gathered; the first _batchCount are in use, the rest keep their
+    // memory for the next frames.
+    std::vector<Batch> _batches;
+    std::size_t _batchCount = 0;
+    // The clear of the picture waits for the first batch, which may cover it: where it lies, in what colour.
+    bool _clearPending = false;
+    bool _clearBoxed = false;
+    SDL_Rect _clearRect{0, 0, 0, 0};
+    Color4B _clearColor;
     int _drawCalls = 0, _lastDrawCalls = 0;
 
     SDL_Texture* _fadeTarget = nullptr;

@@ -17,8 +17,10 @@ struct SDL_Texture;
 namespace engine {
 
 // How a texture's pixels combine with what is already drawn. Pixels are straight (not premultiplied)
-// alpha everywhere in the engine: Alpha is the usual "over", Additive adds the colour weighted by alpha.
-enum class BlendMode { Alpha, Additive };
+// alpha everywhere in the engine: Alpha is the usual "over", Additive adds the colour weighted by alpha,
+// Opaque writes the pixels as they are (for pictures with no transparent pixel: a background needs no
+// blending, which saves reading the frame under it).
+enum class BlendMode { Alpha, Additive, Opaque };
 
 // Pixel formats a game may ask textures to be kept in.
 enum class PixelFormat { RGBA8888, RGBA4444 };

@@ -109,6 +109,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         if (!frame) {
             continue;
         }
+        frame->setOpaque(f.getBool("opaque"));
         _frames[name] = frame;
         entry.frames.emplace_back(name, frame);
     }

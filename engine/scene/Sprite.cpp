@@ -118,7 +118,13 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         _frame->getRectInPixels().size.height <= 0) {
         return;
     }
-    renderer.drawQuad(_frame->getTexture(), getLocalQuad().transformed(nodeToWorld));
+    Texture* texture = _frame->getTexture();
+    // An opaque picture at full opacity covers what is under it whatever the blending: skip the blend.
+    BlendMode blend = texture->getBlendMode();
+    if (blend == BlendMode::Alpha && _opacity == 255 && _frame->isOpaque()) {
+        blend = BlendMode::Opaque;
+    }
+    renderer.drawQuad(texture, getLocalQuad().transformed(nodeToWorld), blend);
 }
 
 } // namespace engine

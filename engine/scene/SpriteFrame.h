@@ -23,6 +23,10 @@ public:
     Vec2 getOffsetInPixels() const { return _offset; }
     Size getOriginalSizeInPixels() const { return _originalSize; }
     float getPixelScale() const { return _scale; }
+    // Every pixel of the rectangle is fully opaque (the atlas says so): shown at full opacity it needs
+    // no blending.
+    bool isOpaque() const { return _opaque; }
+    void setOpaque(bool opaque) { _opaque = opaque; }
     // The same in design units.
     Rect getRect() const;
     Vec2 getOffset() const { return _offset / _scale; }
@@ -38,6 +42,7 @@ private:
     Vec2 _offset;
     Size _originalSize;
     float _scale = 1;
+    bool _opaque = false;
 };
 
 } // namespace engine

@@ -167,6 +167,71 @@ TEST_F(RendererTest, ConsecutiveQuadsOfOneTextureAndBlendGoOutAsOneCall) {
     }
 }
 
+TEST_F(RendererTest, AtlasesThatDoNotOverlapOnScreenShareCallsAndOverlapsKeepTheirOrder) {
+    struct Draw {
+        int texture; // 0 red, 1 green, 2 green opaque
+        Vec2 at;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Draw> draws;
+        int calls;
+        Vec2 probe;
+        Color4B seen;
+    };
+    const std::vector<Case> cases = {
+        {"interleaved far apart",
+         {{0, {10, 10}}, {1, {60, 10}}, {0, {110, 10}}, {1, {160, 10}}},
+         2,
+         {115, 15},
+         kRed},
+        {"each over the last", {{0, {10, 10}}, {1, {12, 12}}, {0, {14, 14}}}, 3, {16, 16}, kRed},
+        {"a later red clear of the green joins the first",
+         {{0, {10, 10}}, {1, {15, 15}}, {0, {110, 10}}},
+         2,
+         {17, 17},
+         kGreen},
+        {"blend modes do not mix", {{1, {10, 10}}, {2, {60, 10}}, {1, {110, 10}}}, 2, {65, 15}, kGreen},
+    };
+    for (const Case& c : cases) {
+        renderer->beginFrame(Color4B{0, 0, 0, 255});
+        for (const Draw& d : c.draws) {
+            Quad q = squareQuad(d.at, 10);
+            if (d.texture == 0) {
+                renderer->drawQuad(red, q);
+            } else {
+                renderer->drawQuad(green, q, d.texture == 2 ? BlendMode::Opaque : BlendMode::Alpha);
+            }
+        }
+        renderer->endFrame();
+        pixels = renderer->readPixels(w, h);
+        EXPECT_EQ(renderer->getDrawCallCount(), c.calls) << c.name;
+        EXPECT_TRUE(near(at(c.probe), c.seen)) << c.name;
+    }
+}
+
+TEST_F(RendererTest, AFrameCoveredByAnOpaquePictureIsStillClearedWhenThePictureCannotBeShown) {
+    std::string dir = testsupport::makeTempDir("renderer_cover");
+    ASSERT_TRUE(solid(4, 4, kGreen).savePng(dir + "/g.png"));
+    RefPtr<Texture> cover = Texture::createWithFile(dir + "/g.png");
+    ASSERT_TRUE(cover);
+    for (bool broken : {false, true}) {
+        if (broken) {
+            writeText(dir + "/g.png", "gone");
+            Texture::releaseAllDeviceTextures();
+        }
+        // Something red left in the frame from before, then a frame with only the cover.
+        renderer->beginFrame(Color4B{255, 0, 0, 255});
+        renderer->endFrame();
+        LogCapture log;
+        renderer->beginFrame(Color4B{0, 0, 255, 255});
+        renderer->drawQuad(cover, squareQuad({-5, -5}, 210), BlendMode::Opaque);
+        renderer->endFrame();
+        pixels = renderer->readPixels(w, h);
+        EXPECT_TRUE(near(at({100, 100}), broken ? kBlue : kGreen)) << (broken ? "broken" : "shown");
+    }
+}
+
 TEST_F(RendererTest, CrossFadeLaysTheIncomingSubtreeOverWithItsOpacity) {
     RefPtr<Node> incoming = Node::create();
     RefPtr<Sprite> s = Sprite::createWithTexture(red);
