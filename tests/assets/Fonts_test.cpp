@@ -181,7 +181,8 @@ TEST(Fonts, EveryFontIsBakedAndWellFormed) {
 
 TEST(Fonts, EveryShownCharacterHasAGlyphInEveryTextFont) {
     const std::set<std::string> asciiOnly = asciiOnlyFonts();
-    EXPECT_EQ(asciiOnly, (std::set<std::string>{"font_ui_digit", "font_digit_medium_white"}));
+    EXPECT_EQ(asciiOnly, (std::set<std::string>{"font_ui_digit", "font_digit_medium_white",
+                                                "font_medium_yellow", "font_medium_black"}));
     const std::map<char32_t, std::string> shown = shownCharacters();
     for (const char* name : kFonts) {
         SCOPED_TRACE(name);
@@ -196,6 +197,29 @@ TEST(Fonts, EveryShownCharacterHasAGlyphInEveryTextFont) {
             EXPECT_TRUE(f.chars.count(c)) << "no glyph for \"" << utf8 << "\" used in " << where;
         }
     }
+}
+
+TEST(Fonts, PagesAreSizedToTheirGlyphsAndTheGameScreensNumbersShareOne) {
+    // Glyph area (with its gaps) of each page picture, over every font drawn on it.
+    std::map<std::string, long long> inked;
+    std::map<std::string, long long> area;
+    std::map<std::string, std::string> pageOf;
+    for (const char* name : kFonts) {
+        const Font f = loadFont(fs::path(FIZZLARK_ASSET_DIR) / (std::string(name) + ".fnt"));
+        ASSERT_FALSE(f.pageFiles.empty()) << name;
+        pageOf[name] = f.pageFiles[0];
+        for (const auto& file : f.pageFiles)
+            area[file] = static_cast<long long>(f.scaleW) * f.scaleH;
+        for (const auto& [id, g] : f.chars)
+            inked[f.pageFiles[g.page]] += static_cast<long long>(g.width + 2) * (g.height + 2);
+    }
+    for (const auto& [file, a] : area) {
+        SCOPED_TRACE(file);
+        EXPECT_GT(static_cast<double>(inked[file]) / static_cast<double>(a), 0.7)
+            << "a page much larger than its glyphs";
+    }
+    for (const char* name : {"font_medium_yellow", "font_medium_black", "font_digit_medium_white"})
+        EXPECT_EQ(pageOf[name], pageOf["font_ui_digit"]) << name;
 }
 
 TEST(Fonts, ScannerFindsOnlyStringLiterals) {

@@ -32,11 +32,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bump when the baking itself changes, so old outputs are never taken for current ones.
-constexpr const char* kBakerVersion = "bake_fonts 3";
+constexpr const char* kBakerVersion = "bake_fonts 4";
 // Pixels per design unit of every page.
 constexpr int kDensity = 2;
 // Empty pixels kept between glyphs so that filtered sampling never bleeds a neighbour in.
 constexpr int kGap = 2;
+// The widest and tallest page: every texture size a renderer of the game's hosts takes.
+constexpr int kMaxPage = 2048;
 
 struct Rgba {
     float r = 0, g = 0, b = 0, a = 0;
@@ -54,6 +56,10 @@ struct FontStyle {
     Rgba shadowColor{0, 0, 0, 0.5f};
     float spacing = 0; // extra advance in design units
     float lineSpacing = 1.25f;
+    std::string page; // fonts naming one page set share its pictures; "" is a page set of its own
+
+    // The base name of the page pictures (BASE_0.png, BASE_1.png...).
+    const std::string& pageBase() const { return page.empty() ? name : page; }
 };
 
 struct Recipe {
@@ -144,6 +150,8 @@ bool parseRecipe(const std::string& text, Recipe& recipe) {
                 style.spacing = std::strtof(value.c_str(), nullptr);
             else if (key == "line")
                 style.lineSpacing = std::strtof(value.c_str(), nullptr);
+            else if (key == "page")
+                style.page = value, ok = value.rfind("font_", 0) == 0 && value.find('/') == std::string::npos;
             else
                 ok = false;
             if (!ok) {
@@ -323,47 +331,57 @@ bool writePng(const fs::path& path, int w, int h, const std::vector<unsigned cha
     return std::fclose(f) == 0;
 }
 
-int nextPow2(int v) {
-    int p = 64;
-    while (p < v)
-        p *= 2;
-    return p;
-}
+// One set of page pictures and the glyphs of every font drawn on it.
+struct PageSet {
+    std::string base;
+    int width = 0, height = 0, pages = 0;
+};
 
-// Shelf-packs the glyphs, tallest first, onto pages of one square size (a short single page is trimmed).
-void packGlyphs(std::vector<BakedGlyph>& glyphs, int& pageW, int& pageH, int& pages) {
-    std::vector<BakedGlyph*> order;
+// Shelf-packs glyphs, tallest first, onto pages sized to them: about square for the area they cover, at
+// most kMaxPage a side, the height trimmed to the last shelf when one page holds them all.
+void packGlyphs(std::vector<BakedGlyph*> order, PageSet& set) {
     long long area = 0;
-    for (BakedGlyph& g : glyphs) {
-        order.push_back(&g);
-        area += static_cast<long long>(g.width + kGap) * (g.height + kGap);
+    int widest = 0;
+    for (const BakedGlyph* g : order) {
+        area += static_cast<long long>(g->width + kGap) * (g->height + kGap);
+        widest = std::max(widest, g->width + 2 * kGap);
     }
     std::stable_sort(order.begin(), order.end(), [](const BakedGlyph* a, const BakedGlyph* b) {
         return a->height != b->height ? a->height > b->height : a->id < b->id;
     });
-    pageW = area <= 1024LL * 1024 * 3 / 4 ? 1024 : 2048;
+    // A little over the square root leaves room for the ragged ends of the shelves.
+    int width = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area) * 1.08)));
+    width = std::clamp((width + 15) / 16 * 16, std::max(16, widest), kMaxPage);
     int page = 0, x = kGap, y = kGap, shelf = 0;
     for (BakedGlyph* g : order) {
         if (g->width == 0 || g->height == 0) {
             g->page = 0, g->x = 0, g->y = 0;
             continue;
         }
-        if (x + g->width + kGap > pageW) {
+        if (x + g->width + kGap > width) {
             x = kGap, y += shelf + kGap, shelf = 0;
         }
-        if (y + g->height + kGap > pageW) {
+        if (y + g->height + kGap > kMaxPage) {
             ++page, x = kGap, y = kGap, shelf = 0;
         }
         g->page = page, g->x = x, g->y = y;
         x += g->width + kGap;
         shelf = std::max(shelf, g->height);
     }
-    pages = page + 1;
-    pageH = pages == 1 ? std::min(pageW, nextPow2(y + shelf + kGap)) : pageW;
+    set.width = width;
+    set.pages = page + 1;
+    set.height = set.pages == 1 ? y + shelf + kGap : kMaxPage;
 }
 
-bool bakeFont(const FontStyle& style, const std::string& facePath, int faceIndex,
-              const std::vector<char32_t>& glyphSet, const fs::path& outDir, std::string& error) {
+// One font's glyphs drawn in its style, before they have a place on a page.
+struct BakedFont {
+    const FontStyle* style = nullptr;
+    FontMetrics metrics;
+    std::vector<BakedGlyph> glyphs;
+};
+
+bool renderFont(const FontStyle& style, const std::string& facePath, int faceIndex,
+                const std::vector<char32_t>& glyphSet, BakedFont& out, std::string& error) {
     FT_Library lib = nullptr;
     if (FT_Init_FreeType(&lib) != 0) {
         error = "FreeType init failed";
@@ -375,7 +393,7 @@ bool bakeFont(const FontStyle& style, const std::string& facePath, int faceIndex
         error = "cannot open face " + facePath;
         return false;
     }
-    FontMetrics m;
+    FontMetrics& m = out.metrics;
     m.px = static_cast<int>(std::lround(style.size * kDensity));
     m.outlinePx = static_cast<int>(std::lround(style.outline * kDensity));
     m.lineHeight = static_cast<int>(std::lround(m.px * style.lineSpacing)) + m.outlinePx;
@@ -387,13 +405,13 @@ bool bakeFont(const FontStyle& style, const std::string& facePath, int faceIndex
         FT_Stroker_Set(stroker, static_cast<FT_Fixed>(style.outline * kDensity * 64),
                        FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
     }
-    std::vector<BakedGlyph> glyphs;
+    out.style = &style;
     for (char32_t cp : glyphSet) {
         if (style.asciiOnly && cp > 0x7E)
             continue;
         BakedGlyph g;
         if (bakeGlyph(face, stroker, style, m, cp, g))
-            glyphs.push_back(std::move(g));
+            out.glyphs.push_back(std::move(g));
         else
             std::fprintf(stderr, "bake_fonts: %s has no glyph for U+%04X\n", style.name.c_str(),
                          static_cast<unsigned>(cp));
@@ -402,39 +420,53 @@ bool bakeFont(const FontStyle& style, const std::string& facePath, int faceIndex
         FT_Stroker_Done(stroker);
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
+    return true;
+}
 
-    int pageW = 0, pageH = 0, pages = 0;
-    packGlyphs(glyphs, pageW, pageH, pages);
+bool writePages(const PageSet& set, const std::vector<const BakedGlyph*>& glyphs, const fs::path& outDir,
+                std::string& error) {
     std::vector<std::vector<unsigned char>> pixels(
-        pages, std::vector<unsigned char>(static_cast<size_t>(pageW) * pageH * 4, 0));
-    for (const BakedGlyph& g : glyphs) {
-        for (int r = 0; r < g.height; ++r) {
-            std::copy_n(&g.rgba[static_cast<size_t>(r) * g.width * 4], g.width * 4,
-                        &pixels[g.page][(static_cast<size_t>(g.y + r) * pageW + g.x) * 4]);
+        set.pages, std::vector<unsigned char>(static_cast<size_t>(set.width) * set.height * 4, 0));
+    for (const BakedGlyph* g : glyphs) {
+        for (int r = 0; r < g->height; ++r) {
+            std::copy_n(&g->rgba[static_cast<size_t>(r) * g->width * 4], g->width * 4,
+                        &pixels[g->page][(static_cast<size_t>(g->y + r) * set.width + g->x) * 4]);
         }
     }
-    std::ostringstream fnt;
-    fnt << "info face=\"Noto Sans CJK SC\" size=" << m.px << " bold=" << (style.bold ? 1 : 0)
-        << " italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=" << kGap
-        << "," << kGap << " outline=" << m.outlinePx << "\n";
-    fnt << "common lineHeight=" << m.lineHeight << " base=" << m.base << " scaleW=" << pageW
-        << " scaleH=" << pageH << " pages=" << pages
-        << " packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0 scale=" << kDensity << "\n";
-    for (int p = 0; p < pages; ++p) {
-        const std::string file = style.name + "_" + std::to_string(p) + ".png";
-        fnt << "page id=" << p << " file=\"" << file << "\"\n";
-        if (!writePng(outDir / file, pageW, pageH, pixels[p])) {
+    for (int p = 0; p < set.pages; ++p) {
+        const std::string file = set.base + "_" + std::to_string(p) + ".png";
+        if (!writePng(outDir / file, set.width, set.height, pixels[p])) {
             error = "cannot write " + file;
             return false;
         }
     }
-    // A font that lost pages must not leave old ones behind.
-    for (int p = pages; p < pages + 8; ++p)
-        fs::remove(outDir / (style.name + "_" + std::to_string(p) + ".png"));
-    fnt << "chars count=" << glyphs.size() << "\n";
-    std::sort(glyphs.begin(), glyphs.end(),
+    // A page set that lost pages must not leave old ones behind.
+    for (int p = set.pages; p < set.pages + 8; ++p)
+        fs::remove(outDir / (set.base + "_" + std::to_string(p) + ".png"));
+    return true;
+}
+
+bool writeFnt(BakedFont& font, const PageSet& set, const fs::path& outDir, std::string& error) {
+    const FontStyle& style = *font.style;
+    const FontMetrics& m = font.metrics;
+    std::ostringstream fnt;
+    fnt << "info face=\"Noto Sans CJK SC\" size=" << m.px << " bold=" << (style.bold ? 1 : 0)
+        << " italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=" << kGap
+        << "," << kGap << " outline=" << m.outlinePx << "\n";
+    fnt << "common lineHeight=" << m.lineHeight << " base=" << m.base << " scaleW=" << set.width
+        << " scaleH=" << set.height << " pages=" << set.pages
+        << " packed=0 alphaChnl=0 redChnl=0 greenChnl=0 blueChnl=0 scale=" << kDensity << "\n";
+    for (int p = 0; p < set.pages; ++p)
+        fnt << "page id=" << p << " file=\"" << set.base << "_" << p << ".png\"\n";
+    if (set.base != style.name) {
+        // Pages of its own from before it shared a page set.
+        for (int p = 0; p < 8; ++p)
+            fs::remove(outDir / (style.name + "_" + std::to_string(p) + ".png"));
+    }
+    fnt << "chars count=" << font.glyphs.size() << "\n";
+    std::sort(font.glyphs.begin(), font.glyphs.end(),
               [](const BakedGlyph& a, const BakedGlyph& b) { return a.id < b.id; });
-    for (const BakedGlyph& g : glyphs) {
+    for (const BakedGlyph& g : font.glyphs) {
         fnt << "char id=" << static_cast<unsigned>(g.id) << " x=" << g.x << " y=" << g.y
             << " width=" << g.width << " height=" << g.height << " xoffset=" << g.xoffset
             << " yoffset=" << g.yoffset << " xadvance=" << g.xadvance << " page=" << g.page << " chnl=15\n";
@@ -444,6 +476,26 @@ bool bakeFont(const FontStyle& style, const std::string& facePath, int faceIndex
     if (!out) {
         error = "cannot write " + style.name + ".fnt";
         return false;
+    }
+    return true;
+}
+
+// Packs and writes one page set with the fonts drawn on it.
+bool writePageSet(const std::string& base, std::vector<BakedFont*> fonts, const fs::path& outDir,
+                  std::string& error) {
+    PageSet set;
+    set.base = base;
+    std::vector<BakedGlyph*> glyphs;
+    for (BakedFont* f : fonts) {
+        for (BakedGlyph& g : f->glyphs)
+            glyphs.push_back(&g);
+    }
+    packGlyphs(glyphs, set);
+    if (!writePages(set, std::vector<const BakedGlyph*>(glyphs.begin(), glyphs.end()), outDir, error))
+        return false;
+    for (BakedFont* f : fonts) {
+        if (!writeFnt(*f, set, outDir, error))
+            return false;
     }
     return true;
 }
@@ -516,7 +568,7 @@ int main(int argc, char** argv) {
     bool current = readFile(args["--stamp"], oldStamp) && oldStamp == stampText;
     for (const FontStyle& style : recipe.fonts)
         current = current && fs::exists(outDir / (style.name + ".fnt")) &&
-                  fs::exists(outDir / (style.name + "_0.png"));
+                  fs::exists(outDir / (style.pageBase() + "_0.png"));
     if (current) {
         // Nothing the fonts are made of changed: mark them current without baking again.
         fs::last_write_time(args["--stamp"], fs::file_time_type::clock::now());
@@ -526,6 +578,7 @@ int main(int argc, char** argv) {
     fs::create_directories(outDir);
     const int faceIndex = std::atoi(args["--face"].c_str());
     const std::string regularFace = args["--regular"], boldFace = args["--bold"];
+    std::vector<BakedFont> baked(recipe.fonts.size());
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::mutex logMutex;
@@ -536,8 +589,8 @@ int main(int argc, char** argv) {
             for (size_t i = next++; i < recipe.fonts.size(); i = next++) {
                 const FontStyle& style = recipe.fonts[i];
                 std::string error;
-                if (!bakeFont(style, style.bold ? boldFace : regularFace, faceIndex, glyphSet, outDir,
-                              error)) {
+                if (!renderFont(style, style.bold ? boldFace : regularFace, faceIndex, glyphSet, baked[i],
+                                error)) {
                     std::lock_guard<std::mutex> lock(logMutex);
                     std::fprintf(stderr, "bake_fonts: %s: %s\n", style.name.c_str(), error.c_str());
                     failed = true;
@@ -549,6 +602,17 @@ int main(int argc, char** argv) {
         t.join();
     if (failed)
         return 1;
+    // Fonts drawn together share page pictures: one texture for all of them on screen.
+    std::map<std::string, std::vector<BakedFont*>> sets;
+    for (BakedFont& f : baked)
+        sets[f.style->pageBase()].push_back(&f);
+    for (auto& [base, fonts] : sets) {
+        std::string error;
+        if (!writePageSet(base, fonts, outDir, error)) {
+            std::fprintf(stderr, "bake_fonts: %s: %s\n", base.c_str(), error.c_str());
+            return 1;
+        }
+    }
     std::ofstream stamp(args["--stamp"], std::ios::binary);
     stamp << stampText;
     return stamp ? 0 : 1;
