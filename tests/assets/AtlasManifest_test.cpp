@@ -1,5 +1,7 @@
 // Every frame that assets/art/manifest.txt lists must be in the baked atlas it is listed in, with the
 // size the manifest gives it, and the plist must describe its texture the way the engine reads it.
+#include "engine/render/Image.h"
+
 #include <gtest/gtest.h>
 
 #include <tinyxml2.h>
@@ -23,6 +25,9 @@ struct ListedFrame {
     double width = 0, height = 0;
     int line = 0;
 };
+
+// The picture each atlas is drawn on ("texture=OWNER", else its own), by atlas name.
+std::map<std::string, std::string> textureOwners(const std::string& path);
 
 // Reads only what the check needs: atlas names, frame names (sequences expanded) and sizes.
 std::map<std::string, std::vector<ListedFrame>> readManifest(const std::string& path) {
@@ -60,6 +65,21 @@ std::map<std::string, std::vector<ListedFrame>> readManifest(const std::string& 
         }
     }
     return atlases;
+}
+
+std::map<std::string, std::string> textureOwners(const std::string& path) {
+    std::map<std::string, std::string> owners;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string kind, name, texture;
+        if (words >> kind >> name && kind == "atlas") {
+            words >> texture;
+            owners[name] = texture.rfind("texture=", 0) == 0 ? texture.substr(8) : name;
+        }
+    }
+    return owners;
 }
 
 const tinyxml2::XMLElement* dictValue(const tinyxml2::XMLElement* dict, const std::string& key) {
@@ -121,6 +141,7 @@ TEST(AtlasManifest, ListsAtlasesAndFrames) {
 }
 
 TEST(AtlasManifest, EveryListedFrameIsInItsBakedAtlas) {
+    const std::map<std::string, std::string> owners = textureOwners(KManifest);
     for (auto& [atlas, frames] : readManifest(KManifest)) {
         SCOPED_TRACE(atlas);
         std::string plist = std::string(FIZZLARK_ASSET_DIR) + "/" + atlas + ".plist";
@@ -135,8 +156,9 @@ TEST(AtlasManifest, EveryListedFrameIsInItsBakedAtlas) {
         ASSERT_NE(framesDict, nullptr);
         auto* texName = dictValue(meta, "textureFileName");
         ASSERT_NE(texName, nullptr);
-        EXPECT_EQ(std::string(texName->GetText()), atlas + ".png");
-        auto [pngW, pngH] = pngSize(std::string(FIZZLARK_ASSET_DIR) + "/" + atlas + ".png");
+        const std::string picture = owners.at(atlas) + ".png";
+        EXPECT_EQ(std::string(texName->GetText()), picture);
+        auto [pngW, pngH] = pngSize(std::string(FIZZLARK_ASSET_DIR) + "/" + picture);
         auto* scale = dictValue(meta, "scale");
         ASSERT_NE(scale, nullptr);
         EXPECT_DOUBLE_EQ(scale->DoubleText(), 2.0);
@@ -178,6 +200,44 @@ TEST(AtlasManifest, EveryListedFrameIsInItsBakedAtlas) {
     }
 }
 
+// A frame the atlas marks opaque is drawn without blending: a transparent pixel in it would show as a hole
+// or a dark fringe. The full-screen backgrounds must be marked, or they blend for nothing.
+TEST(AtlasManifest, FramesMarkedOpaqueHaveNoTransparentPixel) {
+    const std::map<std::string, std::string> owners = textureOwners(KManifest);
+    std::set<std::string> opaqueFrames;
+    for (auto& [atlas, frames] : readManifest(KManifest)) {
+        SCOPED_TRACE(atlas);
+        tinyxml2::XMLDocument doc;
+        ASSERT_EQ(doc.LoadFile((std::string(FIZZLARK_ASSET_DIR) + "/" + atlas + ".plist").c_str()),
+                  tinyxml2::XML_SUCCESS);
+        auto* framesDict = dictValue(doc.FirstChildElement("plist")->FirstChildElement("dict"), "frames");
+        engine::Image picture;
+        for (const ListedFrame& f : frames) {
+            auto* entry = dictValue(framesDict, f.name);
+            auto* opaque = entry ? dictValue(entry, "opaque") : nullptr;
+            if (!opaque || std::string(opaque->Name()) != "true") {
+                continue;
+            }
+            opaqueFrames.insert(atlas + ":" + f.name);
+            if (picture.isEmpty()) {
+                ASSERT_TRUE(picture.initWithPngFile(std::string(FIZZLARK_ASSET_DIR) + "/" + owners.at(atlas) +
+                                                    ".png"));
+            }
+            std::vector<int> rect = numbers(dictValue(entry, "frame")->GetText());
+            int holes = 0;
+            for (int y = rect[1]; y < rect[1] + rect[3]; ++y) {
+                for (int x = rect[0]; x < rect[0] + rect[2]; ++x) {
+                    holes += picture.pixelAt(x, y)[3] != 255;
+                }
+            }
+            EXPECT_EQ(holes, 0) << f.name;
+        }
+    }
+    for (const char* background : {"map_theme01_back:theme_back", "map_main_bg:main_bg"}) {
+        EXPECT_TRUE(opaqueFrames.count(background)) << background;
+    }
+}
+
 // Baking the same manifest again gives the same bytes, so a rebuild never churns the assets.
 TEST(AtlasManifest, BakingIsReproducible) {
     std::string tool = std::string(FIZZLARK_BINARY_DIR) + "/tools/art/fizzlark_art";
@@ -214,6 +274,8 @@ TEST(AtlasManifest, BadManifestLineIsReported) {
         {"frame a 10 10 bubble\n", "before the first atlas"},
         {"atlas map_x\nframe a -4 10 bubble\n", "size out of range"},
         {"atlas map_x\nframe a 10 10 bubble color\n", "without '='"},
+        {"atlas map_y\nframe a 10 10 bubble\natlas map_x texture=map_z\nframe b 10 10 bubble\n",
+         "is not an atlas above"},
     };
     for (const Case& c : cases) {
         std::string manifest = dir + "/manifest.txt";

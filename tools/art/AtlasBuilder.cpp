@@ -28,6 +28,8 @@ struct Baked {
     int srcW = 0, srcH = 0;             // untrimmed size in pixels
     int tx = 0, ty = 0, tw = 0, th = 0; // trimmed rectangle inside the untrimmed image
     int x = 0, y = 0;                   // packed position in the texture
+    bool opaque = false;                // no pixel of the trimmed rectangle lets anything through
+    size_t atlas = 0;                   // which atlas of the picture's group it belongs to
 };
 
 using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
@@ -74,6 +76,43 @@ void trim(Baked& b) {
     }
     evenOut(b.tx, b.tw, b.srcW);
     evenOut(b.ty, b.th, b.srcH);
+    b.opaque = maxX >= 0;
+    for (int y = b.ty; y < b.ty + b.th && b.opaque; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = b.tx; x < b.tx + b.tw; ++x) {
+            if ((row[x] >> 24) != 0xFF) {
+                b.opaque = false;
+                break;
+            }
+        }
+    }
+}
+
+// Copies an opaque frame's outer pixels into the padding around it, so that filtered sampling at its
+// edges sees its own colour rather than the transparent gap (it is drawn without blending).
+void extrude(cairo_surface_t* tex, const Baked& f) {
+    cairo_surface_flush(tex);
+    unsigned char* data = cairo_image_surface_get_data(tex);
+    const int stride = cairo_image_surface_get_stride(tex);
+    const int w = cairo_image_surface_get_width(tex), h = cairo_image_surface_get_height(tex);
+    auto px = [&](int x, int y) -> uint32_t& { return reinterpret_cast<uint32_t*>(data + y * stride)[x]; };
+    for (int y = f.y; y < f.y + f.th; ++y) {
+        if (f.x > 0) {
+            px(f.x - 1, y) = px(f.x, y);
+        }
+        if (f.x + f.tw < w) {
+            px(f.x + f.tw, y) = px(f.x + f.tw - 1, y);
+        }
+    }
+    for (int x = std::max(0, f.x - 1); x < std::min(w, f.x + f.tw + 1); ++x) {
+        if (f.y > 0) {
+            px(x, f.y - 1) = px(x, f.y);
+        }
+        if (f.y + f.th < h) {
+            px(x, f.y + f.th) = px(x, f.y + f.th - 1);
+        }
+    }
+    cairo_surface_mark_dirty(tex);
 }
 
 // Packs into the smallest of a few candidate widths; returns the texture size or {0,0} when nothing fits.
@@ -132,17 +171,14 @@ std::string rectString(int x, int y, int w, int h) {
            std::to_string(h) + "}}";
 }
 
-bool writePlist(const std::string& path, const std::string& name, const std::vector<Baked>& frames, int texW,
-                int texH) {
+bool writePlist(const std::string& path, const std::string& textureName,
+                const std::vector<const Baked*>& frames, int texW, int texH) {
     std::ostringstream o;
     o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
          "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
          "<plist version=\"1.0\">\n<dict>\n\t<key>frames</key>\n\t<dict>\n";
-    std::vector<const Baked*> sorted;
-    for (auto& f : frames) {
-        sorted.push_back(&f);
-    }
+    std::vector<const Baked*> sorted = frames;
     std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->def->name < b->def->name; });
     for (auto* f : sorted) {
         int ox = (2 * f->tx + f->tw - f->srcW) / 2;
@@ -153,14 +189,17 @@ bool writePlist(const std::string& path, const std::string& name, const std::vec
           << "\t\t\t<key>rotated</key>\n\t\t\t<false/>\n"
           << "\t\t\t<key>sourceColorRect</key>\n\t\t\t<string>" << rectString(f->tx, f->ty, f->tw, f->th)
           << "</string>\n"
-          << "\t\t\t<key>sourceSize</key>\n\t\t\t<string>{" << f->srcW << "," << f->srcH << "}</string>\n"
-          << "\t\t</dict>\n";
+          << "\t\t\t<key>sourceSize</key>\n\t\t\t<string>{" << f->srcW << "," << f->srcH << "}</string>\n";
+        if (f->opaque) {
+            o << "\t\t\t<key>opaque</key>\n\t\t\t<true/>\n";
+        }
+        o << "\t\t</dict>\n";
     }
     o << "\t</dict>\n\t<key>metadata</key>\n\t<dict>\n"
       << "\t\t<key>format</key>\n\t\t<integer>2</integer>\n"
       << "\t\t<key>scale</key>\n\t\t<real>" << KPixelsPerUnit << "</real>\n"
       << "\t\t<key>size</key>\n\t\t<string>{" << texW << "," << texH << "}</string>\n"
-      << "\t\t<key>textureFileName</key>\n\t\t<string>" << name << ".png</string>\n"
+      << "\t\t<key>textureFileName</key>\n\t\t<string>" << textureName << ".png</string>\n"
       << "\t</dict>\n</dict>\n</plist>\n";
     std::string tmp = path + ".tmp";
     {
@@ -182,7 +221,8 @@ bool writePng(cairo_surface_t* s, const std::string& path) {
 }
 
 // A review page: every frame on a checkerboard with its name and untrimmed size.
-bool writeSheet(const std::string& path, const std::string& atlasName, const std::vector<Baked>& frames) {
+bool writeSheet(const std::string& path, const std::string& atlasName,
+                const std::vector<const Baked*>& frames) {
     const int cell = 240, label = 34, cols = 6;
     int rows = (static_cast<int>(frames.size()) + cols - 1) / cols;
     int W = cols * cell, H = 40 + rows * (cell + label);
@@ -195,7 +235,7 @@ bool writeSheet(const std::string& path, const std::string& atlasName, const std
     title.shadow = false;
     drawText(cr, atlasName + "  (" + std::to_string(frames.size()) + " frames)", W / 2.0, 20, title);
     for (size_t i = 0; i < frames.size(); ++i) {
-        const Baked& f = frames[i];
+        const Baked& f = *frames[i];
         double x0 = (i % cols) * cell, y0 = 40 + (i / cols) * (cell + label);
         for (int cy = 0; cy < cell - 8; cy += 12) {
             for (int cx = 0; cx < cell - 8; cx += 12) {
@@ -233,31 +273,38 @@ bool writeSheet(const std::string& path, const std::string& atlasName, const std
 } // namespace
 
 bool AtlasBuilder::build(const std::string& outDir, const std::string& sheetDir, std::string& error) {
+    if (_group.empty()) {
+        error = "no atlas to build";
+        return false;
+    }
+    const std::string& textureName = _group.front()->name;
     std::vector<Baked> frames;
-    frames.reserve(_atlas.frames.size());
     bool ok = true;
-    for (const FrameSpec& def : _atlas.frames) {
-        Baked b;
-        b.def = &def;
-        b.srcW = std::max(1, static_cast<int>(std::lround(def.width * KPixelsPerUnit)));
-        b.srcH = std::max(1, static_cast<int>(std::lround(def.height * KPixelsPerUnit)));
-        b.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b.srcW, b.srcH);
-        cairo_t* cr = cairo_create(b.image);
-        cairo_scale(cr, KPixelsPerUnit, KPixelsPerUnit);
-        if (!drawRecipe(cr, def)) {
-            error =
-                "line " + std::to_string(def.line) + ": unknown recipe '" + def.recipe + "' for " + def.name;
-            ok = false;
-        } else if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-            error = "drawing " + def.name + " failed: " + cairo_status_to_string(cairo_status(cr));
-            ok = false;
+    for (size_t a = 0; a < _group.size() && ok; ++a) {
+        for (const FrameSpec& def : _group[a]->frames) {
+            Baked b;
+            b.def = &def;
+            b.atlas = a;
+            b.srcW = std::max(1, static_cast<int>(std::lround(def.width * KPixelsPerUnit)));
+            b.srcH = std::max(1, static_cast<int>(std::lround(def.height * KPixelsPerUnit)));
+            b.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, b.srcW, b.srcH);
+            cairo_t* cr = cairo_create(b.image);
+            cairo_scale(cr, KPixelsPerUnit, KPixelsPerUnit);
+            if (!drawRecipe(cr, def)) {
+                error = "line " + std::to_string(def.line) + ": unknown recipe '" + def.recipe + "' for " +
+                        def.name;
+                ok = false;
+            } else if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+                error = "drawing " + def.name + " failed: " + cairo_status_to_string(cairo_status(cr));
+                ok = false;
+            }
+            cairo_destroy(cr);
+            frames.push_back(b);
+            if (!ok) {
+                break;
+            }
+            trim(frames.back());
         }
-        cairo_destroy(cr);
-        frames.push_back(b);
-        if (!ok) {
-            break;
-        }
-        trim(frames.back());
     }
     auto release = [&] {
         for (auto& f : frames) {
@@ -271,7 +318,7 @@ bool AtlasBuilder::build(const std::string& outDir, const std::string& sheetDir,
     auto [texW, texH] = pack(frames);
     if (texW == 0) {
         release();
-        error = "frames of " + _atlas.name + " do not fit a 4096 x 8192 texture";
+        error = "frames of " + textureName + " do not fit a 4096 x 8192 texture";
         return false;
     }
     SurfacePtr tex(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, texW, texH), cairo_surface_destroy);
@@ -283,12 +330,30 @@ bool AtlasBuilder::build(const std::string& outDir, const std::string& sheetDir,
         cairo_fill(cr);
     }
     cairo_destroy(cr);
-    bool written = writePng(tex.get(), outDir + "/" + _atlas.name + ".png") &&
-                   writePlist(outDir + "/" + _atlas.name + ".plist", _atlas.name, frames, texW, texH) &&
-                   writeSheet(sheetDir + "/" + _atlas.name + ".png", _atlas.name, frames);
+    for (const auto& f : frames) {
+        if (f.opaque) {
+            extrude(tex.get(), f);
+        }
+    }
+    bool written = writePng(tex.get(), outDir + "/" + textureName + ".png");
+    for (size_t a = 0; a < _group.size() && written; ++a) {
+        std::vector<const Baked*> own;
+        for (const auto& f : frames) {
+            if (f.atlas == a) {
+                own.push_back(&f);
+            }
+        }
+        const std::string& name = _group[a]->name;
+        written = writePlist(outDir + "/" + name + ".plist", textureName, own, texW, texH) &&
+                  writeSheet(sheetDir + "/" + name + ".png", name, own);
+        if (a > 0) {
+            // A picture of its own from before it shared this one.
+            std::remove((outDir + "/" + name + ".png").c_str());
+        }
+    }
     release();
     if (!written) {
-        error = "cannot write the files of " + _atlas.name;
+        error = "cannot write the files of " + textureName;
     }
     return written;
 }

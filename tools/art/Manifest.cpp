@@ -93,8 +93,19 @@ bool parseManifest(const std::string& path, std::vector<AtlasSpec>& atlases, std
             continue;
         }
         std::string why;
-        if (tok[0] == "atlas" && tok.size() == 2) {
-            atlases.push_back({tok[1], {}});
+        if (tok[0] == "atlas" && (tok.size() == 2 || (tok.size() == 3 && tok[2].rfind("texture=", 0) == 0))) {
+            AtlasSpec atlas{tok[1], {}, tok.size() == 3 ? tok[2].substr(8) : std::string()};
+            // A shared picture must belong to an atlas above that has a picture of its own.
+            bool ownerKnown = atlas.texture.empty();
+            for (const AtlasSpec& a : atlases) {
+                ownerKnown = ownerKnown || (a.name == atlas.texture && a.texture.empty());
+            }
+            if (!ownerKnown) {
+                error = path + ":" + std::to_string(lineNo) + ": texture " + atlas.texture +
+                        " is not an atlas above with a picture of its own";
+                return false;
+            }
+            atlases.push_back(atlas);
             names.clear();
             continue;
         }
@@ -146,6 +157,18 @@ bool parseManifest(const std::string& path, std::vector<AtlasSpec>& atlases, std
         return false;
     }
     return true;
+}
+
+std::vector<const AtlasSpec*> textureGroup(const std::vector<AtlasSpec>& atlases, const std::string& owner) {
+    std::vector<const AtlasSpec*> group;
+    for (const AtlasSpec& a : atlases) {
+        if (a.name == owner && a.texture.empty()) {
+            group.insert(group.begin(), &a);
+        } else if (a.texture == owner) {
+            group.push_back(&a);
+        }
+    }
+    return group;
 }
 
 } // namespace art

@@ -35,9 +35,16 @@ struct FrameSpec {
 struct AtlasSpec {
     std::string name;
     std::vector<FrameSpec> frames;
+    // The atlas whose picture also holds these frames ("" for a picture of its own): atlases drawn
+    // together share one texture, so the renderer draws them in one call.
+    std::string texture;
+
+    const std::string& textureName() const { return texture.empty() ? name : texture; }
 };
 
 // Reads the manifest; on a malformed line returns false with a message naming the line.
 bool parseManifest(const std::string& path, std::vector<AtlasSpec>& atlases, std::string& error);
+// The atlases drawn on the picture of `owner` (an atlas with a picture of its own): the owner first.
+std::vector<const AtlasSpec*> textureGroup(const std::vector<AtlasSpec>& atlases, const std::string& owner);
 
 } // namespace art

@@ -80,7 +80,15 @@ int main(int argc, char** argv) {
             continue;
         }
         found = true;
-        art::AtlasBuilder builder(atlas);
+        if (!atlas.texture.empty()) {
+            if (!atlasName.empty()) {
+                std::fprintf(stderr, "fizzlark_art: %s is drawn on the picture of %s: build that one\n",
+                             atlas.name.c_str(), atlas.texture.c_str());
+                return 1;
+            }
+            continue; // built with the atlas that owns its picture
+        }
+        art::AtlasBuilder builder(art::textureGroup(atlases, atlas.name));
         if (!builder.build(outDir, sheetDir, error)) {
             std::fprintf(stderr, "fizzlark_art: %s: %s\n", atlas.name.c_str(), error.c_str());
             return 1;
