@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 namespace engine {
@@ -31,6 +32,45 @@ SDL_BlendMode toSDL(BlendMode b) {
     return SDL_BLENDMODE_BLEND;
 }
 
+// Whether the machine has a graphics device OpenGL could run on. Without one (a virtual display, a
+// server) Mesa draws OpenGL on the CPU, a thread per core, and maps LLVM (some 60 MB) to do it, where
+// SDL's own software renderer fills the same frame on one thread for a fraction of the memory.
+bool hasGraphicsDevice() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().rfind("render", 0) == 0 ||
+            entry.path().filename().string().rfind("card", 0) == 0) {
+            return true;
+        }
+    }
+    return std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+    return true;
+#endif
+}
+
+// OpenGL that the CPU draws after all: a device exists, but the display does not use it (Xvfb, a
+// remote X session).
+bool isSoftwareOpenGl(SDL_Renderer* r) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0 || std::strcmp(info.name, "opengl") != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const auto* name =
+        getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
+                    std::strstr(name, "Software Rasterizer") || std::strstr(name, "swrast"));
+}
+
+SDL_Renderer* createSoftwareWindowRenderer(SDL_Window* window) {
+    // Straight to the window through X shared memory, not through an OpenGL texture.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 // How far back a quad looks for a batch of its own: far enough for the few atlases of a screen, short
 // enough that a frame of many small batches stays cheap to gather.
 constexpr std::size_t kBatchLookBack = 16;
@@ -43,11 +83,23 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     }
     // Naming a driver turns SDL's command batching off unless it is asked for explicitly.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    // Vsync where the renderer offers it: presenting then waits for the display, which paces the loop.
-    SDL_Renderer* r = SDL_CreateRenderer(
-        window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+    SDL_Renderer* r = nullptr;
+    // SDL_RENDER_DRIVER in the environment picks the renderer itself.
+    const bool chosenByUser = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
+    if (!chosenByUser && !hasGraphicsDevice()) {
+        r = createSoftwareWindowRenderer(window);
+    }
+    if (!r) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        // Vsync where the renderer offers it: presenting then waits for the display, which paces the loop.
+        r = SDL_CreateRenderer(
+            window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+        if (r && !chosenByUser && isSoftwareOpenGl(r)) {
+            SDL_DestroyRenderer(r);
+            r = createSoftwareWindowRenderer(window);
+        }
+    }
     if (!r) {
         ELOG_WARN("Renderer: no OpenGL renderer (%s), trying the others", SDL_GetError());
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
