@@ -199,7 +199,7 @@ TEST(Fonts, EveryShownCharacterHasAGlyphInEveryTextFont) {
     }
 }
 
-TEST(Fonts, PagesAreSizedToTheirGlyphsAndTheGameScreensNumbersShareOne) {
+TEST(Fonts, PagesAreSizedToTheirGlyphsAndTheGameScreensNumbersShareThem) {
     // Glyph area (with its gaps) of each page picture, over every font drawn on it.
     std::map<std::string, long long> inked;
     std::map<std::string, long long> area;
@@ -215,11 +215,16 @@ TEST(Fonts, PagesAreSizedToTheirGlyphsAndTheGameScreensNumbersShareOne) {
     }
     for (const auto& [file, a] : area) {
         SCOPED_TRACE(file);
+        if (file.rfind("font_", 0) != 0) {
+            continue; // a sprite atlas carrying a font: its frames fill the rest
+        }
         EXPECT_GT(static_cast<double>(inked[file]) / static_cast<double>(a), 0.7)
             << "a page much larger than its glyphs";
     }
-    for (const char* name : {"font_medium_yellow", "font_medium_black", "font_digit_medium_white"})
+    for (const char* name : {"font_medium_black", "font_digit_medium_white"})
         EXPECT_EQ(pageOf[name], pageOf["font_ui_digit"]) << name;
+    // The scores that float among the bubbles are drawn with the bubbles.
+    EXPECT_EQ(pageOf["font_medium_yellow"], "map_game_elements.png");
 }
 
 TEST(Fonts, ScannerFindsOnlyStringLiterals) {

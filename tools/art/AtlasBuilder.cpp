@@ -23,16 +23,40 @@ constexpr int KPixelsPerUnit = 2;
 constexpr int KPadding = 2;
 
 struct Baked {
-    const FrameSpec* def = nullptr;
-    cairo_surface_t* image = nullptr;   // the untrimmed frame
-    int srcW = 0, srcH = 0;             // untrimmed size in pixels
-    int tx = 0, ty = 0, tw = 0, th = 0; // trimmed rectangle inside the untrimmed image
-    int x = 0, y = 0;                   // packed position in the texture
-    bool opaque = false;                // no pixel of the trimmed rectangle lets anything through
-    size_t atlas = 0;                   // which atlas of the picture's group it belongs to
+    const FrameSpec* def = nullptr;          // the frame, or null for a glyph of a font
+    fontraster::BakedGlyph* glyph = nullptr; // the glyph, for one of a font
+    cairo_surface_t* image = nullptr;        // the untrimmed frame
+    int srcW = 0, srcH = 0;                  // untrimmed size in pixels
+    int tx = 0, ty = 0, tw = 0, th = 0;      // trimmed rectangle inside the untrimmed image
+    int x = 0, y = 0;                        // packed position in the texture
+    bool opaque = false;                     // no pixel of the trimmed rectangle lets anything through
+    size_t atlas = 0;                        // which atlas of the picture's group it belongs to
 };
 
 using SurfacePtr = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+
+// A glyph's straight RGBA as a cairo picture (premultiplied, native-endian ARGB), packed like a frame.
+Baked glyphImage(fontraster::BakedGlyph& g) {
+    Baked b;
+    b.glyph = &g;
+    b.srcW = b.tw = g.width;
+    b.srcH = b.th = g.height;
+    b.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, g.width, g.height);
+    cairo_surface_flush(b.image);
+    unsigned char* data = cairo_image_surface_get_data(b.image);
+    const int stride = cairo_image_surface_get_stride(b.image);
+    for (int y = 0; y < g.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < g.width; ++x) {
+            const unsigned char* p = &g.rgba[(static_cast<size_t>(y) * g.width + x) * 4];
+            const uint32_t a = p[3];
+            auto pre = [a](unsigned c) { return (c * a + 127) / 255; };
+            row[x] = (a << 24) | (pre(p[0]) << 16) | (pre(p[1]) << 8) | pre(p[2]);
+        }
+    }
+    cairo_surface_mark_dirty(b.image);
+    return b;
+}
 
 // Grows a trimmed span by one pixel when needed so that its centre offset is a whole pixel.
 void evenOut(int& start, int& len, int full) {
@@ -279,6 +303,34 @@ bool AtlasBuilder::build(const std::string& outDir, const std::string& sheetDir,
     }
     const std::string& textureName = _group.front()->name;
     std::vector<Baked> frames;
+    // The fonts carried by the atlases, drawn first: their glyphs are packed with the frames.
+    std::vector<fontraster::BakedFont> fonts;
+    for (const AtlasSpec* atlas : _group) {
+        for (const std::string& name : atlas->fonts) {
+            const fontraster::FontStyle* style = nullptr;
+            if (_fonts) {
+                for (const fontraster::FontStyle& candidate : _fonts->recipe.fonts) {
+                    style = candidate.name == name ? &candidate : style;
+                }
+            }
+            if (!style || style->atlas != atlas->name) {
+                error = "font " + name + " is not in the font recipe with atlas=" + atlas->name;
+                return false;
+            }
+            fonts.emplace_back();
+            if (!fontraster::renderFont(*style, style->bold ? _fonts->boldFace : _fonts->regularFace,
+                                        _fonts->faceIndex, fontraster::asciiGlyphs(), fonts.back(), error)) {
+                return false;
+            }
+        }
+    }
+    for (auto& font : fonts) {
+        for (auto& g : font.glyphs) {
+            if (g.width > 0 && g.height > 0) {
+                frames.push_back(glyphImage(g));
+            }
+        }
+    }
     bool ok = true;
     for (size_t a = 0; a < _group.size() && ok; ++a) {
         for (const FrameSpec& def : _group[a]->frames) {
@@ -330,16 +382,26 @@ bool AtlasBuilder::build(const std::string& outDir, const std::string& sheetDir,
         cairo_fill(cr);
     }
     cairo_destroy(cr);
-    for (const auto& f : frames) {
+    for (auto& f : frames) {
         if (f.opaque) {
             extrude(tex.get(), f);
         }
+        if (f.glyph) {
+            f.glyph->x = f.x;
+            f.glyph->y = f.y;
+            f.glyph->page = 0;
+        }
     }
     bool written = writePng(tex.get(), outDir + "/" + textureName + ".png");
+    for (auto& font : fonts) {
+        std::ofstream fnt(outDir + "/" + font.style->name + ".fnt", std::ios::binary);
+        fnt << fontraster::fntText(font, texW, texH, {textureName + ".png"});
+        written = written && static_cast<bool>(fnt);
+    }
     for (size_t a = 0; a < _group.size() && written; ++a) {
         std::vector<const Baked*> own;
         for (const auto& f : frames) {
-            if (f.atlas == a) {
+            if (f.def && f.atlas == a) {
                 own.push_back(&f);
             }
         }

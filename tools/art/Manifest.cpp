@@ -94,7 +94,7 @@ bool parseManifest(const std::string& path, std::vector<AtlasSpec>& atlases, std
         }
         std::string why;
         if (tok[0] == "atlas" && (tok.size() == 2 || (tok.size() == 3 && tok[2].rfind("texture=", 0) == 0))) {
-            AtlasSpec atlas{tok[1], {}, tok.size() == 3 ? tok[2].substr(8) : std::string()};
+            AtlasSpec atlas{tok[1], {}, tok.size() == 3 ? tok[2].substr(8) : std::string(), {}};
             // A shared picture must belong to an atlas above that has a picture of its own.
             bool ownerKnown = atlas.texture.empty();
             for (const AtlasSpec& a : atlases) {
@@ -111,6 +111,9 @@ bool parseManifest(const std::string& path, std::vector<AtlasSpec>& atlases, std
         }
         if (atlases.empty()) {
             why = "frame before the first atlas line";
+        } else if (tok[0] == "font" && tok.size() == 2) {
+            atlases.back().fonts.push_back(tok[1]);
+            continue;
         } else if (tok[0] == "frame" && tok.size() >= 2) {
             FrameSpec f;
             f.name = tok[1];

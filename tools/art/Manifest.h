@@ -38,6 +38,8 @@ struct AtlasSpec {
     // The atlas whose picture also holds these frames ("" for a picture of its own): atlases drawn
     // together share one texture, so the renderer draws them in one call.
     std::string texture;
+    // Number fonts of the font recipe whose glyphs go on this atlas's picture ("font NAME" lines).
+    std::vector<std::string> fonts;
 
     const std::string& textureName() const { return texture.empty() ? name : texture; }
 };

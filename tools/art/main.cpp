@@ -7,11 +7,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 int main(int argc, char** argv) {
     std::string manifest, atlasName, outDir = ".", sheetDir = ".", preview, iconDir, iconName = "fizzlark",
-                                     windowIcon;
+                                     windowIcon, fontRecipe;
+    // The faces of the number fonts some atlases carry; the Debian paths unless told otherwise.
+    art::FontSource fonts;
+    fonts.regularFace = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    fonts.boldFace = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc";
+    fonts.faceIndex = 2;
     int previewTheme = 1;
     std::string previewScreen = "game";
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -36,6 +43,14 @@ int main(int argc, char** argv) {
             iconName = argv[i + 1];
         } else if (key == "--window-icon") {
             windowIcon = argv[i + 1];
+        } else if (key == "--fonts") {
+            fontRecipe = argv[i + 1];
+        } else if (key == "--regular") {
+            fonts.regularFace = argv[i + 1];
+        } else if (key == "--bold") {
+            fonts.boldFace = argv[i + 1];
+        } else if (key == "--face") {
+            fonts.faceIndex = std::atoi(argv[i + 1]);
         } else {
             std::fprintf(stderr, "fizzlark_art: unknown option %s\n", argv[i]);
             return 2;
@@ -53,6 +68,7 @@ int main(int argc, char** argv) {
     if (manifest.empty()) {
         std::fprintf(stderr,
                      "usage: fizzlark_art --manifest FILE [--atlas NAME] [--out DIR] [--sheets DIR]\n"
+                     "                    [--fonts RECIPE] [--regular TTC] [--bold TTC] [--face N]\n"
                      "       fizzlark_art --manifest FILE --preview OUT.png [--screen "
                      "game|menu|win|levels] [--theme N]\n"
                      "       fizzlark_art --icons HICOLOR_DIR [--icon-name NAME] [--window-icon OUT.png]\n");
@@ -74,6 +90,25 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    // The font recipe sits beside the art folder unless named.
+    if (fontRecipe.empty()) {
+        auto slash = manifest.rfind('/');
+        fontRecipe = (slash == std::string::npos ? std::string(".") : manifest.substr(0, slash)) +
+                     "/../fonts/fonts.txt";
+    }
+    bool needFonts = false;
+    for (const auto& atlas : atlases) {
+        needFonts = needFonts || !atlas.fonts.empty();
+    }
+    if (needFonts) {
+        std::ifstream in(fontRecipe, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in || !fontraster::parseRecipe(text.str(), fonts.recipe)) {
+            std::fprintf(stderr, "fizzlark_art: cannot read the font recipe %s\n", fontRecipe.c_str());
+            return 1;
+        }
+    }
     bool found = false;
     for (const auto& atlas : atlases) {
         if (!atlasName.empty() && atlas.name != atlasName) {
@@ -88,7 +123,7 @@ int main(int argc, char** argv) {
             }
             continue; // built with the atlas that owns its picture
         }
-        art::AtlasBuilder builder(art::textureGroup(atlases, atlas.name));
+        art::AtlasBuilder builder(art::textureGroup(atlases, atlas.name), &fonts);
         if (!builder.build(outDir, sheetDir, error)) {
             std::fprintf(stderr, "fizzlark_art: %s: %s\n", atlas.name.c_str(), error.c_str());
             return 1;
