@@ -7,8 +7,10 @@
 #include <tinyxml2.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -312,6 +314,26 @@ void Plist::push(Plist value) {
     if (_type == Type::Array) {
         _array.push_back(std::move(value));
     }
+}
+
+bool Plist::parseNumbers(const std::string& s, float* out, int count) {
+    const char* p = s.c_str();
+    int n = 0;
+    while (*p) {
+        if (*p == '{' || *p == '}' || *p == ',' || *p == ' ') {
+            ++p;
+            continue;
+        }
+        char* end = nullptr;
+        double v = std::strtod(p, &end);
+        // Beyond float's range a rectangle would come out infinite.
+        if (end == p || n == count || !(std::fabs(v) <= std::numeric_limits<float>::max())) {
+            return false;
+        }
+        out[n++] = static_cast<float>(v);
+        p = end;
+    }
+    return n == count;
 }
 
 } // namespace engine

@@ -44,6 +44,10 @@ public:
     std::int64_t getInt(const std::string& key, std::int64_t fallback = 0) const;
     bool getBool(const std::string& key, bool fallback = false) const;
 
+    // Reads exactly `count` numbers out of a brace string such as "{{1,2},{3,4}}" (a rectangle, a point);
+    // false on anything else, numbers beyond float's range included.
+    static bool parseNumbers(const std::string& s, float* out, int count);
+
     static Plist makeString(std::string s);
     static Plist makeInteger(std::int64_t v);
     static Plist makeReal(double v);

@@ -6,33 +6,8 @@
 #include "engine/resources/TextureCache.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <limits>
 
 namespace engine {
-namespace {
-// Reads exactly `count` numbers out of a brace string such as "{{1,2},{3,4}}"; false on anything else.
-bool readNumbers(const std::string& s, float* out, int count) {
-    const char* p = s.c_str();
-    int n = 0;
-    while (*p) {
-        if (*p == '{' || *p == '}' || *p == ',' || *p == ' ') {
-            ++p;
-            continue;
-        }
-        char* end = nullptr;
-        double v = std::strtod(p, &end);
-        // Beyond float's range a rectangle would come out infinite.
-        if (end == p || n == count || !(std::fabs(v) <= std::numeric_limits<float>::max())) {
-            return false;
-        }
-        out[n++] = static_cast<float>(v);
-        p = end;
-    }
-    return n == count;
-}
-} // namespace
-
 SpriteFrameCache* SpriteFrameCache::getInstance() {
     static SpriteFrameCache cache;
     return &cache;
@@ -85,7 +60,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     entry.loads = 1;
     for (const auto& [name, f] : frames->members()) {
         float r[4], o[2] = {0, 0}, src[2];
-        if (!f.isDict() || !readNumbers(f.getString("frame"), r, 4) || r[2] <= 0 || r[3] <= 0) {
+        if (!f.isDict() || !Plist::parseNumbers(f.getString("frame"), r, 4) || r[2] <= 0 || r[3] <= 0) {
             ELOG_WARN("SpriteFrameCache: %s: frame %s has no usable rectangle, skipped", plist.c_str(),
                       name.c_str());
             continue;
@@ -95,12 +70,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
                       plist.c_str(), name.c_str());
             continue;
         }
-        if (f.get("offset") && !readNumbers(f.getString("offset"), o, 2)) {
+        if (f.get("offset") && !Plist::parseNumbers(f.getString("offset"), o, 2)) {
             ELOG_WARN("SpriteFrameCache: %s: frame %s has a bad offset, none used", plist.c_str(),
                       name.c_str());
             o[0] = o[1] = 0;
         }
-        if (!readNumbers(f.getString("sourceSize"), src, 2) || src[0] <= 0 || src[1] <= 0) {
+        if (!Plist::parseNumbers(f.getString("sourceSize"), src, 2) || src[0] <= 0 || src[1] <= 0) {
             src[0] = r[2];
             src[1] = r[3];
         }

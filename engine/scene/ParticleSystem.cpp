@@ -120,6 +120,18 @@ bool ParticleSystem::initWithDictionary(const Plist& d, const std::string& what)
                        tex.c_str());
         }
     }
+    if (const Plist* rect = d.get("textureRect"); rect && _texture) {
+        float r[4];
+        const Size px = _texture->getContentSizeInPixels();
+        if (Plist::parseNumbers(rect->asString(), r, 4) && r[0] >= 0 && r[1] >= 0 && r[2] > 0 && r[3] > 0 &&
+            r[0] + r[2] <= px.width && r[1] + r[3] <= px.height) {
+            _uv = Rect(r[0] / px.width, r[1] / px.height, r[2] / px.width, r[3] / px.height);
+        } else {
+            ELOG_WARN("ParticleSystem %s: textureRect \"%s\" is not inside its texture; the whole texture is "
+                      "used",
+                      what.c_str(), rect->asString().c_str());
+        }
+    }
     _particles.reserve(static_cast<std::size_t>(std::min(_maxParticles, 1024)));
     scheduleUpdate();
     return true;
@@ -259,6 +271,10 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
         q.tl = corner(-1, 1);
         q.tr = corner(1, 1);
         q.color = Color4B{toByte(p.r), toByte(p.g), toByte(p.b), toByte(p.a * opacity)};
+        q.uvBl = {_uv.getMinX(), _uv.getMaxY()};
+        q.uvBr = {_uv.getMaxX(), _uv.getMaxY()};
+        q.uvTl = {_uv.getMinX(), _uv.getMinY()};
+        q.uvTr = {_uv.getMaxX(), _uv.getMinY()};
         renderer.drawQuad(_texture, q, _blend);
     }
 }

@@ -42,6 +42,9 @@ public:
     void setDuration(float seconds) { _duration = seconds; }
     float getEmissionRate() const { return _emissionRate; }
     Texture* getTexture() const { return _texture.get(); }
+    // The part of the texture each particle shows, in texture coordinates: all of it unless the file
+    // gives a "textureRect" (pixels, "{{x,y},{w,h}}"), so that systems can share one picture of shapes.
+    Rect getTextureRect() const { return _uv; }
     BlendMode getBlendMode() const { return _blend; }
     // Restarts the private random sequence; two systems with one seed and one timeline match exactly.
     void setRandomSeed(std::uint64_t seed) { _rng = seed; }
@@ -75,6 +78,7 @@ private:
     std::uint64_t _rng = 0;
     std::vector<Particle> _particles;
     RefPtr<Texture> _texture;
+    Rect _uv{0, 0, 1, 1};
     BlendMode _blend = BlendMode::Alpha;
     PositionType _positionType = PositionType::Free;
     bool _autoRemoveOnFinish = false;

@@ -1,5 +1,8 @@
 // Particle systems: every system the game adds exists as a readable property list whose texture exists.
 
+#include "engine/render/Image.h"
+#include "engine/resources/Plist.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
 
@@ -62,6 +65,16 @@ TEST(Particles, EverySystemIsReadableAndItsTextureExists) {
         EXPECT_TRUE(keys["blendAdditive"] == "true" || keys["blendAdditive"] == "false");
         ASSERT_TRUE(keys.count("textureFileName"));
         EXPECT_TRUE(fs::exists(assets / keys["textureFileName"])) << keys["textureFileName"];
+        // One picture of shapes for every system: each shows its own cell of it.
+        EXPECT_EQ(keys["textureFileName"], "particle/particles.png");
+        ASSERT_TRUE(keys.count("textureRect"));
+        float rect[4];
+        ASSERT_TRUE(engine::Plist::parseNumbers(keys["textureRect"], rect, 4)) << keys["textureRect"];
+        int w = 0, h = 0;
+        ASSERT_TRUE(engine::Image::readPngFileSize((assets / keys["textureFileName"]).string(), w, h));
+        EXPECT_TRUE(rect[0] >= 0 && rect[1] >= 0 && rect[2] > 0 && rect[3] > 0 && rect[0] + rect[2] <= w &&
+                    rect[1] + rect[3] <= h)
+            << keys["textureRect"];
         // Systems that are removed when finished must finish: only the ones kept on screen run for ever.
         const std::string n = name;
         if (n != "bubble_bomb_flare" && n != "main_bird_star" && n != "main_snow") {

@@ -105,8 +105,8 @@ double bubble(double x, double y) {
     return std::clamp(rim + highlight, 0.0, 1.0);
 }
 
-bool writeTexture(const fs::path& path, int size, const Shape& shape) {
-    std::vector<unsigned char> rgba(static_cast<size_t>(size) * size * 4);
+// Draws a shape into a size x size cell of a sheet `sheetW` pixels wide, with its top-left at (x0, y0).
+void drawShape(std::vector<unsigned char>& rgba, int sheetW, int x0, int y0, int size, const Shape& shape) {
     constexpr int kSub = 4; // 4x4 samples a pixel for smooth edges
     for (int py = 0; py < size; ++py) {
         for (int px = 0; px < size; ++px) {
@@ -118,11 +118,14 @@ bool writeTexture(const fs::path& path, int size, const Shape& shape) {
                     cover += shape(x, y);
                 }
             }
-            unsigned char* p = &rgba[(static_cast<size_t>(py) * size + px) * 4];
+            unsigned char* p = &rgba[(static_cast<size_t>(y0 + py) * sheetW + x0 + px) * 4];
             p[0] = p[1] = p[2] = 255;
             p[3] = static_cast<unsigned char>(std::lround(std::clamp(cover / (kSub * kSub), 0.0, 1.0) * 255));
         }
     }
+}
+
+bool writePng(const fs::path& path, int w, int h, const std::vector<unsigned char>& rgba) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr)
         return false;
@@ -134,11 +137,11 @@ bool writeTexture(const fs::path& path, int size, const Shape& shape) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < size; ++y)
-        png_write_row(png, &rgba[static_cast<size_t>(y) * size * 4]);
+    for (int y = 0; y < h; ++y)
+        png_write_row(png, &rgba[static_cast<size_t>(y) * w * 4]);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;
@@ -147,7 +150,7 @@ bool writeTexture(const fs::path& path, int size, const Shape& shape) {
 // A particle system's keys; std::map keeps them sorted, so the file is the same on every run.
 struct System {
     std::string name;
-    std::string texture;
+    std::string shape; // the cell of the shape sheet it draws
     int maxParticles = 0;
     bool additive = false;
     std::map<std::string, double> reals;
@@ -164,13 +167,36 @@ std::string formatReal(double v) {
     return buf;
 }
 
+// Every shape in one picture: systems drawn together share one texture (and, blended alike, one call).
+constexpr const char* kSheet = "particles.png";
+constexpr int kCell = 64;
+// Empty pixels around every cell, so that filtered sampling never bleeds a neighbour in.
+constexpr int kCellGap = 2;
+const std::pair<const char*, Shape> kShapes[] = {
+    {"star", star},           {"soft_dot", softDot}, {"spark", spark},  {"smoke", smoke},
+    {"snowflake", snowflake}, {"petal", petal},      {"bubble", bubble}};
+
+// "{{x,y},{w,h}}" of a shape's cell in the sheet, in pixels.
+std::string cellRect(const std::string& shape) {
+    int index = 0;
+    for (const auto& [name, fn] : kShapes) {
+        if (shape == name)
+            break;
+        ++index;
+    }
+    const int x = kCellGap + index * (kCell + kCellGap);
+    return "{{" + std::to_string(x) + "," + std::to_string(kCellGap) + "},{" + std::to_string(kCell) + "," +
+           std::to_string(kCell) + "}}";
+}
+
 std::string plist(const System& s) {
     std::map<std::string, std::string> entries;
     for (const auto& [key, value] : s.reals)
         entries[key] = "<real>" + formatReal(value) + "</real>";
     entries["maxParticles"] = "<integer>" + std::to_string(s.maxParticles) + "</integer>";
     entries["blendAdditive"] = s.additive ? "<true/>" : "<false/>";
-    entries["textureFileName"] = "<string>" + s.texture + "</string>";
+    entries["textureFileName"] = "<string>particle/" + std::string(kSheet) + "</string>";
+    entries["textureRect"] = "<string>" + cellRect(s.shape) + "</string>";
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -185,7 +211,7 @@ std::string plist(const System& s) {
 std::vector<System> systems() {
     std::vector<System> list;
     auto add = [&](const std::string& name, const std::string& texture, int max, bool additive) -> System& {
-        list.push_back({name, "particle/" + texture + ".png", max, additive, {}});
+        list.push_back({name, texture, max, additive, {}});
         return list.back();
     };
     {
@@ -407,15 +433,18 @@ int main(int argc, char** argv) {
     }
     const fs::path dir = fs::path(argv[1]) / "particle";
     fs::create_directories(dir);
-    const std::pair<const char*, Shape> textures[] = {
-        {"star", star},           {"soft_dot", softDot}, {"spark", spark},  {"smoke", smoke},
-        {"snowflake", snowflake}, {"petal", petal},      {"bubble", bubble}};
-    for (const auto& [name, shape] : textures) {
-        if (!writeTexture(dir / (std::string(name) + ".png"), 64, shape)) {
-            std::fprintf(stderr, "make_particles: cannot write %s.png\n", name);
-            return 1;
-        }
+    const int count = static_cast<int>(std::size(kShapes));
+    const int sheetW = kCellGap + count * (kCell + kCellGap), sheetH = kCell + 2 * kCellGap;
+    std::vector<unsigned char> sheet(static_cast<size_t>(sheetW) * sheetH * 4, 0);
+    for (int i = 0; i < count; ++i)
+        drawShape(sheet, sheetW, kCellGap + i * (kCell + kCellGap), kCellGap, kCell, kShapes[i].second);
+    if (!writePng(dir / kSheet, sheetW, sheetH, sheet)) {
+        std::fprintf(stderr, "make_particles: cannot write %s\n", kSheet);
+        return 1;
     }
+    // The pictures of one shape each from before the sheet.
+    for (const auto& [name, shape] : kShapes)
+        fs::remove(dir / (std::string(name) + ".png"));
     for (const System& s : systems()) {
         std::ofstream out(dir / (s.name + ".plist"), std::ios::binary);
         out << plist(s);

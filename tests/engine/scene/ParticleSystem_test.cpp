@@ -121,6 +121,39 @@ TEST_F(ParticleTest, FreeParticlesStayWhereEmittedRelativeOnesFollowAndScaleGrow
     }
 }
 
+TEST_F(ParticleTest, ATextureRectShowsOneCellOfASharedPictureAndABadOneFallsBackToAllOfIt) {
+    // Left half red, right half green.
+    Image sheet = solid(8, 4, kRed);
+    fill(sheet, 4, 0, 4, 4, kGreen);
+    ASSERT_TRUE(sheet.savePng(dir + "/sheet.png"));
+    struct Case {
+        const char* rect;
+        Color4B left, right; // the particle's left and right edges
+        bool warned;
+    };
+    const Case cases[] = {
+        {"{{4,0},{4,4}}", kGreen, kGreen, false},
+        {"{{0,0},{4,4}}", kRed, kRed, false},
+        {"{{6,0},{4,4}}", kRed, kGreen, true}, // reaches outside: the whole picture
+        {"nonsense", kRed, kGreen, true},
+    };
+    for (const Case& c : cases) {
+        world.clearLog();
+        Plist d = still();
+        d.set("textureFileName", Plist::makeString(dir + "/sheet.png"));
+        d.set("textureRect", Plist::makeString(c.rect));
+        RefPtr<ParticleSystem> ps = ParticleSystem::createWithDictionary(d, "sheet");
+        ASSERT_TRUE(ps);
+        ps->setScale(4); // 40 units wide
+        ps->setPosition(100, 100);
+        ps->update(1.0f / 60);
+        Picture p = drawNode(world.renderer(), ps);
+        EXPECT_TRUE(near(p.at({84, 100}), c.left)) << c.rect;
+        EXPECT_TRUE(near(p.at({116, 100}), c.right)) << c.rect;
+        EXPECT_EQ(world.logContains("textureRect"), c.warned) << c.rect;
+    }
+}
+
 TEST_F(ParticleTest, AFinishedSystemRemovesItselfWhenAsked) {
     Plist d = busy();
     d.set("duration", Plist::makeReal(0.1));
