@@ -1,6 +1,7 @@
 // The game screen at its heaviest: a full grid, up to 100 falling bubbles, the power-clear effect, particles
-// and the HUD. One frame's update and its draw are measured apart; the draw-call count is reported and must
-// not grow with the number of falling bubbles (they share one batch).
+// and the HUD, then with the pause popup over it. One frame's update and its draw are measured apart; the
+// draw-call count is reported and must not grow with the number of falling bubbles (they share one batch).
+// Last, a whole level played by the solver bot with every frame drawn: the draw calls of real play.
 #include "app/Utils.h"
 #include "data/GameData.h"
 #include "data/UserRecord.h"
@@ -14,6 +15,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "game/GameScreen.h"
+#include "host/desktop/SolverBot.h"
 #include "playfield/BounceBubble.h"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +45,27 @@ std::string fullLevel() {
     return text;
 }
 
+// A headless engine with the built assets, a 480 x 800 frame and no usage reports.
+std::unique_ptr<Renderer> startEngine() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    FileUtils::getInstance()->setAssetRoot(FIZZLARK_ASSET_DIR);
+    Director* d = Director::getInstance();
+    d->setFrameSize(Size(480, 800));
+    d->setDesignResolutionSize(480, 800, ResolutionPolicy::NoBorder);
+    UserRecord::setReportUrl("");
+    return Renderer::createHeadless(480, 800);
+}
+
+// Everything that holds textures goes while the renderer's texture list is still there.
+void stopEngine() {
+    Director::resetForTesting();
+    SpriteFrameCache::resetForTesting();
+    TextureCache::resetForTesting();
+    BMFontConfiguration::purgeCache();
+    GameScreen::setLevelTextOverride("");
+}
+
 // One headless game screen, built once and kept for every benchmark of the program.
 struct World {
     std::unique_ptr<Renderer> renderer;
@@ -50,14 +73,8 @@ struct World {
     GameScreen* screen = nullptr;
 
     World() {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        FileUtils::getInstance()->setAssetRoot(FIZZLARK_ASSET_DIR);
-        renderer = Renderer::createHeadless(480, 800);
+        renderer = startEngine();
         Director* d = Director::getInstance();
-        d->setFrameSize(Size(480, 800));
-        d->setDesignResolutionSize(480, 800, ResolutionPolicy::NoBorder);
-        UserRecord::setReportUrl("");
         GameData::instance()->setPlayingLevelInfo(nullptr);
         GameScreen::setLevelTextOverride(fullLevel());
         scene = GameScreen::scene();
@@ -81,13 +98,8 @@ struct World {
     }
 
     ~World() {
-        // Everything that holds textures goes while the renderer's texture list is still there.
         scene = nullptr;
-        Director::resetForTesting();
-        SpriteFrameCache::resetForTesting();
-        TextureCache::resetForTesting();
-        BMFontConfiguration::purgeCache();
-        GameScreen::setLevelTextOverride("");
+        stopEngine();
     }
 
     // Tops the falling bubbles up to n, all back high on the screen and slow, and restarts the particles.
@@ -154,11 +166,84 @@ void BM_GameFrameDraw(benchmark::State& state) {
     state.counters["drawCalls"] = w.renderer->getDrawCallCount();
     state.counters["falling"] = static_cast<double>(w.screen->getBounceBubbles().size());
 }
-// Falling bubbles are only ever added, so the runs go from none to a hundred.
+// The same frame with the pause popup shown over the dimmed game and the HUD.
+void BM_GameFrameDrawWithPopup(benchmark::State& state) {
+    World& w = world();
+    if (!w.screen) {
+        state.SkipWithError("the game screen could not be built");
+        return;
+    }
+    if (!w.scene->getChildByTag(KGameTagPopupPause)) {
+        w.screen->setStatus(KGameStatusPlay, KGameStatusPlayPause);
+        for (int i = 0; i < 60; ++i) {
+            Director::getInstance()->tick(kFrame); // the popup's entrance settles
+        }
+    }
+    if (!w.scene->getChildByTag(KGameTagPopupPause)) {
+        state.SkipWithError("the pause popup did not open");
+        return;
+    }
+    for (auto _ : state) {
+        Director::getInstance()->drawScene(*w.renderer);
+    }
+    state.counters["drawCalls"] = w.renderer->getDrawCallCount();
+}
+
+// Falling bubbles are only ever added, so the runs go from none to a hundred; the popup comes last.
 BENCHMARK(BM_GameFrameUpdate)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameDraw)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameUpdate)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameDraw)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameFrameDrawWithPopup)->Unit(benchmark::kMicrosecond);
+
+// Level 4-10 played by the solver bot from its notice to its result popup, every frame drawn: the draw
+// calls of real play (the mean, the most, and how many frames needed more than 12).
+void BM_RealPlayDrawCalls(benchmark::State& state) {
+    for (auto _ : state) {
+        stopEngine(); // a fresh engine: nothing of the screens above runs on
+        std::unique_ptr<Renderer> renderer = startEngine();
+        Director* d = Director::getInstance();
+        // The data store seeds the generator when it is made: the run's own seed comes after.
+        GameData::instance();
+        srand48(state.range(0));
+        GameData::instance()->setPlayingLevelInfo(GameData::instance()->getQuestLevelInfo(3, 9));
+        RefPtr<Scene> scene = GameScreen::scene();
+        if (!scene) {
+            state.SkipWithError("level 4-10 could not be built");
+            return;
+        }
+        d->runWithScene(scene.get());
+        SolverBot bot;
+        bot.setSeed(state.range(0));
+        bot.setLevelName("4-10");
+        long frames = 0, total = 0, over = 0;
+        int most = 0;
+        double endAt = -1;
+        // Up to ten minutes of play, and three seconds of the result popup counting up at the end.
+        for (int i = 0; i < 36000 && (endAt < 0 || d->getTotalTime() < endAt); ++i) {
+            d->tick(kFrame);
+            bot.step(d->getTotalTime());
+            if (bot.isFinished() && endAt < 0) {
+                endAt = d->getTotalTime() + 3;
+            }
+            d->drawScene(*renderer);
+            const int calls = renderer->getDrawCallCount();
+            ++frames;
+            total += calls;
+            most = std::max(most, calls);
+            over += calls > 12 ? 1 : 0;
+        }
+        scene = nullptr;
+        stopEngine();
+        renderer.reset();
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["drawCallsMean"] =
+            static_cast<double>(total) / static_cast<double>(std::max(1L, frames));
+        state.counters["drawCallsMax"] = most;
+        state.counters["framesOver12"] = static_cast<double>(over);
+    }
+}
+BENCHMARK(BM_RealPlayDrawCalls)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -249,6 +249,11 @@ void Renderer::endFrame() {
     }
     if (_window) {
         SDL_RenderPresent(_renderer);
+        if (!_presentedOnce) {
+            // Start-up is measured up to this line.
+            _presentedOnce = true;
+            ELOG("Renderer: first frame on screen");
+        }
     } else {
         // Headless frames are never presented; run the queued commands so the surface holds the frame.
         SDL_RenderFlush(_renderer);

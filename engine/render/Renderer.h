@@ -146,6 +146,7 @@ private:
 
     std::string _shotPath;
     std::function<void(bool)> _shotDone;
+    bool _presentedOnce = false;
 };
 
 } // namespace engine
