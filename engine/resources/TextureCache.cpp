@@ -63,6 +63,12 @@ void TextureCache::removeAllTextures() {
     _textures.clear();
 }
 
+void TextureCache::removeUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        it = it->second->getReferenceCount() == 1 ? _textures.erase(it) : std::next(it);
+    }
+}
+
 void TextureCache::reloadAll() {
     Texture::releaseAllDeviceTextures();
 }

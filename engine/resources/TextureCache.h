@@ -22,6 +22,9 @@ public:
     // Forgets a texture; sprites that show it keep it until they let it go.
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
+    // Forgets the textures nothing but the cache holds any more (a font page whose labels are gone, an
+    // atlas a screen left behind), freeing their pixels; the director does it whenever a scene has gone.
+    void removeUnusedTextures();
     // After the drawing context was lost: every texture is rebuilt (from its file) at its next draw.
     void reloadAll();
     std::size_t getTextureCount() const { return _textures.size(); }

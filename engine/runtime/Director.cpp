@@ -4,6 +4,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/runtime/KeypadDispatcher.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/Scheduler.h"
@@ -151,6 +152,9 @@ void Director::tick(float dt) {
     _actionManager->update(dt);
     if (_nextScene) {
         setNextScene();
+        // The scene that left is gone now: the pictures only it showed (its fonts' pages among them) go
+        // too, so a session never carries the textures of every screen it passed through.
+        TextureCache::getInstance()->removeUnusedTextures();
     }
     ++_totalFrames;
     _totalTime += dt;

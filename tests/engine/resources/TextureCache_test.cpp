@@ -50,6 +50,16 @@ TEST_F(TextureCacheTest, RemoveByKeyForgetsTheTextureButKeepsItForItsHolders) {
     ASSERT_NE(fresh, nullptr);
 }
 
+TEST_F(TextureCacheTest, UnusedTexturesAreDroppedAndHeldOnesKept) {
+    ASSERT_TRUE(solid(2, 2, kGreen).savePng(dir + "/map_b.png"));
+    RefPtr<Texture> held = TextureCache::getInstance()->addImage("map_a.png");
+    TextureCache::getInstance()->addImage("map_b.png");
+    TextureCache::getInstance()->removeUnusedTextures();
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey("map_a.png"), held.get());
+    EXPECT_EQ(TextureCache::getInstance()->getTextureForKey("map_b.png"), nullptr);
+    EXPECT_EQ(TextureCache::getInstance()->getTextureCount(), 1u);
+}
+
 TEST_F(TextureCacheTest, MissingDamagedAndEscapingNamesGiveNull) {
     writeText(dir + "/junk.png", "not a png");
     for (const char* key : {"nothing.pvr.ccz", "junk.png", "../outside.png"}) {
