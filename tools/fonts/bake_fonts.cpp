@@ -72,8 +72,9 @@ struct PageSet {
     int width = 0, height = 0, pages = 0;
 };
 
-// Shelf-packs glyphs, tallest first, onto pages sized to them: about square for the area they cover, at
-// most kMaxPage a side, the height trimmed to the last shelf when one page holds them all.
+// Shelf-packs glyphs, tallest first, onto pages sized to them: about square for the area they cover, as
+// few pages as kMaxPage a side allows and all of one size, the height trimmed to the last shelf when one
+// page holds them all.
 void packGlyphs(std::vector<BakedGlyph*> order, PageSet& set) {
     long long area = 0;
     int widest = 0;
@@ -84,28 +85,32 @@ void packGlyphs(std::vector<BakedGlyph*> order, PageSet& set) {
     std::stable_sort(order.begin(), order.end(), [](const BakedGlyph* a, const BakedGlyph* b) {
         return a->height != b->height ? a->height > b->height : a->id < b->id;
     });
-    // A little over the square root leaves room for the ragged ends of the shelves.
-    int width = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area) * 1.08)));
-    width = std::clamp((width + 15) / 16 * 16, std::max(16, widest), kMaxPage);
+    // A little over the glyphs' area leaves room for the ragged ends of the shelves.
+    const double needed = static_cast<double>(area) * 1.08;
+    const double perPage = std::ceil(needed / (static_cast<double>(kMaxPage) * kMaxPage));
+    int side = static_cast<int>(std::ceil(std::sqrt(needed / std::max(1.0, perPage))));
+    side = std::clamp((side + 15) / 16 * 16, std::max(16, widest), kMaxPage);
     int page = 0, x = kGap, y = kGap, shelf = 0;
     for (BakedGlyph* g : order) {
         if (g->width == 0 || g->height == 0) {
             g->page = 0, g->x = 0, g->y = 0;
             continue;
         }
-        if (x + g->width + kGap > width) {
+        if (x + g->width + kGap > side) {
             x = kGap, y += shelf + kGap, shelf = 0;
         }
-        if (y + g->height + kGap > kMaxPage) {
+        // A page that fills goes on to the next; a single page may grow to the largest size.
+        const int pageHeight = perPage > 1 ? side : kMaxPage;
+        if (y + g->height + kGap > pageHeight) {
             ++page, x = kGap, y = kGap, shelf = 0;
         }
         g->page = page, g->x = x, g->y = y;
         x += g->width + kGap;
         shelf = std::max(shelf, g->height);
     }
-    set.width = width;
+    set.width = side;
     set.pages = page + 1;
-    set.height = set.pages == 1 ? y + shelf + kGap : kMaxPage;
+    set.height = set.pages == 1 ? y + shelf + kGap : (perPage > 1 ? side : kMaxPage);
 }
 
 bool writePages(const PageSet& set, const std::vector<const BakedGlyph*>& glyphs, const fs::path& outDir,
@@ -259,8 +264,12 @@ int main(int argc, char** argv) {
         threads.emplace_back([&] {
             for (size_t i = next++; i < recipe.fonts.size(); i = next++) {
                 const FontStyle& style = recipe.fonts[i];
-                if (!style.atlas.empty())
+                if (!style.atlas.empty()) {
+                    // Pages of its own from before its glyphs went on an atlas.
+                    for (int p = 0; p < 8; ++p)
+                        fs::remove(outDir / (style.name + "_" + std::to_string(p) + ".png"));
                     continue;
+                }
                 std::string error;
                 if (!renderFont(style, style.bold ? boldFace : regularFace, faceIndex, glyphSet, baked[i],
                                 error)) {
