@@ -58,7 +58,7 @@ pid_t spawnGame(const std::vector<std::string>& args, int errFd) {
 }
 
 // exec to exit of `fizzlark --headless` whose script quits at the first step: what every scripted or bot
-// run pays before it plays.
+// run pays before it plays. Arg 0 starts on the first screen, 1 straight in level 4-10 (as bot runs do).
 void BM_HeadlessStartup(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -66,9 +66,17 @@ void BM_HeadlessStartup(benchmark::State& state) {
         fs::path dir = freshFolder();
         std::ofstream(dir / "quit.txt") << "quit\n";
         const auto start = Clock::now();
-        pid_t pid = spawnGame({"--headless", "--data-dir", dir.string(), "--report-url", "", "--script",
-                               (dir / "quit.txt").string()},
-                              -1);
+        std::vector<std::string> args = {"--headless",
+                                         "--data-dir",
+                                         dir.string(),
+                                         "--report-url",
+                                         "",
+                                         "--script",
+                                         (dir / "quit.txt").string()};
+        if (state.range(0) == 1) {
+            args.insert(args.end(), {"--level", "4-10"});
+        }
+        pid_t pid = spawnGame(args, -1);
         int status = 0;
         if (pid == 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the headless run failed");
@@ -79,7 +87,7 @@ void BM_HeadlessStartup(benchmark::State& state) {
         fs::remove_all(dir);
     }
 }
-BENCHMARK(BM_HeadlessStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_HeadlessStartup)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // exec to the first frame presented in a 720 x 1280 window (the splash on white), read from the log line
 // the renderer writes then; the window is closed right after.
