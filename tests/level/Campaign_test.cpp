@@ -1,7 +1,11 @@
 // The shipped quest campaign: every level file 1-1 .. 4-10 reads cleanly with the game's own parser, the
-// levels chain in order, their grids fit the play field, and each stage preview shows its ten levels.
+// levels chain in order, their grids fit the play field, each stage preview shows its ten levels, and every
+// special bubble is taught by a lesson where it first appears.
 #include "level/BubbleGroupProfile.h"
 #include "level/GameLevelProfile.h"
+#include "level/GuideContentProfile.h"
+#include "level/GuideProfile.h"
+#include "playfield/BubbleType.h"
 #include "screens/SelectLevelScreen.h"
 
 #include "engine/base/Log.h"
@@ -230,5 +234,129 @@ TEST_F(Campaign, EachStagePreviewShowsItsTenLevelsAsTheyOpen) {
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// A special bubble of the campaign and the pictures a lesson about it may show.
+struct SpecialKind {
+    const char* name;
+    bool (*in)(int type, int shield);
+    std::vector<std::string> icons;
+};
+
+// Every sprite frame the art manifest lists ("frame NAME", and "seq PREFIX N" for PREFIX_01 .. PREFIX_N).
+std::set<std::string> manifestFrames() {
+    std::set<std::string> names;
+    std::ifstream in(std::string(FIZZLARK_SOURCE_DIR) + "/assets/art/manifest.txt");
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string kind, name;
+        int count = 0;
+        words >> kind >> name;
+        if (kind == "frame") {
+            names.insert(name);
+        } else if (kind == "seq" && words >> count) {
+            for (int i = 1; i <= count; ++i) {
+                names.insert(name + (i < 10 ? "_0" : "_") + std::to_string(i));
+            }
+        }
+    }
+    return names;
+}
+
+// The icons the level's start lessons show (a lesson shown when the level starts, before any shot).
+std::set<std::string> startLessonIcons(const GameLevelProfile& p) {
+    std::set<std::string> icons;
+    for (const auto& guide : p.getGuides()) {
+        if (guide->getConditionType() != 1) {
+            continue;
+        }
+        for (int i = 0; i < guide->getContentCount(); ++i) {
+            icons.insert(guide->getContent(i)->getInfoIconName());
+        }
+    }
+    return icons;
+}
+
+} // namespace
+
+TEST_F(Campaign, EveryLessonIconIsAPictureTheGameShips) {
+    const std::set<std::string> frames = manifestFrames();
+    ASSERT_FALSE(frames.empty());
+    for (int s = 1; s <= kStages; ++s) {
+        for (int l = 1; l <= kLevelsPerStage; ++l) {
+            SCOPED_TRACE(levelName(s, l));
+            auto p = GameLevelProfile::createWithFileName("QuestMode" + levelName(s, l));
+            ASSERT_TRUE(p);
+            for (const auto& guide : p->getGuides()) {
+                for (int i = 0; i < guide->getContentCount(); ++i) {
+                    const std::string& icon = guide->getContent(i)->getInfoIconName();
+                    EXPECT_TRUE(icon.empty() || frames.count(icon)) << "no picture named " << icon;
+                }
+            }
+        }
+    }
+}
+
+// A player meets each special bubble with a lesson about it at the start of the level where it first shows
+// up, and meets it again within the next two levels, while the lesson is fresh.
+TEST_F(Campaign, EachSpecialBubbleIsTaughtWhereItFirstAppearsAndComesBackSoon) {
+    const std::vector<SpecialKind> kinds = {
+        {"stone", [](int t, int) { return t == BubbleType::Stone; }, {"bubble_stone"}},
+        {"thunder", [](int t, int) { return t == BubbleType::Thunder; }, {"bubble_thunder"}},
+        {"curse", [](int t, int) { return t == BubbleType::Curse; }, {"bubble_curse"}},
+        {"bomb", [](int t, int) { return t == BubbleType::Bomb; }, {"bubble_bomb"}},
+        {"rainbow", [](int t, int) { return t == BubbleType::Rainbow; }, {"bubble_rainbow"}},
+        {"power clear", [](int t, int) { return t == BubbleType::PowerClear; }, {"bubble_power_clear"}},
+        {"gold or silver coin",
+         [](int t, int) { return t == BubbleType::CoinGold || t == BubbleType::CoinSilver; },
+         {"bubble_coin_gold_01", "bubble_coin_silver_01"}},
+        {"diamond", [](int t, int) { return t == BubbleType::CoinDiamond; }, {"bubble_coin_diamond_01"}},
+        {"pandora", [](int t, int) { return t == BubbleType::Pandora; }, {"bubble_pandora_01"}},
+        {"chain thunder", [](int t, int) { return t == BubbleType::ChainThunder; }, {"bubble_thunder"}},
+        {"shield", [](int, int shield) { return shield == 1; }, {"bubble_shield"}},
+        {"double shield", [](int, int shield) { return shield >= 2; }, {"bubble_shield"}},
+    };
+    // What each level holds, in campaign order: its cells as written and the bubbles its cannon loads.
+    std::vector<std::string> names;
+    std::vector<std::vector<std::pair<int, int>>> contents;
+    std::vector<std::set<std::string>> lessons;
+    for (int s = 1; s <= kStages; ++s) {
+        for (int l = 1; l <= kLevelsPerStage; ++l) {
+            names.push_back(levelName(s, l));
+            auto p = GameLevelProfile::createWithFileName("QuestMode" + names.back());
+            ASSERT_TRUE(p);
+            std::vector<std::pair<int, int>> cells;
+            for (const auto& g : rawGroups(readLines(filePath("QuestMode" + names.back())))) {
+                const auto b = g->getBubbles();
+                cells.insert(cells.end(), b.begin(), b.end());
+            }
+            for (int t : p->getShootBubbles()) {
+                cells.emplace_back(t, 0);
+            }
+            contents.push_back(cells);
+            lessons.push_back(startLessonIcons(*p));
+        }
+    }
+    const auto holds = [&](std::size_t level, const SpecialKind& k) {
+        return std::any_of(contents[level].begin(), contents[level].end(), [&](const std::pair<int, int>& c) {
+            return c.first > 0 && k.in(c.first, c.second);
+        });
+    };
+    for (const SpecialKind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        std::size_t first = 0;
+        while (first < contents.size() && !holds(first, k)) {
+            ++first;
+        }
+        ASSERT_LT(first, contents.size()) << "never appears";
+        EXPECT_TRUE(std::any_of(k.icons.begin(), k.icons.end(),
+                                [&](const std::string& icon) { return lessons[first].count(icon) > 0; }))
+            << names[first] << " brings it in without a lesson showing it";
+        const bool again = (first + 1 < contents.size() && holds(first + 1, k)) ||
+                           (first + 2 < contents.size() && holds(first + 2, k));
+        EXPECT_TRUE(again) << "after " << names[first] << " it is gone for more than two levels";
     }
 }
