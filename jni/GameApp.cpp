@@ -38,8 +38,32 @@ engine::Size GameApp::designSizeForFrame(engine::Size frame, int profile) {
     ScreenRatioProfileInfo info = screenRatioProfileInfo(profile);
     float a = frame.width / info.designWidth;
     float b = frame.height / info.designHeight;
+    // Grown in both directions, a profile's size would fill a frame taller than the tallest profile
+    // (most phones today are 20:9 or taller) only by reaching far past its sides, and the screens would
+    // lay themselves out over design units nobody sees. There the design is what the frame shows at the
+    // profile's scale: its width, and the frame's height at that scale.
+    if (profile == KScreenRatioProfile10v17 && b > a) {
+        return engine::Size(info.designWidth, info.designHeight * b / a);
+    }
+    // Wider than the widest profile, its own size, shown whole (designPolicyForFrame).
+    if (profile == KScreenRatioProfile3v4 && a > b) {
+        return engine::Size(info.designWidth, info.designHeight);
+    }
     float r = std::max(a, b) / std::min(a, b);
     return engine::Size(info.designWidth * r, info.designHeight * r);
+}
+
+engine::ResolutionPolicy GameApp::designPolicyForFrame(engine::Size frame) {
+    return isWiderThanEveryLayout(frame.width, frame.height) ? engine::ResolutionPolicy::ShowAll
+                                                             : engine::ResolutionPolicy::NoBorder;
+}
+
+int GameApp::setDesignResolutionForFrame(engine::Director* director) {
+    const engine::Size frame = director->getFrameSize();
+    const int profile = Utils::calScreenRatioProfile(frame);
+    const engine::Size design = designSizeForFrame(frame, profile);
+    director->setDesignResolutionSize(design.width, design.height, designPolicyForFrame(frame));
+    return profile;
 }
 
 bool GameApp::applicationDidFinishLaunching() {
@@ -47,12 +71,8 @@ bool GameApp::applicationDidFinishLaunching() {
     // Art without a format of its own is asked for in 16 bits, as on a phone; the desktop renderer keeps
     // 32 bits whatever is asked, since 16-bit colour bands visibly and memory is plentiful there.
     engine::Texture::setDefaultPixelFormat(engine::PixelFormat::RGBA4444);
-    engine::Size frame = director->getFrameSize();
-    int profile = Utils::calScreenRatioProfile(frame);
-    ScreenRatioProfileInfo info = screenRatioProfileInfo(profile);
-    ELOG("%s", info.name);
-    engine::Size design = designSizeForFrame(frame, profile);
-    director->setDesignResolutionSize(design.width, design.height, engine::ResolutionPolicy::NoBorder);
+    const int profile = setDesignResolutionForFrame(director);
+    ELOG("%s", screenRatioProfileInfo(profile).name);
     director->setAnimationInterval(1.0 / 60);
 
     engine::RefPtr<engine::Scene> first;

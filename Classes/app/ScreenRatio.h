@@ -8,6 +8,16 @@ enum {
     KScreenRatioProfile10v17 = 3,
 };
 
+// The widest shape the game lays itself out for is the 3:4 tablets'. Every screen sizes its art, popups
+// and tiles by the width, and at 3:4 the tallest of them already fill the height: on a wider design they
+// would run past the top and bottom. A wider frame (a foldable's inner screen, a landscape surface)
+// shows a picture of a shape the game lays out, whole, with a quiet frame beside it.
+inline constexpr float KWidestScreenAspect = 0.75f;
+
+inline bool isWiderThanEveryLayout(float width, float height) {
+    return width > KWidestScreenAspect * height;
+}
+
 struct ScreenRatioProfileInfo {
     const char* name;
     float designWidth;

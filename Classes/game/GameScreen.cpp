@@ -5,6 +5,7 @@
 #include "anim/AnimSprite.h"
 #include "app/AudioController.h"
 #include "app/ScreenFlow.h"
+#include "app/ScreenRatio.h"
 #include "app/Utils.h"
 #include "data/GameData.h"
 #include "data/GameLevelInfo.h"
@@ -311,18 +312,27 @@ void GameScreen::createThemeBgAndFitToScreen(float w, float h) {
     if (auto back = AnimSprite::createWithSpriteFrameName("theme_back")) {
         back->setAnchorPoint({0.5f, 0.5f});
         back->setPosition(w / 2, h / 2);
+        // The scenery is drawn for the 3:4 tablets and a little taller: on the tallest phones (21:9) it is
+        // enlarged to reach the top and bottom edges.
+        const engine::Size art = back->getContentSize();
+        if (art.width > 0 && art.height > 0) {
+            back->setScale(std::max({1.0f, w / art.width, h / art.height}));
+        }
         addChild(back.get(), 0);
     }
     // The side posts are the walls shots turn at: they stand beside the play field, which keeps its width
     // on every screen, as they do on a phone 480 wide. On wider screens (3:4 tablets) the strips outside
     // them are scenery; standing at the screen edges they would leave the turns at invisible walls. Out
-    // there they are no longer behind the HUD's side columns, so they also reach up to the top beam.
+    // there they are no longer behind the HUD's side columns, so they also reach up to the top beam. So
+    // they do on phones taller than 10:17 (20:9 and up), where their art would stop well below the HUD.
     const float postInset = std::max(0.0f, (w - kPhoneWidth) / 2);
+    const ScreenRatioProfileInfo tallest = screenRatioProfileInfo(KScreenRatioProfile10v17);
+    const bool tallerThanPhones = h * tallest.designWidth > w * tallest.designHeight * 1.001f;
     const float postReach = gridTopY();
     auto placePost = [&](AnimSprite* post, float x, float scaleY) {
         post->setPosition(x, 0);
         const float height = post->getContentSize().height;
-        if (postInset > 0 && height > 0) {
+        if ((postInset > 0 || tallerThanPhones) && height > 0) {
             scaleY = std::max(scaleY, postReach / height);
         }
         post->setScaleY(scaleY);

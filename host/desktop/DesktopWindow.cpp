@@ -2,6 +2,7 @@
 // (hand edits, a damaged disk) is read leniently and refused as a whole when a value is unusable.
 #include "DesktopWindow.h"
 
+#include "app/ScreenRatio.h"
 #include "engine/base/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -18,8 +19,6 @@ namespace {
 // The sizes --size accepts.
 constexpr int kMinSide = 64;
 constexpr int kMaxSide = 8192;
-// The widest layout the game has (3:4): anything wider gets the portrait picture.
-constexpr double kWidestLayout = 0.75;
 // Positions further out than this are nonsense whatever the monitors.
 constexpr int kMaxCoordinate = 1 << 20;
 // How much of the window's top edge must be on a display for the player to grab it.
@@ -35,10 +34,11 @@ std::string windowFile(const std::string& dataDir) {
 void gameShapeForFrame(int frameW, int frameH, int wantW, int wantH, int& shapeW, int& shapeH) {
     shapeW = std::max(1, frameW);
     shapeH = std::max(1, frameH);
-    if (static_cast<double>(shapeW) <= kWidestLayout * shapeH) {
+    if (!isWiderThanEveryLayout(static_cast<float>(shapeW), static_cast<float>(shapeH))) {
         return;
     }
-    if (wantW <= 0 || wantH <= 0 || static_cast<double>(wantW) > kWidestLayout * wantH) {
+    if (wantW <= 0 || wantH <= 0 ||
+        isWiderThanEveryLayout(static_cast<float>(wantW), static_cast<float>(wantH))) {
         wantW = kPortraitShapeW;
         wantH = kPortraitShapeH;
     }

@@ -39,13 +39,49 @@ TEST(ScreenProfile, AspectThresholdsPickTheProfile) {
     }
 }
 
-TEST(ScreenProfile, DesignSizeGrowsToFillTheFrame) {
-    Size d = GameApp::designSizeForFrame({720, 1280}, KScreenRatioProfile10v17);
-    EXPECT_NEAR(d.width, 480.37, 0.01);
-    EXPECT_NEAR(d.height, 854.67, 0.01);
-    Size exact = GameApp::designSizeForFrame({480, 800}, KScreenRatioProfile10v16);
-    EXPECT_FLOAT_EQ(exact.width, 480);
-    EXPECT_FLOAT_EQ(exact.height, 800);
+// Within the profiles' shapes the design grows to cover the frame (some may fall outside it); a phone
+// taller than 10:17 keeps the profile's width and shows all of its height; a frame wider than 3:4 shows
+// the whole 3:4 design with a border beside it.
+TEST(ScreenProfile, EachFrameShapeGetsADesignThatShows) {
+    struct Case {
+        int w, h;
+        float designW, designH;
+        bool allShows;
+        engine::Rect picture; // where the design lands in the frame, pixels from the top left
+    };
+    const Case cases[] = {
+        {720, 1280, 480.37f, 854.67f, false, {0, 0, 720, 1280}},
+        {620, 1000, 496, 826.67f, false, {0, 0, 620, 1000}},
+        {480, 800, 480, 800, true, {0, 0, 480, 800}},
+        {640, 960, 480, 720, true, {0, 0, 640, 960}},
+        {768, 1024, 768, 1024, true, {0, 0, 768, 1024}},
+        {480, 854, 480, 854, true, {0, 0, 480, 854}},
+        {720, 1600, 480, 1066.67f, true, {0, 0, 720, 1600}},   // 20:9
+        {1080, 2400, 480, 1066.67f, true, {0, 0, 1080, 2400}}, // 20:9
+        {1080, 2340, 480, 1040, true, {0, 0, 1080, 2340}},     // 19.5:9
+        {1080, 2520, 480, 1120, true, {0, 0, 1080, 2520}},     // 21:9
+        {800, 1000, 768, 1024, true, {25, 0, 750, 1000}},      // 4:5
+        {1768, 2208, 768, 1024, true, {56, 0, 1656, 2208}},    // a foldable's inner screen
+        {1280, 720, 768, 1024, true, {370, 0, 540, 720}},      // landscape
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        testsupport::TestWorld world(c.w, c.h);
+        engine::Director* d = engine::Director::getInstance();
+        GameApp::setDesignResolutionForFrame(d);
+        const Size design = d->getWinSize();
+        EXPECT_NEAR(design.width, c.designW, 0.01);
+        EXPECT_NEAR(design.height, c.designH, 0.01);
+        const Size frame(static_cast<float>(c.w), static_cast<float>(c.h));
+        const Size sized = GameApp::designSizeForFrame(frame, Utils::calScreenRatioProfile(frame));
+        EXPECT_FLOAT_EQ(sized.width, design.width);
+        EXPECT_FLOAT_EQ(sized.height, design.height);
+        if (c.allShows) {
+            EXPECT_NEAR(d->getVisibleSize().width, design.width, 0.01);
+            EXPECT_NEAR(d->getVisibleSize().height, design.height, 0.01);
+        }
+        EXPECT_EQ(d->getViewportInPixels(), c.picture);
+    }
 }
 
 TEST(ScreenProfile, HeightRatioAndTallScreens) {

@@ -89,11 +89,11 @@ TEST_F(GameScreenTest, EverySpecialBubbleOfALevelFileShows) {
 }
 
 // A shot's centre turns one radius inside the play field's edges, so the side posts must stand right at
-// those edges on every screen, the 3:4 tablets and tall 20:9 phones included: just outside each edge is
-// post, just inside it is not, from the bumper field up to the grid's top.
+// those edges on every screen, the 3:4 tablets and tall 20:9 and 21:9 phones included: just outside each
+// edge is post, just inside it is not, from the bumper field up to the grid's top.
 TEST_F(GameScreenTest, SidePostsStandAtThePlayFieldEdges) {
     std::vector<Window> windows(std::begin(kProfiles), std::end(kProfiles));
-    windows.push_back({720, 1600});
+    windows.insert(windows.end(), {{720, 1600}, {1080, 2520}});
     for (const Window& win : windows) {
         SCOPED_TRACE(windowName(win));
         useWindow(win.w, win.h);
@@ -177,5 +177,69 @@ TEST_F(GameScreenTest, TheLoadedColourShowsThroughTheCannonHub) {
                 reference->removeFromParent(true);
             }
         }
+    }
+}
+
+namespace {
+// Where a node's content lies in the world.
+engine::Rect worldBox(const engine::Node* node) {
+    const engine::Size s = node->getContentSize();
+    const Vec2 corners[] = {
+        node->convertToWorldSpace(Vec2(0, 0)), node->convertToWorldSpace(Vec2(s.width, 0)),
+        node->convertToWorldSpace(Vec2(0, s.height)), node->convertToWorldSpace(Vec2(s.width, s.height))};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (Vec2 c : corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    return engine::Rect(x0, y0, x1 - x0, y1 - y0);
+}
+} // namespace
+
+// Tall phones (20:9, 21:9) and screens wider than 3:4 lay the game out in the part of the design the
+// player sees: the top bar, the buttons at the sides and the waiting bubble with its counter lie inside
+// it, and the item panel's toggle sits in its corner.
+TEST_F(GameScreenTest, TheHudAndTheNextBubbleLieInsideWhatTheScreenShows) {
+    const Window windows[] = {{720, 1280}, {720, 1600}, {1080, 2400}, {1080, 2520}, {800, 1000}, {1280, 720}};
+    for (const Window& win : windows) {
+        SCOPED_TRACE(windowName(win));
+        useWindow(win.w, win.h);
+        buildAndPlay(makeLevel("1 2 3 4 5 6 1 2 3 4 5\n"));
+        GameUILayer* hud = screen->getUILayer();
+        hud->updateShootModeUI(2);
+        engine::Director* d = engine::Director::getInstance();
+        const engine::Rect shown(d->getVisibleOrigin(), d->getVisibleSize());
+        // Nothing of the screen's layout lies outside the frame, bar the sliver the profiles' own
+        // shapes leave (a 720 x 1280 phone shows 854 of its 854.67 units of height).
+        EXPECT_NEAR(shown.size.width, d->getWinSize().width, 0.01f);
+        EXPECT_NEAR(shown.size.height, d->getWinSize().height, 0.7f);
+        const struct {
+            const char* name;
+            const engine::Node* node;
+        } parts[] = {
+            {"score", hud->getScoreLabel()},
+            {"level", hud->getLevelLabel()},
+            {"pause button", hud->getPauseButton()->getContent()},
+            {"switch button", hud->getSwitchButton()->getContent()},
+            {"confirm button", hud->getConfirmButton()->getContent()},
+            {"waiting bubble", screen->getNextBubble()->getFrontBubble()},
+            {"shots left", screen->getNextBubble()->getCountText()},
+        };
+        for (const auto& part : parts) {
+            ASSERT_NE(part.node, nullptr) << part.name;
+            const engine::Rect box = worldBox(part.node);
+            EXPECT_GE(box.getMinX(), shown.getMinX() - 0.01f) << part.name;
+            EXPECT_LE(box.getMaxX(), shown.getMaxX() + 0.01f) << part.name;
+            EXPECT_GE(box.getMinY(), shown.getMinY() - 0.01f) << part.name;
+            EXPECT_LE(box.getMaxY(), shown.getMaxY() + 0.01f) << part.name;
+        }
+        // The item panel's toggle is a disc centred on the screen's bottom right corner.
+        const engine::Rect toggle = worldBox(hud->getPowerItemPannel()->getArrowButton()->getContent());
+        EXPECT_NEAR(toggle.getMidX(), shown.getMaxX(), 0.01f);
+        EXPECT_NEAR(toggle.getMidY(), shown.getMinY(), 0.7f);
+        world->draw();
+        EXPECT_TRUE(world->screenshot(shotPath("hud-" + windowName(win))));
     }
 }

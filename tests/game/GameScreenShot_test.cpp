@@ -222,12 +222,12 @@ TEST_F(GameScreenTest, ChainThundersFireRowByRowEachRowScoredOnItsOwn) {
 }
 
 // Every aim the limits accept ends in contact with the grid on every screen shape the game supports, the
-// tall 20:9 phones and 4:5 windows included, where the grid is further from the cannon than the path's
-// nominal samples reach; and a real shot there flies to its cell and gives the cannon back.
+// tall 20:9 and 21:9 phones and 4:5 screens included, where the grid is further from the cannon than the
+// path's nominal samples reach; and a real shot there flies to its cell and gives the cannon back.
 TEST_F(GameScreenTest, EveryAcceptedAimLandsOnEveryScreenShape) {
     const struct {
         int w, h;
-    } windows[] = {{480, 800}, {640, 960}, {720, 1280}, {768, 1024}, {720, 1600}, {800, 1000}};
+    } windows[] = {{480, 800}, {640, 960}, {720, 1280}, {768, 1024}, {720, 1600}, {1080, 2520}, {800, 1000}};
     for (const auto& win : windows) {
         SCOPED_TRACE(std::to_string(win.w) + "x" + std::to_string(win.h));
         useWindow(win.w, win.h);
@@ -251,7 +251,8 @@ TEST_F(GameScreenTest, EveryAcceptedAimLandsOnEveryScreenShape) {
         EXPECT_TRUE(path->getAttachPreview()->isVisible());
         path->updateAimDots(false);
         ASSERT_TRUE(screen->shootBubbleAlongDirection(Utils::angleToDir(31)));
-        world->advance(3);
+        // Shots fly at a pace set by the screen's width: on 21:9 the grid's far corner is a long way off.
+        world->advance(4);
         EXPECT_EQ(screen->getChildByTag(KGameTagShootBubble), nullptr) << "the shot has landed";
         EXPECT_TRUE(screen->getCannon()->isEnable());
     }

@@ -75,9 +75,8 @@ protected:
         screen = nullptr;
         scene = nullptr;
         world.reset();
-        const engine::Size frame(static_cast<float>(frameW), static_cast<float>(frameH));
-        const engine::Size design = GameApp::designSizeForFrame(frame, Utils::calScreenRatioProfile(frame));
-        world = std::make_unique<testsupport::TestWorld>(frameW, frameH, design.width, design.height);
+        world = std::make_unique<testsupport::TestWorld>(frameW, frameH);
+        GameApp::setDesignResolutionForFrame(engine::Director::getInstance());
         Utils::resetScreenCachesForTesting();
         GameData::instance();
         srand48(7);

@@ -74,6 +74,17 @@ protected:
         DataTestFixture::TearDown();
     }
     static std::uint64_t frames() { return engine::Director::getInstance()->getTotalFrames(); }
+    // The app started afresh on a first surface of w x h pixels.
+    void restartOn(int w, int h) {
+        HostSurface::resetForTesting();
+        nativeShutdown();
+        recorder = nullptr;
+        world.reset();
+        world = std::make_unique<testsupport::TestWorld>();
+        surface = HostSurface::instance();
+        ASSERT_TRUE(surface->surfaceChanged(w, h));
+        ASSERT_NE(recorder, nullptr);
+    }
 
     std::unique_ptr<testsupport::TestWorld> world;
     HostSurface* surface = nullptr;
@@ -147,6 +158,29 @@ TEST_F(HostSurfaceTest, TouchesArriveInDesignUnitsAlsoOnALaterLetterboxedSurface
     ASSERT_TRUE(surface->surfaceChanged(240, 800));
     surface->touchBegan(0, 120, 400);
     EXPECT_EQ(recorder->seen, (std::vector<std::string>{"began 0 240,400"}));
+}
+
+// A first surface wider than 3:4 (a foldable's inner screen) shows the whole 3:4 design with a border
+// beside it, and touches land on it; a 20:9 one is all design.
+TEST_F(HostSurfaceTest, AFirstSurfaceOfAnyShapeShowsTheWholeDesign) {
+    restartOn(800, 1000);
+    engine::Director* d = engine::Director::getInstance();
+    EXPECT_EQ(d->getWinSize(), engine::Size(768, 1024));
+    EXPECT_EQ(d->getVisibleSize(), engine::Size(768, 1024));
+    EXPECT_EQ(d->getViewportInPixels(), engine::Rect(25, 0, 750, 1000));
+    recorder->seen.clear();
+    surface->touchBegan(0, 25, 0);
+    surface->touchEnded(0, 400, 500);
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"began 0 0,1024", "ended 0 384,512"}));
+
+    restartOn(1080, 2400);
+    d = engine::Director::getInstance();
+    EXPECT_FLOAT_EQ(d->getWinSize().width, 480);
+    EXPECT_NEAR(d->getWinSize().height, 1066.67, 0.01);
+    EXPECT_EQ(d->getViewportInPixels(), engine::Rect(0, 0, 1080, 2400));
+    recorder->seen.clear();
+    surface->touchBegan(0, 1080, 0);
+    EXPECT_EQ(recorder->seen, (std::vector<std::string>{"began 0 480,1067"}));
 }
 
 TEST_F(HostSurfaceTest, BackgroundCancelsHeldTouchesAndTheBackKeyReachesTheScreen) {

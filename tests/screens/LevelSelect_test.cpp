@@ -5,7 +5,6 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Sprite.h"
-#include "jni/GameApp.h"
 #include "level/BubbleGroupProfile.h"
 #include "playfield/BubbleGroup.h"
 #include "playfield/GridBubble.h"
@@ -300,13 +299,12 @@ TEST_F(LevelSelectTest, PreviewFilesSkipWhatTheyCannotReadAndAlwaysEnd) {
 // A level's miniature is as wide as the whole play field; on every screen shape it sits inside its tile's
 // frame window, clear of the border and of the band with the stars and the best score.
 TEST_F(LevelSelectTest, MiniaturesSitInsideTheirTileFrames) {
-    const std::pair<int, int> windows[] = {{480, 800}, {640, 960}, {720, 1280}, {768, 1024}, {720, 1600}};
+    const std::pair<int, int> windows[] = {{480, 800},  {640, 960},   {720, 1280}, {768, 1024},
+                                           {720, 1600}, {1080, 2520}, {800, 1000}};
     for (const auto& [w, h] : windows) {
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(size);
-        const Size frame(static_cast<float>(w), static_cast<float>(h));
-        const Size design = GameApp::designSizeForFrame(frame, Utils::calScreenRatioProfile(frame));
-        makeWorld(w, h, design.width, design.height);
+        makeWorldForFrame(w, h);
         for (int stage = 0; stage < 4; ++stage) {
             progressTo(stage, 9);
             SelectLevelScreen* s = open(stage, 0, KLevelArgFromGame, 1.5);

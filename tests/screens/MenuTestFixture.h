@@ -11,6 +11,7 @@
 #include "data/UserRecord.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
+#include "jni/GameApp.h"
 #include "popups/PopupMessageBox.h"
 #include "screens/LoadingScreen.h"
 #include "screens/MainMenuScreen.h"
@@ -43,6 +44,11 @@ protected:
         SplashScreen::registerScreen(); // every switch passes through the loading screen
         MainMenuScreen::registerScreen();
         SelectLevelScreen::registerScreen();
+    }
+    // A frame of fw x fh pixels showing the design the game picks for it.
+    void makeWorldForFrame(int fw, int fh) {
+        makeWorld(fw, fh, 480, 800);
+        GameApp::setDesignResolutionForFrame(engine::Director::getInstance());
     }
 
     // Every level before (stage, level) won with `rank` stars, that one open and the rest locked.
