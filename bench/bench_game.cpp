@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -45,16 +46,17 @@ std::string fullLevel() {
     return text;
 }
 
-// A headless engine with the built assets, a 480 x 800 frame and no usage reports.
-std::unique_ptr<Renderer> startEngine() {
+// A headless engine with the built assets, a frame of w x h pixels (480 x 800 unless said) showing the
+// 480 x 800 design, and no usage reports.
+std::unique_ptr<Renderer> startEngine(int w = 480, int h = 800) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     FileUtils::getInstance()->setAssetRoot(FIZZLARK_ASSET_DIR);
     Director* d = Director::getInstance();
-    d->setFrameSize(Size(480, 800));
+    d->setFrameSize(Size(static_cast<float>(w), static_cast<float>(h)));
     d->setDesignResolutionSize(480, 800, ResolutionPolicy::NoBorder);
     UserRecord::setReportUrl("");
-    return Renderer::createHeadless(480, 800);
+    return Renderer::createHeadless(w, h);
 }
 
 // Everything that holds textures goes while the renderer's texture list is still there.
@@ -196,6 +198,21 @@ BENCHMARK(BM_GameFrameUpdate)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameDraw)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameFrameDrawWithPopup)->Unit(benchmark::kMicrosecond);
 
+// Level 4-10 on screen with the given seed, for the bot to play; null when it cannot be built.
+RefPtr<Scene> startLevel410(long seed, SolverBot& bot) {
+    // The data store seeds the generator when it is made: the run's own seed comes after.
+    GameData::instance();
+    srand48(seed);
+    GameData::instance()->setPlayingLevelInfo(GameData::instance()->getQuestLevelInfo(3, 9));
+    RefPtr<Scene> scene = GameScreen::scene();
+    if (scene) {
+        Director::getInstance()->runWithScene(scene.get());
+        bot.setSeed(seed);
+        bot.setLevelName("4-10");
+    }
+    return scene;
+}
+
 // Level 4-10 played by the solver bot from its notice to its result popup, every frame drawn: the draw
 // calls of real play (the mean, the most, and how many frames needed more than 12).
 void BM_RealPlayDrawCalls(benchmark::State& state) {
@@ -203,19 +220,12 @@ void BM_RealPlayDrawCalls(benchmark::State& state) {
         stopEngine(); // a fresh engine: nothing of the screens above runs on
         std::unique_ptr<Renderer> renderer = startEngine();
         Director* d = Director::getInstance();
-        // The data store seeds the generator when it is made: the run's own seed comes after.
-        GameData::instance();
-        srand48(state.range(0));
-        GameData::instance()->setPlayingLevelInfo(GameData::instance()->getQuestLevelInfo(3, 9));
-        RefPtr<Scene> scene = GameScreen::scene();
+        SolverBot bot;
+        RefPtr<Scene> scene = startLevel410(state.range(0), bot);
         if (!scene) {
             state.SkipWithError("level 4-10 could not be built");
             return;
         }
-        d->runWithScene(scene.get());
-        SolverBot bot;
-        bot.setSeed(state.range(0));
-        bot.setLevelName("4-10");
         long frames = 0, total = 0, over = 0;
         int most = 0;
         double endAt = -1;
@@ -244,6 +254,53 @@ void BM_RealPlayDrawCalls(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RealPlayDrawCalls)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond);
+
+// What a frame of real play costs to fill on the CPU, as a window without a graphics device draws it:
+// 30 s of 4-10 played by the bot at 720 x 1280, every frame drawn whole (0) or only where its tiles
+// changed (1). Only the drawing is timed; `damagedShare` is the part of the frame's pixels drawn again.
+void BM_RealPlayFill(benchmark::State& state) {
+    const bool damaged = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        stopEngine();
+        std::unique_ptr<Renderer> renderer = startEngine(720, 1280);
+        renderer->setDamageTracking(damaged);
+        Director* d = Director::getInstance();
+        SolverBot bot;
+        RefPtr<Scene> scene = startLevel410(1, bot);
+        if (!scene) {
+            state.SkipWithError("level 4-10 could not be built");
+            return;
+        }
+        // The level's notice and the first frames, which decode every picture, are not measured.
+        for (int i = 0; i < 120; ++i) {
+            d->tick(kFrame);
+            bot.step(d->getTotalTime());
+            d->drawScene(*renderer);
+        }
+        double seconds = 0, pixels = 0;
+        long frames = 0;
+        const double framePixels = 720.0 * 1280.0;
+        for (int i = 0; i < 1800 && !bot.isFinished(); ++i) {
+            d->tick(kFrame);
+            bot.step(d->getTotalTime());
+            const auto t0 = std::chrono::steady_clock::now();
+            d->drawScene(*renderer);
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            pixels += static_cast<double>(renderer->getLastDrawnPixels());
+            ++frames;
+        }
+        scene = nullptr;
+        stopEngine();
+        renderer.reset();
+        state.ResumeTiming();
+        state.SetIterationTime(seconds);
+        state.counters["frames"] = static_cast<double>(frames);
+        state.counters["msPerFrame"] = 1000.0 * seconds / static_cast<double>(std::max(1L, frames));
+        state.counters["damagedShare"] = pixels / (framePixels * static_cast<double>(std::max(1L, frames)));
+    }
+}
+BENCHMARK(BM_RealPlayFill)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

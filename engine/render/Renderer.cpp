@@ -74,6 +74,43 @@ SDL_Renderer* createSoftwareWindowRenderer(SDL_Window* window) {
 // How far back a quad looks for a batch of its own: far enough for the few atlases of a screen, short
 // enough that a frame of many small batches stays cheap to gather.
 constexpr std::size_t kBatchLookBack = 16;
+
+// Damage tracking: the side of a tile in pixels (a bubble's size in a large window: a moving one dirties a
+// few tiles, and a frame of 720 x 1280 has under a thousand of them to compare).
+constexpr int kTile = 16;
+// Past this share of the frame a partial redraw saves too little to pay for cutting the quads up.
+constexpr double kMostOfTheFrame = 0.7;
+// Damaged rectangles one frame draws one by one; more are drawn as the one rectangle holding them all.
+constexpr std::size_t kMaxDamageRects = 96;
+
+// An order-sensitive 64-bit mix: equal sequences of values give equal hashes, and any changed value
+// changes the hash (to a collision chance no frame will meet).
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 29);
+}
+
+std::uint64_t bitsOf(float a, float b) {
+    std::uint32_t x, y;
+    std::memcpy(&x, &a, 4);
+    std::memcpy(&y, &b, 4);
+    return static_cast<std::uint64_t>(x) << 32 | y;
+}
+
+std::uint64_t packed(Color4B c) {
+    return static_cast<std::uint64_t>(c.r) | static_cast<std::uint64_t>(c.g) << 8 |
+           static_cast<std::uint64_t>(c.b) << 16 | static_cast<std::uint64_t>(c.a) << 24;
+}
+
+std::uint64_t packed(const SDL_Rect& r) {
+    return mix(
+        static_cast<std::uint32_t>(r.x) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.y)) << 32,
+        static_cast<std::uint32_t>(r.w) | static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.h)) << 32);
+}
+
+bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+    return SDL_IntersectRect(&a, &b, &out) == SDL_TRUE;
+}
 } // namespace
 
 std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
@@ -119,8 +156,14 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(r, &info) == 0) {
-        ELOG("Renderer: using %s, frame %dx%d, vsync %s", info.name, self->_frameW, self->_frameH,
-             (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "on" : "off");
+        // The CPU fills every pixel of a software window: draw only what changed. FIZZLARK_FULL_FRAMES=1
+        // draws every frame whole, to measure the difference or to rule the tracking out of a fault.
+        const char* full = SDL_getenv("FIZZLARK_FULL_FRAMES");
+        self->setDamageTracking((info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                                !(full && std::strcmp(full, "1") == 0));
+        ELOG("Renderer: using %s, frame %dx%d, vsync %s, %s", info.name, self->_frameW, self->_frameH,
+             (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "on" : "off",
+             self->_damageTracking ? "redrawing what changed" : "full frames");
     }
     return self;
 }
@@ -200,12 +243,21 @@ void Renderer::setLetterbox(const Rect& picture, Color4B frameColor) {
     _frameColor = frameColor;
 }
 
+void Renderer::setDamageTracking(bool on) {
+    _damageTracking = on;
+    _quadVertices = on ? 12 : 6;
+    _shownValid = false;
+    _forceFull = true;
+}
+
 void Renderer::beginFrame(Color4B clear) {
     for (std::size_t i = 0; i < _batchCount; ++i) {
         _batches[i].texture.reset();
     }
     _batchCount = 0;
     _drawCalls = 0;
+    _inFrame = true;
+    _frameWhole = false;
     if (_window) {
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0) {
@@ -225,19 +277,38 @@ void Renderer::beginFrame(Color4B clear) {
     _clearBoxed = boxed;
     _clearRect = boxed ? pic : SDL_Rect{0, 0, _frameW, _frameH};
     _clearColor = clear;
-    if (!boxed) {
-        return;
+    if (boxed) {
+        // Everything drawn stays inside the picture: art that reaches past the design's edges, a grid
+        // sliding in from above, would otherwise show in the frame round it.
+        SDL_RenderSetClipRect(_renderer, &pic);
     }
-    // A clear ignores the clip rectangle: the whole frame takes the letterbox colour, then the picture
-    // its own, and everything drawn after stays inside it (art that reaches past the design's edges, a
-    // grid sliding in from above, would otherwise show in the frame).
-    SDL_SetRenderDrawColor(_renderer, _frameColor.r, _frameColor.g, _frameColor.b, 255);
-    SDL_RenderClear(_renderer);
-    SDL_RenderSetClipRect(_renderer, &pic);
 }
 
 void Renderer::endFrame() {
-    flush();
+    bool partial = false;
+    if (_damageTracking && _inFrame && !_frameWhole) {
+        hashTiles();
+        partial = collectDamage();
+    }
+    _inFrame = false;
+    if (partial) {
+        drawDamage();
+    } else {
+        flush();
+        _lastDrawnPixels = static_cast<long>(_frameW) * _frameH;
+        _lastDamageRects = 1;
+    }
+    if (_damageTracking) {
+        // The tiles now describe the frame on screen, unless part of it was drawn in a way they cannot
+        // describe (then the next frame is drawn whole).
+        _shownValid = !_frameWhole;
+        if (_shownValid) {
+            std::swap(_tiles, _shownTiles);
+            _shownW = _frameW;
+            _shownH = _frameH;
+            _shownReuploads = Texture::getReuploadCount();
+        }
+    }
     _lastDrawCalls = _drawCalls;
     if (!_shotPath.empty()) {
         std::string path = std::exchange(_shotPath, std::string());
@@ -248,7 +319,9 @@ void Renderer::endFrame() {
         }
     }
     if (_window) {
-        SDL_RenderPresent(_renderer);
+        if (!partial || !presentDamage()) {
+            SDL_RenderPresent(_renderer);
+        }
         if (!_presentedOnce) {
             // Start-up is measured up to this line.
             _presentedOnce = true;
@@ -334,12 +407,20 @@ void Renderer::queue(Texture* texture, BlendMode blend, const Quad& q) {
         batch->blend = blend;
         batch->vertices.clear();
         batch->boxes.clear();
+        batch->hashes.clear();
         batch->bounds = box;
         batch->coversFrame = false;
     }
     batch->bounds = Box{std::min(batch->bounds.x0, box.x0), std::min(batch->bounds.y0, box.y0),
                         std::max(batch->bounds.x1, box.x1), std::max(batch->bounds.y1, box.y1)};
     batch->boxes.push_back(box);
+    if (_damageTracking) {
+        std::uint64_t h = mix(bitsOf(px[0].x, px[0].y), bitsOf(px[1].x, px[1].y));
+        h = mix(mix(h, bitsOf(px[2].x, px[2].y)), bitsOf(px[3].x, px[3].y));
+        h = mix(mix(h, bitsOf(q.uvBl.x, q.uvBl.y)), bitsOf(q.uvBr.x, q.uvBr.y));
+        h = mix(mix(h, bitsOf(q.uvTl.x, q.uvTl.y)), bitsOf(q.uvTr.x, q.uvTr.y));
+        batch->hashes.push_back(mix(h, packed(q.color)));
+    }
     if (blend == BlendMode::Opaque && !batch->coversFrame) {
         // Upright, and over every pixel of the picture: nothing under it can show.
         const float eps = 0.01f;
@@ -360,9 +441,23 @@ void Renderer::queue(Texture* texture, BlendMode blend, const Quad& q) {
     vertex(px[0], q.uvBl);
     vertex(px[1], q.uvBr);
     vertex(px[2], q.uvTl);
+    if (_quadVertices == 12) {
+        // A flat triangle between the two halves and after them: the software renderer then sees no
+        // pair of triangles sharing two corners, so it never turns an upright quad into a scaled copy,
+        // whose sampling shifts when a clip rectangle cuts it (a redrawn tile would not match the frame
+        // drawn whole). Flat triangles are dropped at no cost.
+        vertex(px[0], q.uvBl);
+        vertex(px[0], q.uvBl);
+        vertex(px[0], q.uvBl);
+    }
     vertex(px[1], q.uvBr);
     vertex(px[3], q.uvTr);
     vertex(px[2], q.uvTl);
+    if (_quadVertices == 12) {
+        vertex(px[3], q.uvTr);
+        vertex(px[3], q.uvTr);
+        vertex(px[3], q.uvTr);
+    }
 }
 
 void Renderer::clearIfNeeded(SDL_Texture* firstTexture) {
@@ -370,6 +465,12 @@ void Renderer::clearIfNeeded(SDL_Texture* firstTexture) {
         return;
     }
     _clearPending = false;
+    if (_clearBoxed) {
+        // A clear ignores the clip rectangle: the whole frame takes the letterbox colour, the picture
+        // its own below.
+        SDL_SetRenderDrawColor(_renderer, _frameColor.r, _frameColor.g, _frameColor.b, 255);
+        SDL_RenderClear(_renderer);
+    }
     const Batch* first = _batchCount > 0 ? &_batches[0] : nullptr;
     if (first && first->coversFrame && (firstTexture || !first->texture)) {
         return;
@@ -384,6 +485,10 @@ void Renderer::clearIfNeeded(SDL_Texture* firstTexture) {
 }
 
 void Renderer::flush() {
+    if (_inFrame && (_batchCount > 0 || _clearPending)) {
+        // Pixels read or a target changed in the middle of a frame: it is drawn whole.
+        _frameWhole = true;
+    }
     for (std::size_t i = 0; i < _batchCount; ++i) {
         Batch& b = _batches[i];
         SDL_Texture* tex = nullptr;
@@ -402,15 +507,261 @@ void Renderer::flush() {
             b.texture.reset();
             continue;
         }
-        if (SDL_RenderGeometry(_renderer, tex, b.vertices.data(), static_cast<int>(b.vertices.size()),
-                               nullptr, 0) != 0) {
-            ELOG_ERROR("Renderer: drawing failed: %s", SDL_GetError());
-        }
-        ++_drawCalls;
+        drawBatch(b, tex, _clearRect, nullptr);
         b.texture.reset();
     }
     _batchCount = 0;
     clearIfNeeded(nullptr);
+}
+
+bool Renderer::fillTarget(softfill::Pixels& out) {
+    if (!_damageTracking || _fadeNested || SDL_GetRenderTarget(_renderer) != nullptr) {
+        return false;
+    }
+    SDL_Surface* s = _window ? SDL_GetWindowSurface(_window) : _surface;
+    if (!s || !s->pixels || s->format->BytesPerPixel != 4 || s->format->Rmask != 0x00FF0000u ||
+        s->format->Gmask != 0x0000FF00u || s->format->Bmask != 0x000000FFu || s->w != _frameW ||
+        s->h != _frameH) {
+        return false;
+    }
+    out = softfill::Pixels{static_cast<std::uint32_t*>(s->pixels), s->pitch / 4, s->w, s->h};
+    return true;
+}
+
+void Renderer::drawBatch(Batch& b, SDL_Texture* tex, const SDL_Rect& clip, const Box* area) {
+    const std::size_t quads = b.boxes.size();
+    softfill::Pixels target, source;
+    void* texels = nullptr;
+    int pitch = 0;
+    Uint32 format = 0;
+    const bool own =
+        fillTarget(target) &&
+        (!tex || (SDL_QueryTexture(tex, &format, nullptr, &source.width, &source.height) == 0 &&
+                  format == SDL_PIXELFORMAT_ARGB8888 && SDL_LockTexture(tex, nullptr, &texels, &pitch) == 0));
+    if (own) {
+        // What SDL still holds (the clear) lands first; the quads then go straight into the pixels.
+        SDL_RenderFlush(_renderer);
+        source.data = static_cast<std::uint32_t*>(texels);
+        source.pitch = pitch / 4;
+        const softfill::Clip c{clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
+        const std::size_t trAt = _quadVertices == 12 ? 7 : 4;
+        for (std::size_t j = 0; j < quads; ++j) {
+            if (area && !b.boxes[j].intersects(*area)) {
+                continue;
+            }
+            const SDL_Vertex* v = &b.vertices[j * _quadVertices];
+            auto at = [](const SDL_Vertex& x) { return Vec2(x.position.x, x.position.y); };
+            auto uv = [](const SDL_Vertex& x) { return Vec2(x.tex_coord.x, x.tex_coord.y); };
+            const softfill::Corners q{at(v[0]), at(v[1]), at(v[2]), at(v[trAt]),
+                                      uv(v[0]), uv(v[1]), uv(v[2]), uv(v[trAt])};
+            softfill::drawQuad(target, c, tex ? &source : nullptr, q,
+                               Color4B{v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a}, b.blend);
+        }
+        if (tex) {
+            SDL_UnlockTexture(tex);
+        }
+        ++_drawCalls;
+        return;
+    }
+    const SDL_Vertex* vertices = b.vertices.data();
+    std::size_t count = b.vertices.size();
+    if (area) {
+        // Only the quads over this rectangle: the rest would cost their setup for no pixel.
+        _clipped.clear();
+        for (std::size_t j = 0; j < quads; ++j) {
+            if (b.boxes[j].intersects(*area)) {
+                const auto from = b.vertices.begin() + static_cast<std::ptrdiff_t>(j * _quadVertices);
+                _clipped.insert(_clipped.end(), from, from + static_cast<std::ptrdiff_t>(_quadVertices));
+            }
+        }
+        vertices = _clipped.data();
+        count = _clipped.size();
+    }
+    if (count == 0) {
+        return;
+    }
+    if (tex) {
+        SDL_SetTextureBlendMode(tex, toSDL(b.blend));
+    } else {
+        SDL_SetRenderDrawBlendMode(_renderer, toSDL(b.blend));
+    }
+    if (SDL_RenderGeometry(_renderer, tex, vertices, static_cast<int>(count), nullptr, 0) != 0) {
+        ELOG_ERROR("Renderer: drawing failed: %s", SDL_GetError());
+    }
+    if (_damageTracking) {
+        SDL_RenderFlush(_renderer); // before any quad drawn straight into the pixels
+    }
+    ++_drawCalls;
+}
+
+void Renderer::hashTiles() {
+    _tilesX = (_frameW + kTile - 1) / kTile;
+    _tilesY = (_frameH + kTile - 1) / kTile;
+    // Under every tile: the clear, the letterbox and the frame it lies in.
+    std::uint64_t seed = mix(mix(packed(_clearColor), packed(_frameColor)), packed(_clearRect));
+    seed = mix(seed, static_cast<std::uint64_t>(_clearBoxed) << 63 |
+                         static_cast<std::uint64_t>(_frameW) << 32 | static_cast<std::uint32_t>(_frameH));
+    _tiles.assign(static_cast<std::size_t>(_tilesX) * _tilesY, seed);
+    const float maxX = static_cast<float>(_frameW - 1), maxY = static_cast<float>(_frameH - 1);
+    for (std::size_t i = 0; i < _batchCount; ++i) {
+        Batch& b = _batches[i];
+        // Decoding happens here rather than at the draw: the hash must see the pixels that will be drawn.
+        const bool drawable = !b.texture || b.texture->getSDLTexture(_renderer) != nullptr;
+        const std::uint64_t key = mix(
+            mix(b.texture ? b.texture->getContentKey() : 0, static_cast<std::uint64_t>(b.blend)), drawable);
+        for (std::size_t j = 0; j < b.boxes.size(); ++j) {
+            const Box& box = b.boxes[j];
+            if (box.x1 < 0 || box.y1 < 0 || box.x0 > maxX || box.y0 > maxY) {
+                continue;
+            }
+            const std::uint64_t h = mix(key, b.hashes[j]);
+            const int tx0 = static_cast<int>(std::max(0.0f, box.x0)) / kTile;
+            const int ty0 = static_cast<int>(std::max(0.0f, box.y0)) / kTile;
+            const int tx1 = static_cast<int>(std::min(maxX, box.x1)) / kTile;
+            const int ty1 = static_cast<int>(std::min(maxY, box.y1)) / kTile;
+            for (int ty = ty0; ty <= ty1; ++ty) {
+                std::uint64_t* row = &_tiles[static_cast<std::size_t>(ty) * _tilesX];
+                for (int tx = tx0; tx <= tx1; ++tx) {
+                    row[tx] = mix(row[tx], h);
+                }
+            }
+        }
+    }
+}
+
+bool Renderer::collectDamage() {
+    _damage.clear();
+    const bool comparable = !_forceFull && _shownValid && _shownW == _frameW && _shownH == _frameH &&
+                            _shownTiles.size() == _tiles.size() &&
+                            _shownReuploads == Texture::getReuploadCount();
+    _forceFull = false;
+    if (!comparable) {
+        return false;
+    }
+    // Runs of changed tiles row by row; a run with the same columns as one in the row above extends it.
+    struct Open {
+        int x0, x1, y0, y1; // tiles, inclusive
+    };
+    std::vector<Open> open, next, done;
+    long damagedTiles = 0;
+    for (int ty = 0; ty < _tilesY; ++ty) {
+        next.clear();
+        const std::size_t row = static_cast<std::size_t>(ty) * _tilesX;
+        for (int tx = 0; tx < _tilesX;) {
+            if (_tiles[row + tx] == _shownTiles[row + tx]) {
+                ++tx;
+                continue;
+            }
+            int end = tx;
+            while (end + 1 < _tilesX && _tiles[row + end + 1] != _shownTiles[row + end + 1]) {
+                ++end;
+            }
+            damagedTiles += end - tx + 1;
+            auto same = std::find_if(open.begin(), open.end(),
+                                     [&](const Open& o) { return o.x0 == tx && o.x1 == end; });
+            if (same != open.end()) {
+                Open o = *same;
+                o.y1 = ty;
+                open.erase(same);
+                next.push_back(o);
+            } else {
+                next.push_back(Open{tx, end, ty, ty});
+            }
+            tx = end + 1;
+        }
+        done.insert(done.end(), open.begin(), open.end());
+        std::swap(open, next);
+    }
+    done.insert(done.end(), open.begin(), open.end());
+    const double frame = static_cast<double>(_frameW) * _frameH;
+    if (static_cast<double>(damagedTiles) * kTile * kTile > kMostOfTheFrame * frame) {
+        return false;
+    }
+    auto toPixels = [&](const Open& o) {
+        const int x0 = o.x0 * kTile, y0 = o.y0 * kTile;
+        return SDL_Rect{x0, y0, std::min(_frameW, (o.x1 + 1) * kTile) - x0,
+                        std::min(_frameH, (o.y1 + 1) * kTile) - y0};
+    };
+    if (done.size() > kMaxDamageRects) {
+        Open all = done.front();
+        for (const Open& o : done) {
+            all = Open{std::min(all.x0, o.x0), std::max(all.x1, o.x1), std::min(all.y0, o.y0),
+                       std::max(all.y1, o.y1)};
+        }
+        const SDL_Rect r = toPixels(all);
+        if (static_cast<double>(r.w) * r.h > kMostOfTheFrame * frame) {
+            return false;
+        }
+        _damage.push_back(r);
+        return true;
+    }
+    for (const Open& o : done) {
+        _damage.push_back(toPixels(o));
+    }
+    return true;
+}
+
+void Renderer::drawDamage() {
+    const Batch* first = _batchCount > 0 ? &_batches[0] : nullptr;
+    const bool covered = first && first->coversFrame &&
+                         (!first->texture || first->texture->getSDLTexture(_renderer) != nullptr);
+    long pixels = 0;
+    for (const SDL_Rect& r : _damage) {
+        pixels += static_cast<long>(r.w) * r.h;
+        SDL_Rect pic;
+        if (_clearBoxed) {
+            SDL_RenderSetClipRect(_renderer, nullptr);
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, _frameColor.r, _frameColor.g, _frameColor.b, 255);
+            SDL_RenderFillRect(_renderer, &r);
+            if (!intersect(r, _clearRect, pic)) {
+                continue;
+            }
+        } else {
+            pic = r;
+        }
+        SDL_RenderSetClipRect(_renderer, &pic);
+        if (!covered) {
+            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+            SDL_RenderFillRect(_renderer, &pic);
+        }
+        const Box area{static_cast<float>(pic.x), static_cast<float>(pic.y),
+                       static_cast<float>(pic.x + pic.w), static_cast<float>(pic.y + pic.h)};
+        for (std::size_t i = 0; i < _batchCount; ++i) {
+            Batch& b = _batches[i];
+            if (!b.bounds.intersects(area)) {
+                continue;
+            }
+            SDL_Texture* tex = b.texture ? b.texture->getSDLTexture(_renderer) : nullptr;
+            if (b.texture && !tex) {
+                continue;
+            }
+            drawBatch(b, tex, pic, &area);
+        }
+    }
+    SDL_RenderSetClipRect(_renderer, _clearBoxed ? &_clearRect : nullptr);
+    for (std::size_t i = 0; i < _batchCount; ++i) {
+        _batches[i].texture.reset();
+    }
+    _batchCount = 0;
+    _clearPending = false;
+    _lastDrawnPixels = pixels;
+    _lastDamageRects = static_cast<int>(_damage.size());
+}
+
+bool Renderer::presentDamage() {
+    if (_damage.empty()) {
+        return true; // nothing changed: the window keeps what it shows
+    }
+    // Only the changed rectangles go to the window (the rest of its surface already holds this frame).
+    SDL_RenderFlush(_renderer);
+    if (SDL_UpdateWindowSurfaceRects(_window, _damage.data(), static_cast<int>(_damage.size())) != 0) {
+        ELOG_WARN("Renderer: cannot update parts of the window (%s): presenting it whole", SDL_GetError());
+        _forceFull = true;
+        return false;
+    }
+    return true;
 }
 
 void Renderer::beginSignature() {
@@ -495,6 +846,8 @@ void Renderer::drawNodeFaded(Node* root, const AffineTransform& parentToWorld, s
         sign(&end, sizeof end);
         return;
     }
+    // The faded scene goes through an offscreen picture: the tiles cannot follow it.
+    _frameWhole = true;
     flush();
     SDL_Texture* target = _fadeNested ? nullptr : fadeTarget();
     if (!target || alpha == 255) {
@@ -533,6 +886,8 @@ void Renderer::drawNodeFaded(Node* root, const AffineTransform& parentToWorld, s
 }
 
 void Renderer::requestScreenshot(const std::string& pngPath, std::function<void(bool)> done) {
+    // The saved picture is the frame as drawn whole, whatever the tiles say.
+    _forceFull = true;
     _shotPath = pngPath;
     _shotDone = std::move(done);
 }

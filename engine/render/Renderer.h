@@ -4,12 +4,21 @@
 // the pixels). A quad joins the latest batch of its texture and blend mode when nothing drawn since that
 // batch overlaps it, so pictures of two atlases that interleave in the scene but do not touch on screen
 // still cost one call per atlas; where they overlap, the scene's order is kept.
+//
+// Where the CPU fills the frame (a window without a graphics device), filling pixels is what a frame
+// costs, so the renderer redraws only what changed: the frame is cut into tiles, each tile keeps a hash of
+// the quads that touch it (their textures' contents, corners, texture coordinates, colours and blend
+// modes, in drawing order) and of the clear under them, and only the tiles whose hash differs from the
+// frame on screen are cleared, drawn again (clipped, with only the quads that touch them) and handed to
+// the window. Whatever the hashes cannot see (a new frame size or surface, a cross-fade's offscreen
+// picture, a texture uploaded again, an uncovered window, a screenshot) draws the whole frame.
 #pragma once
 
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Quad.h"
+#include "engine/render/SoftwareFill.h"
 #include "engine/render/Texture.h"
 
 #include <SDL.h>
@@ -73,6 +82,17 @@ public:
     // SDL_RenderGeometry calls of the last finished frame.
     int getDrawCallCount() const { return _lastDrawCalls; }
 
+    // Redrawing only the tiles that changed, as the header says. On by default for a window the CPU
+    // draws; off for the GPU (a full frame costs it little) and for the headless target unless asked.
+    void setDamageTracking(bool on);
+    bool isDamageTracking() const { return _damageTracking; }
+    // The next frame is drawn and presented whole: the window was uncovered, resized or lost its pixels.
+    void invalidate() { _forceFull = true; }
+    // Pixels the last finished frame drew again (the whole frame when it was drawn whole, 0 when nothing
+    // in it changed), and the rectangles it handed to the window.
+    long getLastDrawnPixels() const { return _lastDrawnPixels; }
+    int getLastDamageRectCount() const { return _lastDamageRects; }
+
     // A walk of the scene that only looks: between these two calls quads are not drawn but feed a hash of
     // everything the frame would show (textures, corners, texture coordinates, colours, blend modes, fades,
     // the view and its frame). Equal hashes are the same picture, so a host can leave the last one on
@@ -103,7 +123,8 @@ private:
         RefPtr<Texture> texture; // held so it cannot go away before the flush
         BlendMode blend = BlendMode::Alpha;
         std::vector<SDL_Vertex> vertices;
-        std::vector<Box> boxes; // one per quad
+        std::vector<Box> boxes;            // one per quad
+        std::vector<std::uint64_t> hashes; // one per quad, of its vertices (damage tracking only)
         Box bounds;
         bool coversFrame = false; // it holds an upright opaque quad over the whole picture
     };
@@ -116,6 +137,15 @@ private:
     void sign(const void* data, std::size_t bytes);
     void signQuad(const void* texture, const Quad& q, BlendMode blend);
     SDL_Texture* fadeTarget();
+    // Damage tracking: the end of a frame that may redraw only its changed tiles.
+    // Draws a batch's quads (only those over `area` when given) inside `clip`: straight into the frame's
+    // pixels where the CPU fills it, else through SDL.
+    void drawBatch(Batch& b, SDL_Texture* tex, const SDL_Rect& clip, const Box* area);
+    bool fillTarget(softfill::Pixels& out);
+    void hashTiles();
+    bool collectDamage();
+    void drawDamage();
+    bool presentDamage();
 
     SDL_Window* _window = nullptr;
     SDL_Surface* _surface = nullptr; // headless only
@@ -143,6 +173,23 @@ private:
 
     bool _signing = false;
     std::uint64_t _signature = 0;
+
+    // Damage tracking. Tiles are kTile pixels square, row by row; _tiles holds this frame's hashes,
+    // _shownTiles those of the frame on screen (valid only while _shownValid).
+    bool _damageTracking = false;
+    std::size_t _quadVertices = 6; // 12 with the flat triangles that keep quads on the triangle path
+    bool _inFrame = false;
+    bool _forceFull = true;
+    bool _frameWhole = false; // something this frame drew cannot be redrawn in parts
+    bool _shownValid = false;
+    int _tilesX = 0, _tilesY = 0;
+    int _shownW = 0, _shownH = 0;
+    std::vector<std::uint64_t> _tiles, _shownTiles;
+    std::vector<SDL_Rect> _damage;
+    std::vector<SDL_Vertex> _clipped;
+    long _shownReuploads = 0;
+    long _lastDrawnPixels = 0;
+    int _lastDamageRects = 0;
 
     std::string _shotPath;
     std::function<void(bool)> _shotDone;

@@ -21,6 +21,8 @@ std::vector<Texture*>& registry() {
 }
 
 long g_decodes = 0;
+long g_reuploads = 0;
+std::uint64_t g_nextUid = 1;
 
 // The 32-bit format with alpha that the renderer draws from without converting: BGRA bytes (ARGB8888 on
 // a little-endian machine) when it has it, which is what the software renderer's frame is made of, else
@@ -84,6 +86,7 @@ bool Texture::initWithFile(const std::string& fullPath) {
         return false;
     }
     _path = fullPath;
+    _uid = g_nextUid++;
     _width = w;
     _height = h;
     registry().push_back(this);
@@ -95,6 +98,7 @@ bool Texture::initWithImage(Image image) {
         ELOG_ERROR("Texture: empty picture");
         return false;
     }
+    _uid = g_nextUid++;
     _width = image.getWidth();
     _height = image.getHeight();
     _pending = std::move(image);
@@ -127,14 +131,22 @@ long Texture::getDecodeCount() {
     return g_decodes;
 }
 
+long Texture::getReuploadCount() {
+    return g_reuploads;
+}
+
 bool Texture::upload(SDL_Renderer* renderer) {
     Uint32 format = preferredFormat(renderer);
+    const bool software = isSoftware(renderer);
     SDL_Texture* tex =
-        _path.empty() ? uploadPending(renderer, format) : uploadFile(renderer, format, isSoftware(renderer));
+        _path.empty() ? uploadPending(renderer, format, software) : uploadFile(renderer, format, software);
     if (!tex) {
         return false;
     }
     SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    if (_uploads++ > 0) {
+        ++g_reuploads;
+    }
     _sdl = tex;
     _owner = renderer;
     return true;
@@ -154,7 +166,8 @@ SDL_Texture* Texture::uploadFile(SDL_Renderer* renderer, std::uint32_t format, b
         return nullptr;
     }
     const PixelOrder order = format == SDL_PIXELFORMAT_BGRA32 ? PixelOrder::BGRA : PixelOrder::RGBA;
-    // The software renderer's textures are plain memory: the PNG is decoded into it directly. Other
+    // The software renderer's textures are plain memory: the PNG is decoded into it directly (and the
+    // frame filled from it where the CPU draws). Other
     // renderers take the pixels from one buffer that goes as soon as they have them.
     SDL_Texture* tex = SDL_CreateTexture(
         renderer, format, software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
@@ -185,11 +198,13 @@ SDL_Texture* Texture::uploadFile(SDL_Renderer* renderer, std::uint32_t format, b
     return tex;
 }
 
-SDL_Texture* Texture::uploadPending(SDL_Renderer* renderer, std::uint32_t format) {
+SDL_Texture* Texture::uploadPending(SDL_Renderer* renderer, std::uint32_t format, bool software) {
     if (_pending.isEmpty()) {
         return nullptr;
     }
-    SDL_Texture* tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, _width, _height);
+    // The software renderer's textures stay readable (streaming), so the frame can be filled from them.
+    SDL_Texture* tex = SDL_CreateTexture(
+        renderer, format, software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, _width, _height);
     if (!tex) {
         ELOG_ERROR("Texture: cannot create a %dx%d texture: %s", _width, _height, SDL_GetError());
         return nullptr;

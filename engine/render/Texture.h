@@ -9,6 +9,7 @@
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 
+#include <cstdint>
 #include <string>
 
 struct SDL_Renderer;
@@ -55,6 +56,12 @@ public:
     // PNG files decoded by textures since the process started: tests and benchmarks check that nothing
     // is decoded before it is drawn.
     static long getDecodeCount();
+    // What the texture's pixels are now, as a value that no other texture and no other upload of this one
+    // ever had: a frame that only redraws what changed compares it to know a picture is still the same.
+    std::uint64_t getContentKey() const { return _uid << 24 ^ _uploads; }
+    // SDL copies made again for a texture that had one (after a context loss or a release): pixels that
+    // may have changed under frames already on screen.
+    static long getReuploadCount();
     // Forgets the SDL copy; the next draw makes a new one (from the file when there is one).
     void releaseDeviceTexture();
     // Forgets the SDL copies of every live texture made for `renderer` (all when null): called before a
@@ -71,7 +78,7 @@ public:
 private:
     bool upload(SDL_Renderer* renderer);
     SDL_Texture* uploadFile(SDL_Renderer* renderer, std::uint32_t format, bool software);
-    SDL_Texture* uploadPending(SDL_Renderer* renderer, std::uint32_t format);
+    SDL_Texture* uploadPending(SDL_Renderer* renderer, std::uint32_t format, bool software);
 
     std::string _path;
     int _width = 0, _height = 0;
@@ -81,7 +88,9 @@ private:
     Image _pending;
     SDL_Texture* _sdl = nullptr;
     SDL_Renderer* _owner = nullptr;
-    bool _broken = false; // the file could not be read again: stop trying every frame
+    std::uint64_t _uid = 0;     // unique among every texture of the process
+    std::uint64_t _uploads = 0; // SDL copies made so far
+    bool _broken = false;       // the file could not be read again: stop trying every frame
 };
 
 } // namespace engine

@@ -410,6 +410,10 @@ bool DesktopApp::drawIfChanged() {
     if (!_mustDraw && signature == _shownSignature) {
         return false;
     }
+    if (_mustDraw) {
+        // Uncovered, resized, back from the background: the window may hold none of the last frame.
+        _renderer->invalidate();
+    }
     d->drawScene(*_renderer);
     _shownSignature = signature;
     _mustDraw = false;

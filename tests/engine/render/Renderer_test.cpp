@@ -14,11 +14,13 @@ using namespace renderfixtures;
 
 namespace {
 
-class RendererTest : public ::testing::Test {
+// Each test runs twice: through SDL, and filled by the engine itself as a window the CPU draws is.
+class RendererTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         renderer = Renderer::createHeadless(200, 200);
         ASSERT_TRUE(renderer);
+        renderer->setDamageTracking(GetParam());
         quads = Texture::createWithImage(quadrants(20, 20));
         red = Texture::createWithImage(solid(4, 4, kRed));
         green = Texture::createWithImage(solid(4, 4, kGreen));
@@ -52,7 +54,7 @@ protected:
     int w = 0, h = 0;
 };
 
-TEST_F(RendererTest, SpriteUnderARotatedNonUniformlyScaledParentLandsWhereTheMatrixSays) {
+TEST_P(RendererTest, SpriteUnderARotatedNonUniformlyScaledParentLandsWhereTheMatrixSays) {
     RefPtr<Node> parent = Node::create();
     parent->setPosition(100, 100);
     parent->setRotation(30);
@@ -84,7 +86,7 @@ TEST_F(RendererTest, SpriteUnderARotatedNonUniformlyScaledParentLandsWhereTheMat
     }
 }
 
-TEST_F(RendererTest, AQuarterTurnTurnsThePictureWithoutMirroringIt) {
+TEST_P(RendererTest, AQuarterTurnTurnsThePictureWithoutMirroringIt) {
     RefPtr<Sprite> s = Sprite::createWithTexture(quads);
     s->setPosition(100, 100);
     s->setRotation(90); // clockwise: the top-left quadrant goes to the top right
@@ -96,7 +98,7 @@ TEST_F(RendererTest, AQuarterTurnTurnsThePictureWithoutMirroringIt) {
     EXPECT_TRUE(near(at({95, 95}), kWhite));
 }
 
-TEST_F(RendererTest, FlipsMirrorThePicture) {
+TEST_P(RendererTest, FlipsMirrorThePicture) {
     RefPtr<Sprite> x = Sprite::createWithTexture(quads);
     x->setPosition(50, 100);
     x->setFlipX(true);
@@ -112,7 +114,7 @@ TEST_F(RendererTest, FlipsMirrorThePicture) {
     EXPECT_TRUE(near(at({145, 95}), kRed));
 }
 
-TEST_F(RendererTest, HigherZDrawsOnTopAndEqualZKeepsArrivalOrder) {
+TEST_P(RendererTest, HigherZDrawsOnTopAndEqualZKeepsArrivalOrder) {
     auto place = [&](Texture* t, int z) {
         RefPtr<Sprite> s = Sprite::createWithTexture(t);
         s->setScale(10);
@@ -135,7 +137,7 @@ TEST_F(RendererTest, HigherZDrawsOnTopAndEqualZKeepsArrivalOrder) {
     EXPECT_TRUE(near(at({100, 135}), kRed));
 }
 
-TEST_F(RendererTest, ConsecutiveQuadsOfOneTextureAndBlendGoOutAsOneCall) {
+TEST_P(RendererTest, ConsecutiveQuadsOfOneTextureAndBlendGoOutAsOneCall) {
     struct Case {
         const char* name;
         std::vector<int> sequence; // 0 red, 1 green, 2 solid, 3 red additive
@@ -167,7 +169,7 @@ TEST_F(RendererTest, ConsecutiveQuadsOfOneTextureAndBlendGoOutAsOneCall) {
     }
 }
 
-TEST_F(RendererTest, AtlasesThatDoNotOverlapOnScreenShareCallsAndOverlapsKeepTheirOrder) {
+TEST_P(RendererTest, AtlasesThatDoNotOverlapOnScreenShareCallsAndOverlapsKeepTheirOrder) {
     struct Draw {
         int texture; // 0 red, 1 green, 2 green opaque
         Vec2 at;
@@ -194,6 +196,7 @@ TEST_F(RendererTest, AtlasesThatDoNotOverlapOnScreenShareCallsAndOverlapsKeepThe
         {"blend modes do not mix", {{1, {10, 10}}, {2, {60, 10}}, {1, {110, 10}}}, 2, {65, 15}, kGreen},
     };
     for (const Case& c : cases) {
+        renderer->invalidate(); // whole frames: a redrawn part would count its own calls
         renderer->beginFrame(Color4B{0, 0, 0, 255});
         for (const Draw& d : c.draws) {
             Quad q = squareQuad(d.at, 10);
@@ -210,7 +213,7 @@ TEST_F(RendererTest, AtlasesThatDoNotOverlapOnScreenShareCallsAndOverlapsKeepThe
     }
 }
 
-TEST_F(RendererTest, AFrameCoveredByAnOpaquePictureIsStillClearedWhenThePictureCannotBeShown) {
+TEST_P(RendererTest, AFrameCoveredByAnOpaquePictureIsStillClearedWhenThePictureCannotBeShown) {
     std::string dir = testsupport::makeTempDir("renderer_cover");
     ASSERT_TRUE(solid(4, 4, kGreen).savePng(dir + "/g.png"));
     RefPtr<Texture> cover = Texture::createWithFile(dir + "/g.png");
@@ -232,7 +235,7 @@ TEST_F(RendererTest, AFrameCoveredByAnOpaquePictureIsStillClearedWhenThePictureC
     }
 }
 
-TEST_F(RendererTest, CrossFadeLaysTheIncomingSubtreeOverWithItsOpacity) {
+TEST_P(RendererTest, CrossFadeLaysTheIncomingSubtreeOverWithItsOpacity) {
     RefPtr<Node> incoming = Node::create();
     RefPtr<Sprite> s = Sprite::createWithTexture(red);
     s->setScale(20);
@@ -252,7 +255,7 @@ TEST_F(RendererTest, CrossFadeLaysTheIncomingSubtreeOverWithItsOpacity) {
     }
 }
 
-TEST_F(RendererTest, ViewTransformMapsDesignUnitsToPixelsWithYUp) {
+TEST_P(RendererTest, ViewTransformMapsDesignUnitsToPixelsWithYUp) {
     renderer->setViewTransform(2, -20, 10);
     Vec2 px = renderer->designToPixel({10, 5});
     EXPECT_FLOAT_EQ(px.x, 0);
@@ -269,7 +272,7 @@ TEST_F(RendererTest, ViewTransformMapsDesignUnitsToPixelsWithYUp) {
     EXPECT_EQ(testsupport::red(pixels[170 * 200 + 30]), 0);
 }
 
-TEST_F(RendererTest, ScreenshotWritesTheFramePixelsAndReportsFailure) {
+TEST_P(RendererTest, ScreenshotWritesTheFramePixelsAndReportsFailure) {
     renderer->beginFrame(Color4B{0, 0, 0, 255});
     renderer->drawQuad(green, squareQuad({0, 0}, 50));
     renderer->endFrame();
@@ -297,7 +300,7 @@ TEST_F(RendererTest, ScreenshotWritesTheFramePixelsAndReportsFailure) {
     EXPECT_EQ(img.pixelAt(100, 100)[0], 255);
 }
 
-TEST_F(RendererTest, TexturesSurviveTheLossOfTheirDeviceCopies) {
+TEST_P(RendererTest, TexturesSurviveTheLossOfTheirDeviceCopies) {
     std::string dir = testsupport::makeTempDir("renderer_reload");
     ASSERT_TRUE(solid(4, 4, kGreen).savePng(dir + "/g.png"));
     RefPtr<Texture> fromFile = Texture::createWithFile(dir + "/g.png");
@@ -313,5 +316,8 @@ TEST_F(RendererTest, TexturesSurviveTheLossOfTheirDeviceCopies) {
         Texture::releaseAllDeviceTextures(); // as after a lost drawing context
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SdlAndOwnFill, RendererTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "OwnFill" : "Sdl"; });
 
 } // namespace

@@ -1,0 +1,243 @@
+// SoftwareFill — quads as two triangles, each row's span found from the pixel centres alone, texels
+// nearest, blended in 32-bit pixels.
+#include "engine/render/SoftwareFill.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::softfill {
+namespace {
+
+inline std::uint32_t div255(std::uint32_t v) {
+    return (v + 1 + (v >> 8)) >> 8; // exact for every product of two bytes
+}
+
+// Texel coordinates as an affine function of the pixel centre.
+struct TexelMap {
+    float u0 = 0, dudx = 0, dudy = 0, v0 = 0, dvdx = 0, dvdy = 0;
+    int uMin = 0, uMax = 0, vMin = 0, vMax = 0;
+};
+
+// The affine map through three corners and their texel coordinates; false when they are in one line.
+bool mapThrough(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 t0, Vec2 t1, Vec2 t2, TexelMap& m) {
+    const double ax = p1.x - p0.x, ay = p1.y - p0.y, bx = p2.x - p0.x, by = p2.y - p0.y;
+    const double det = ax * by - bx * ay;
+    if (std::fabs(det) < 1e-9) {
+        return false;
+    }
+    const double du1 = t1.x - t0.x, du2 = t2.x - t0.x, dv1 = t1.y - t0.y, dv2 = t2.y - t0.y;
+    const double dudx = (du1 * by - du2 * ay) / det, dudy = (du2 * ax - du1 * bx) / det;
+    const double dvdx = (dv1 * by - dv2 * ay) / det, dvdy = (dv2 * ax - dv1 * bx) / det;
+    m.dudx = static_cast<float>(dudx);
+    m.dudy = static_cast<float>(dudy);
+    m.dvdx = static_cast<float>(dvdx);
+    m.dvdy = static_cast<float>(dvdy);
+    m.u0 = static_cast<float>(t0.x - dudx * p0.x - dudy * p0.y);
+    m.v0 = static_cast<float>(t0.y - dvdx * p0.x - dvdy * p0.y);
+    return true;
+}
+
+// One edge of a triangle as a bound on each row's span. The edge's crossing of a row is computed from
+// its endpoints in one fixed order, so the two triangles that share an edge find the same crossing,
+// and a centre exactly on it belongs to the triangle on its right (or below, for a level edge).
+struct Edge {
+    Vec2 p, q;          // p before q: higher up, or left on one level
+    bool level = false; // p and q on one row height
+    bool interiorRight = false;
+    bool interiorBelow = false;
+
+    Edge(Vec2 a, Vec2 b, Vec2 third) {
+        if (a.y < b.y || (a.y == b.y && a.x < b.x)) {
+            p = a;
+            q = b;
+        } else {
+            p = b;
+            q = a;
+        }
+        level = p.y == q.y;
+        if (level) {
+            interiorBelow = third.y > p.y;
+        } else {
+            const double e = (static_cast<double>(q.x) - p.x) * (static_cast<double>(third.y) - p.y) -
+                             (static_cast<double>(q.y) - p.y) * (static_cast<double>(third.x) - p.x);
+            interiorRight = e < 0;
+        }
+    }
+
+    // Narrows [x0, x1] (inclusive) for the row whose centre is at yc; false when the row is outside.
+    bool bound(double yc, int& x0, int& x1) const {
+        if (level) {
+            return interiorBelow ? yc >= p.y : yc < p.y;
+        }
+        const double t =
+            p.x + (yc - p.y) * (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y);
+        const double edge = std::ceil(t - 0.5); // the first pixel whose centre is at or past the crossing
+        if (interiorRight) {
+            x0 = std::max(x0, static_cast<int>(std::max(edge, -1e9)));
+        } else {
+            x1 = std::min(x1, static_cast<int>(std::min(edge - 1, 1e9)));
+        }
+        return true;
+    }
+};
+
+template <BlendMode B, bool Textured, bool Tinted>
+void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, const TexelMap& m, Vec2 a,
+                  Vec2 b, Vec2 c, Color4B color) {
+    const Edge edges[3] = {Edge(a, b, c), Edge(b, c, a), Edge(c, a, b)};
+    const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+    const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+    const int y0 = std::max(clip.y0, static_cast<int>(std::floor(minY)));
+    const int y1 = std::min(clip.y1 - 1, static_cast<int>(std::ceil(maxY)));
+    const int bx0 = std::max(clip.x0, static_cast<int>(std::floor(minX)));
+    const int bx1 = std::min(clip.x1 - 1, static_cast<int>(std::ceil(maxX)));
+    const std::uint32_t mr = color.r, mg = color.g, mb = color.b, ma = color.a;
+    const std::uint32_t solid = static_cast<std::uint32_t>(color.a) << 24 |
+                                static_cast<std::uint32_t>(color.r) << 16 |
+                                static_cast<std::uint32_t>(color.g) << 8 | color.b;
+    for (int y = y0; y <= y1; ++y) {
+        const double yc = y + 0.5;
+        int x0 = bx0, x1 = bx1;
+        bool inside = true;
+        for (const Edge& e : edges) {
+            inside = e.bound(yc, x0, x1) && inside;
+        }
+        if (!inside || x0 > x1) {
+            continue;
+        }
+        std::uint32_t* row = target.data + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        // Texel coordinates in 16.16 fixed point, stepped from the row's own start: integer steps are
+        // exact, so every pixel gets the value its column alone decides, wherever the span was cut.
+        const float ycf = static_cast<float>(yc);
+        const float uRow = m.u0 + m.dudy * ycf + 0.5f * m.dudx, vRow = m.v0 + m.dvdy * ycf + 0.5f * m.dvdx;
+        const std::int32_t uStep = static_cast<std::int32_t>(std::lround(m.dudx * 65536.0f));
+        const std::int32_t vStep = static_cast<std::int32_t>(std::lround(m.dvdx * 65536.0f));
+        std::int32_t uFix = static_cast<std::int32_t>(std::lround(uRow * 65536.0f)) + x0 * uStep;
+        std::int32_t vFix = static_cast<std::int32_t>(std::lround(vRow * 65536.0f)) + x0 * vStep;
+        // Locals, not loads: the writes to the frame could otherwise be taken to change them.
+        const std::uint32_t* const texels = Textured ? tex->data : nullptr;
+        const std::ptrdiff_t texPitch = Textured ? tex->pitch : 0;
+        const int uMin = m.uMin, uMax = m.uMax, vMin = m.vMin, vMax = m.vMax;
+        // Upright pictures read one row of texels per row of pixels.
+        const std::uint32_t* const texRow =
+            Textured && vStep == 0 ? texels + std::min(vMax, std::max(vMin, vFix >> 16)) * texPitch : nullptr;
+        for (int x = x0; x <= x1; ++x, uFix += uStep, vFix += vStep) {
+            std::uint32_t s = solid;
+            if constexpr (Textured) {
+                const int u = std::min(uMax, std::max(uMin, uFix >> 16));
+                if (texRow) {
+                    s = texRow[u];
+                } else {
+                    const int v = std::min(vMax, std::max(vMin, vFix >> 16));
+                    s = texels[v * texPitch + u];
+                }
+            }
+            std::uint32_t sa = s >> 24;
+            if constexpr (Textured && Tinted) {
+                sa = div255(sa * ma);
+                s = sa << 24 | div255(((s >> 16) & 255) * mr) << 16 | div255(((s >> 8) & 255) * mg) << 8 |
+                    div255((s & 255) * mb);
+            }
+            std::uint32_t& d = row[x];
+            if constexpr (B == BlendMode::Opaque) {
+                d = s;
+            } else if constexpr (B == BlendMode::Additive) {
+                if (sa == 0) {
+                    continue;
+                }
+                const std::uint32_t dr = std::min(255u, ((d >> 16) & 255) + div255(((s >> 16) & 255) * sa));
+                const std::uint32_t dg = std::min(255u, ((d >> 8) & 255) + div255(((s >> 8) & 255) * sa));
+                const std::uint32_t db = std::min(255u, (d & 255) + div255((s & 255) * sa));
+                d = (d & 0xFF000000u) | dr << 16 | dg << 8 | db;
+            } else {
+                if (sa == 0) {
+                    continue;
+                }
+                if (sa == 255) {
+                    d = s;
+                    continue;
+                }
+                // Red and blue side by side in one word: each product of two bytes fits its 16 bits.
+                const std::uint32_t inv = 255 - sa;
+                std::uint32_t rb = (s & 0x00FF00FFu) * sa + (d & 0x00FF00FFu) * inv;
+                rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+                const std::uint32_t g = div255(((s >> 8) & 255) * sa + ((d >> 8) & 255) * inv);
+                const std::uint32_t a = sa + div255((d >> 24) * inv);
+                d = a << 24 | rb | g << 8;
+            }
+        }
+    }
+}
+
+template <BlendMode B>
+void fillQuad(const Pixels& target, const Clip& clip, const Pixels* tex, const TexelMap& first,
+              const TexelMap& second, const Corners& q, Color4B color) {
+    const bool tinted = !(color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255);
+    auto draw = [&](const TexelMap& m, Vec2 a, Vec2 b, Vec2 c) {
+        if (!tex) {
+            fillTriangle<B, false, false>(target, clip, tex, m, a, b, c, color);
+        } else if (tinted) {
+            fillTriangle<B, true, true>(target, clip, tex, m, a, b, c, color);
+        } else {
+            fillTriangle<B, true, false>(target, clip, tex, m, a, b, c, color);
+        }
+    };
+    draw(first, q.bl, q.br, q.tl);
+    draw(second, q.br, q.tr, q.tl);
+}
+
+} // namespace
+
+void drawQuad(const Pixels& target, const Clip& clipIn, const Pixels* texture, const Corners& q,
+              Color4B color, BlendMode blend) {
+    const Clip clip{std::max(0, clipIn.x0), std::max(0, clipIn.y0), std::min(target.width, clipIn.x1),
+                    std::min(target.height, clipIn.y1)};
+    if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1 || !target.data) {
+        return;
+    }
+    TexelMap first, second;
+    if (texture) {
+        if (!texture->data || texture->width <= 0 || texture->height <= 0) {
+            return;
+        }
+        const Vec2 size(static_cast<float>(texture->width), static_cast<float>(texture->height));
+        auto texel = [&](Vec2 uv) { return Vec2(uv.x * size.x, uv.y * size.y); };
+        const Vec2 tBl = texel(q.uvBl), tBr = texel(q.uvBr), tTl = texel(q.uvTl), tTr = texel(q.uvTr);
+        // A quad that is a parallelogram (every sprite) samples through one map, so its two halves meet
+        // without a change of texel along the diagonal.
+        const Vec2 far = q.br + q.tl - q.bl;
+        const bool parallelogram = std::fabs(far.x - q.tr.x) < 0.01f && std::fabs(far.y - q.tr.y) < 0.01f;
+        if (!mapThrough(q.bl, q.br, q.tl, tBl, tBr, tTl, first)) {
+            first = TexelMap{};
+        }
+        if (parallelogram || !mapThrough(q.br, q.tr, q.tl, tBr, tTr, tTl, second)) {
+            second = first;
+        }
+        // Sampling stays on the quad's own texels: a centre at its very edge never reads its neighbour's.
+        const float u0 = std::min({tBl.x, tBr.x, tTl.x, tTr.x}), u1 = std::max({tBl.x, tBr.x, tTl.x, tTr.x});
+        const float v0 = std::min({tBl.y, tBr.y, tTl.y, tTr.y}), v1 = std::max({tBl.y, tBr.y, tTl.y, tTr.y});
+        const int uMin = std::clamp(static_cast<int>(std::floor(u0)), 0, texture->width - 1);
+        const int vMin = std::clamp(static_cast<int>(std::floor(v0)), 0, texture->height - 1);
+        const int uMax = std::clamp(static_cast<int>(std::ceil(u1)) - 1, uMin, texture->width - 1);
+        const int vMax = std::clamp(static_cast<int>(std::ceil(v1)) - 1, vMin, texture->height - 1);
+        for (TexelMap* m : {&first, &second}) {
+            m->uMin = uMin;
+            m->uMax = uMax;
+            m->vMin = vMin;
+            m->vMax = vMax;
+        }
+    }
+    switch (blend) {
+    case BlendMode::Opaque:
+        fillQuad<BlendMode::Opaque>(target, clip, texture, first, second, q, color);
+        break;
+    case BlendMode::Additive:
+        fillQuad<BlendMode::Additive>(target, clip, texture, first, second, q, color);
+        break;
+    case BlendMode::Alpha:
+        fillQuad<BlendMode::Alpha>(target, clip, texture, first, second, q, color);
+        break;
+    }
+}
+
+} // namespace engine::softfill
