@@ -12,6 +12,16 @@ inline std::uint32_t div255(std::uint32_t v) {
     return (v + 1 + (v >> 8)) >> 8; // exact for every product of two bytes
 }
 
+// 16.16 fixed point, bounded so that no sum of a row can overflow (a picture squeezed to nothing maps a
+// pixel to an absurd number of texels; any such value samples the picture's edge all the same).
+inline std::int64_t toFixed(double v, double bound) {
+    return std::llround(std::clamp(v * 65536.0, -bound, bound));
+}
+
+inline int clampTexel(std::int64_t fixed, int lo, int hi) {
+    return static_cast<int>(std::min<std::int64_t>(hi, std::max<std::int64_t>(lo, fixed >> 16)));
+}
+
 // Texel coordinates as an affine function of the pixel centre.
 struct TexelMap {
     float u0 = 0, dudx = 0, dudy = 0, v0 = 0, dvdx = 0, dvdy = 0;
@@ -22,7 +32,7 @@ struct TexelMap {
 bool mapThrough(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 t0, Vec2 t1, Vec2 t2, TexelMap& m) {
     const double ax = p1.x - p0.x, ay = p1.y - p0.y, bx = p2.x - p0.x, by = p2.y - p0.y;
     const double det = ax * by - bx * ay;
-    if (std::fabs(det) < 1e-9) {
+    if (std::fabs(det) < 1e-3) { // a sliver that no pixel centre can tell apart from a line
         return false;
     }
     const double du1 = t1.x - t0.x, du2 = t2.x - t0.x, dv1 = t1.y - t0.y, dv2 = t2.y - t0.y;
@@ -108,27 +118,26 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
         std::uint32_t* row = target.data + static_cast<std::ptrdiff_t>(y) * target.pitch;
         // Texel coordinates in 16.16 fixed point, stepped from the row's own start: integer steps are
         // exact, so every pixel gets the value its column alone decides, wherever the span was cut.
-        const float ycf = static_cast<float>(yc);
-        const float uRow = m.u0 + m.dudy * ycf + 0.5f * m.dudx, vRow = m.v0 + m.dvdy * ycf + 0.5f * m.dvdx;
-        const std::int32_t uStep = static_cast<std::int32_t>(std::lround(m.dudx * 65536.0f));
-        const std::int32_t vStep = static_cast<std::int32_t>(std::lround(m.dvdx * 65536.0f));
-        std::int32_t uFix = static_cast<std::int32_t>(std::lround(uRow * 65536.0f)) + x0 * uStep;
-        std::int32_t vFix = static_cast<std::int32_t>(std::lround(vRow * 65536.0f)) + x0 * vStep;
+        const double uRow = static_cast<double>(m.u0) + static_cast<double>(m.dudy) * yc + 0.5 * m.dudx;
+        const double vRow = static_cast<double>(m.v0) + static_cast<double>(m.dvdy) * yc + 0.5 * m.dvdx;
+        const std::int64_t uStep = toFixed(m.dudx, 0x1p40), vStep = toFixed(m.dvdx, 0x1p40);
+        std::int64_t uFix = toFixed(uRow, 0x1p52) + x0 * uStep;
+        std::int64_t vFix = toFixed(vRow, 0x1p52) + x0 * vStep;
         // Locals, not loads: the writes to the frame could otherwise be taken to change them.
         const std::uint32_t* const texels = Textured ? tex->data : nullptr;
         const std::ptrdiff_t texPitch = Textured ? tex->pitch : 0;
         const int uMin = m.uMin, uMax = m.uMax, vMin = m.vMin, vMax = m.vMax;
         // Upright pictures read one row of texels per row of pixels.
         const std::uint32_t* const texRow =
-            Textured && vStep == 0 ? texels + std::min(vMax, std::max(vMin, vFix >> 16)) * texPitch : nullptr;
+            Textured && vStep == 0 ? texels + clampTexel(vFix, vMin, vMax) * texPitch : nullptr;
         for (int x = x0; x <= x1; ++x, uFix += uStep, vFix += vStep) {
             std::uint32_t s = solid;
             if constexpr (Textured) {
-                const int u = std::min(uMax, std::max(uMin, uFix >> 16));
+                const int u = clampTexel(uFix, uMin, uMax);
                 if (texRow) {
                     s = texRow[u];
                 } else {
-                    const int v = std::min(vMax, std::max(vMin, vFix >> 16));
+                    const int v = clampTexel(vFix, vMin, vMax);
                     s = texels[v * texPitch + u];
                 }
             }
@@ -194,6 +203,12 @@ void drawQuad(const Pixels& target, const Clip& clipIn, const Pixels* texture, c
                     std::min(target.height, clipIn.y1)};
     if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1 || !target.data) {
         return;
+    }
+    // Far off the frame (or not a number): nothing to draw, and no pixel arithmetic to overflow.
+    for (Vec2 p : {q.bl, q.br, q.tl, q.tr}) {
+        if (!(std::fabs(p.x) < 1e6f && std::fabs(p.y) < 1e6f)) {
+            return;
+        }
     }
     TexelMap first, second;
     if (texture) {
