@@ -10,6 +10,8 @@ public:
     static constexpr int kTag = 102;
     static constexpr int kTouchPriority = -10;
     enum { KCommandLevels = 5, KCommandReplay = 6, KCommandShop = 17 };
+    // The keys start on another try.
+    int getKeyDefaultButtonId() const override { return KCommandReplay; }
 
     static engine::RefPtr<PopupGameFail> create(engine::Scene* scene, int zOrder,
                                                 PopupEventDelegate* listener);

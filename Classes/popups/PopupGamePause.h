@@ -18,6 +18,8 @@ public:
         KCommandResume = 9,
         KCommandShop = 17,
     };
+    // The keys start on resume: a pause is most often left the way it came.
+    int getKeyDefaultButtonId() const override { return KCommandResume; }
 
     static engine::RefPtr<PopupGamePause> create(engine::Scene* scene, int zOrder,
                                                  PopupEventDelegate* listener);

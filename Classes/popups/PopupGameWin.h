@@ -20,6 +20,8 @@ public:
     static constexpr int kAwardPopupTag = 110;
     static constexpr int kAwardPopupZOrder = 60;
     enum { KCommandHome = 4, KCommandLevels = 5, KCommandReplay = 6, KCommandNext = 7 };
+    // The keys start on the next level, the way on.
+    int getKeyDefaultButtonId() const override { return KCommandNext; }
     // Ticks of the counting step in one phase.
     static constexpr int kTicksPerPhase = 25;
 

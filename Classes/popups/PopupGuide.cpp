@@ -268,6 +268,23 @@ void PopupGuide::clickItem(int id) {
 
 // ---- touches ------------------------------------------------------------------------------------
 
+void PopupGuide::collectKeyTargets(std::vector<KeyFocusTarget>& out) const {
+    if (!isReadyForKeys() || !_content) {
+        return;
+    }
+    // The spot to tap comes first: it is what the step asks for.
+    appendButtons(getButtons(), out, kCircleId);
+    if (_panel && isShownInWorld(_panel)) {
+        // A tap anywhere on the panel completes the step; the middle is as good as anywhere.
+        const Rect box = _panel->boundingBox();
+        KeyFocusTarget panel;
+        panel.rect = worldRectOf(_panel);
+        panel.point = convertToWorldSpace(Vec2(box.getMidX(), box.getMidY()));
+        panel.key = kPanelKey;
+        out.push_back(panel);
+    }
+}
+
 bool PopupGuide::onTouchBegan(Touch* touch) {
     RefPtr<PopupGuide> self(this);
     _pressedIndex = -1;

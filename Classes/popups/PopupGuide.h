@@ -28,6 +28,8 @@ public:
     static constexpr int kPressedDragging = 999;
     // The step type taught with the dragging hand.
     static constexpr int kStepTypeHand = 5;
+    // The panel's key among the popup's focus targets (its buttons are keyed by their place).
+    static constexpr int kPanelKey = 1000;
 
     // `group` turns grid-based step positions into screen points (may be null: raw positions then).
     static engine::RefPtr<PopupGuide> create(engine::Scene* scene, int zOrder, PopupEventDelegate* listener,
@@ -71,6 +73,9 @@ public:
     bool isPlayerDragging() const { return _playerDragging; }
     // Where the hand presses and releases in its demonstration.
     engine::Vec2 getHandHome() const;
+
+    // The panel (a tap on it completes any step) and the highlighted spot when it is shown.
+    void collectKeyTargets(std::vector<KeyFocusTarget>& out) const override;
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;

@@ -179,6 +179,16 @@ void PopupLayer::onTouchCancelled(Touch*) {
     _pressedIndex = -1;
 }
 
+bool PopupLayer::isReadyForKeys() const {
+    return !_dismissed && isTouchAccepted() && isShownInWorld(this);
+}
+
+void PopupLayer::collectKeyTargets(std::vector<KeyFocusTarget>& out) const {
+    if (isReadyForKeys()) {
+        appendButtons(getButtons(), out, getKeyDefaultButtonId());
+    }
+}
+
 void PopupLayer::onPopupTouchBegan(Vec2 worldPoint) {
     _pressedIndex = buttonHitTest(worldPoint);
     if (_pressedIndex >= 0) {

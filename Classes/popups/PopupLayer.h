@@ -2,6 +2,7 @@
 #pragma once
 
 #include "anim/AnimButton.h"
+#include "anim/KeyFocusSource.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 #include "popups/PopupEventDelegate.h"
@@ -16,8 +17,9 @@ class Sprite;
 
 // A popup is a full-window layer that adds itself to its scene under a fixed tag, hidden, and from
 // then on claims and swallows every touch at its fixed priority, shown or not, so nothing underneath
-// reacts. A touch that begins on a button presses it; ending on the same button clicks it.
-class PopupLayer : public engine::Layer {
+// reacts. A touch that begins on a button presses it; ending on the same button clicks it. For the keys
+// the popup's shown buttons are the targets, and nothing under it can be focused.
+class PopupLayer : public engine::Layer, public KeyFocusSource {
 public:
     engine::Scene* getScene() const { return _scene; }
     int getPopupZOrder() const { return _popupZOrder; }
@@ -52,6 +54,10 @@ public:
     void onExit() override;
     ~PopupLayer() override;
 
+    // The buttons while the popup is shown and takes touches (none while it slides in or leaves).
+    void collectKeyTargets(std::vector<KeyFocusTarget>& out) const override;
+    bool isKeyModal() const override { return true; }
+
 protected:
     // First half of building: the window-sized layer, its atlases and its touch priority.
     bool initPopup(engine::Scene* scene, int zOrder, int priority, PopupEventDelegate* listener,
@@ -72,6 +78,10 @@ protected:
 
     // Whether touches do anything right now (they are swallowed either way).
     virtual bool isTouchAccepted() const { return true; }
+    // Whether the keys have anything to press now: shown, not leaving, taking touches.
+    bool isReadyForKeys() const;
+    // The button the keys start on, -1 for the first one.
+    virtual int getKeyDefaultButtonId() const { return -1; }
     // Touch begin on an accepted popup: by default presses the button under the point.
     virtual void onPopupTouchBegan(engine::Vec2 worldPoint);
     // Touch end on an accepted popup: by default clicks the pressed button when still over it.

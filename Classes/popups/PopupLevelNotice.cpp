@@ -206,6 +206,16 @@ void PopupLevelNotice::dismissWithAnimation() {
     playSound("button_click");
 }
 
+void PopupLevelNotice::collectKeyTargets(std::vector<KeyFocusTarget>& out) const {
+    if (_state != KStateShown || !_bar || !isReadyForKeys()) {
+        return;
+    }
+    KeyFocusTarget bar;
+    bar.rect = worldRectOf(_bar);
+    bar.point = Vec2(bar.rect.getMidX(), bar.rect.getMidY());
+    out.push_back(bar);
+}
+
 void PopupLevelNotice::onPopupTouchBegan(Vec2) {
     dismissWithAnimation();
 }

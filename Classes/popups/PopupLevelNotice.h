@@ -33,6 +33,8 @@ public:
     bool isCompleteNotice() const { return _type >= KNoticeComplete; }
     const std::string& getText() const;
     AnimSprite* getBar() const { return _bar; }
+    // The bar, once the notice is fully shown (a tap then sends it away).
+    void collectKeyTargets(std::vector<KeyFocusTarget>& out) const override;
     AnimSprite* getBird() const { return _bird; }
 
     PopupLevelNotice() = default;

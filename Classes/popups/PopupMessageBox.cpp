@@ -1,5 +1,6 @@
 #include "popups/PopupMessageBox.h"
 
+#include "anim/KeyFocus.h"
 #include "app/Utils.h"
 #include "data/GameData.h"
 #include "engine/actions/ActionInterval.h"
@@ -90,4 +91,35 @@ void PopupMessageBox::reportDismiss() {
         data->setChallengeGuideCount(data->getChallengeGuideCount() + 1);
     }
     _listener->onPopupEventDismiss(this);
+}
+
+AnimButton* PopupMessageBox::getBackKeyButton() const {
+    if (!isAwaitingAnswer()) {
+        return nullptr;
+    }
+    // Cancel when it is offered (it is left out of the list on a notice), else the one button there is.
+    AnimButton* cancel = getButtonById(kButtonCancel);
+    return cancel ? cancel : getButtonById(kButtonOk);
+}
+
+PopupMessageBox* PopupMessageBox::findAwaitingAnswer(Scene* scene) {
+    auto* box = scene ? dynamic_cast<PopupMessageBox*>(scene->getChildByTag(kTag)) : nullptr;
+    return box && box->isAwaitingAnswer() && box->isReadyForKeys() ? box : nullptr;
+}
+
+bool PopupMessageBox::answerBackKey(Scene* scene) {
+    PopupMessageBox* box = findAwaitingAnswer(scene);
+    AnimButton* button = box ? box->getBackKeyButton() : nullptr;
+    if (!button) {
+        return false;
+    }
+    const Rect hit = button->getHitRect();
+    KeyFocus::tapAt(Vec2(hit.getMidX(), hit.getMidY()));
+    return true;
+}
+
+void PopupMessageBox::collectKeyTargets(std::vector<KeyFocusTarget>& out) const {
+    if (isAwaitingAnswer()) {
+        PopupLayer::collectKeyTargets(out);
+    }
 }

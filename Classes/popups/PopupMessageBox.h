@@ -39,6 +39,18 @@ public:
     // Only the first click counts; the box then shrinks and is dismissed.
     void clickItem(int id) override;
 
+    // The button a player who backs out means: Cancel on a question, else the only button; null once
+    // the box has its answer.
+    AnimButton* getBackKeyButton() const;
+    // The box of the scene while it is shown and waits for its answer, or null.
+    static PopupMessageBox* findAwaitingAnswer(engine::Scene* scene);
+    // The back key of a keyboard or pad over a waiting box: taps its back-key button as a finger
+    // would. False when no box waits (the back key then goes to the screens as usual).
+    static bool answerBackKey(engine::Scene* scene);
+    // A question starts on Cancel, so that a key pressed twice never answers yes to it.
+    int getKeyDefaultButtonId() const override { return _mode == kModeQuestion ? kButtonCancel : kButtonOk; }
+    void collectKeyTargets(std::vector<KeyFocusTarget>& out) const override;
+
     PopupMessageBox() = default;
 
 protected:

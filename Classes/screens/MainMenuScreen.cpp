@@ -536,6 +536,12 @@ float MainMenuScreen::fadeDurationTo(int) const {
     return 1.2f;
 }
 
+void MainMenuScreen::collectKeyTargets(std::vector<KeyFocusTarget>& out) const {
+    if (_menuTouchEnabled) {
+        appendButtons(_buttons, out);
+    }
+}
+
 bool MainMenuScreen::onTouchBegan(Touch* touch) {
     if (!_menuTouchEnabled) {
         return false;

@@ -2,6 +2,7 @@
 // settings and exit start from here.
 #pragma once
 
+#include "anim/KeyFocusSource.h"
 #include "app/ScreenLayer.h"
 #include "popups/PopupEventDelegate.h"
 
@@ -16,7 +17,7 @@ class Sprite;
 class AnimButton;
 class AnimSprite;
 
-class MainMenuScreen : public ScreenLayer, public PopupEventDelegate {
+class MainMenuScreen : public ScreenLayer, public PopupEventDelegate, public KeyFocusSource {
 public:
     // Menu commands: the buttons' ids and what the settings popup sends.
     enum {
@@ -70,6 +71,8 @@ public:
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
     void onKeyBackClicked() override;
+    // The shown buttons, while the menu takes touches.
+    void collectKeyTargets(std::vector<KeyFocusTarget>& out) const override;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;

@@ -218,6 +218,87 @@ void ScrollGridLayout::disableTouchHandler() {
     setTouchEnabled(false);
 }
 
+void ScrollGridLayout::collectKeyTargets(std::vector<KeyFocusTarget>& out) const {
+    if (!isTouchEnabled() || !isShownInWorld(this)) {
+        return;
+    }
+    // Where the cells will rest, so the focus does not chase a page that is still gliding in.
+    const Size view = getContentSize();
+    const Rect viewport(-0.5f, -0.5f, view.width + 1, view.height + 1);
+    const engine::AffineTransform toWorld = getNodeToWorldTransform();
+    for (int r = 0; r < _row; ++r) {
+        for (int c = 0; c < _col; ++c) {
+            const Rect cell(_origin.x + _targetOffset.x + static_cast<float>(c) * getPitchX(),
+                            _origin.y + _targetOffset.y + static_cast<float>(r) * getPitchY(), _cellWidth,
+                            _cellHeight);
+            if (cell.getMinX() < viewport.getMinX() || cell.getMaxX() > viewport.getMaxX() ||
+                cell.getMinY() < viewport.getMinY() || cell.getMaxY() > viewport.getMaxY()) {
+                continue;
+            }
+            KeyFocusTarget t;
+            t.rect = toWorld.applyToRect(cell);
+            t.point = Vec2(t.rect.getMidX(), t.rect.getMidY());
+            t.key = c + r * _col;
+            out.push_back(t);
+        }
+    }
+}
+
+bool ScrollGridLayout::glideBy(int cells) {
+    if (!_scrollEnabled || cells == 0) {
+        return false;
+    }
+    const int count = _horizontal ? _col : _row;
+    const float visible = _horizontal ? _visibleCols : _visibleRows;
+    const int last = std::max(0, static_cast<int>(std::ceil(static_cast<float>(count) - visible - 0.001f)));
+    const int from = getTargetScrollGrid();
+    const int to = std::clamp(from + cells, 0, last);
+    if (to == from) {
+        return false;
+    }
+    scroll(to, true);
+    return true;
+}
+
+bool ScrollGridLayout::onKeyMove(KeyDirection direction, int focusedKey) {
+    if (!_horizontal || (direction != KeyDirection::Left && direction != KeyDirection::Right)) {
+        return false;
+    }
+    // Only from the cell at the edge of what is shown; inside the grid the focus walks from cell to cell.
+    std::vector<KeyFocusTarget> shown;
+    collectKeyTargets(shown);
+    int first = -1, last = -1;
+    for (const KeyFocusTarget& t : shown) {
+        const int c = t.key % std::max(1, _col);
+        first = first < 0 ? c : std::min(first, c);
+        last = std::max(last, c);
+    }
+    const int c = focusedKey % std::max(1, _col);
+    if (c != (direction == KeyDirection::Right ? last : first)) {
+        return false;
+    }
+    return onKeyEdge(direction);
+}
+
+bool ScrollGridLayout::onKeyEdge(KeyDirection direction) {
+    if (!isTouchEnabled() || _touching) {
+        return false;
+    }
+    // Every grid of the game scrolls sideways: Left and Right turn it.
+    if (!_horizontal || (direction != KeyDirection::Left && direction != KeyDirection::Right)) {
+        return false;
+    }
+    return glideBy(direction == KeyDirection::Right ? 1 : -1);
+}
+
+bool ScrollGridLayout::onKeyPage(int step) {
+    if (!isTouchEnabled() || _touching) {
+        return false;
+    }
+    const float visible = _horizontal ? _visibleCols : _visibleRows;
+    return glideBy(step * std::max(1, static_cast<int>(visible)));
+}
+
 void ScrollGridLayout::registerWithTouchDispatcher() {
     Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, getTouchPriority(), true);
 }

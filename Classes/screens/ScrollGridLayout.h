@@ -1,6 +1,7 @@
 // ScrollGridLayout — a touch layer that pages a grid of equal cells under the finger and snaps to cells.
 #pragma once
 
+#include "anim/KeyFocusSource.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
 
@@ -50,7 +51,9 @@ public:
 // from the origin. Horizontally the offset runs from 0 (first column at the origin) down to
 // -(col - visible columns) x pitch; vertically from 0 up to (row - visible rows) x pitch, so a vertical
 // grid starts out showing its top rows above the layer and a positive offset lifts the lower ones in.
-class ScrollGridLayout : public engine::Layer {
+// For the keys, the cells that will rest inside the grid are the targets, and Left or Right past the last
+// of them turns a sideways grid by one cell (a page where one cell fills the grid).
+class ScrollGridLayout : public engine::Layer, public KeyFocusSource {
 public:
     static engine::RefPtr<ScrollGridLayout> create();
 
@@ -113,6 +116,13 @@ public:
     // clicks nothing.
     void onTouchCancelled(engine::Touch* touch) override;
     void registerWithTouchDispatcher() override;
+
+    void collectKeyTargets(std::vector<KeyFocusTarget>& out) const override;
+    bool onKeyMove(KeyDirection direction, int focusedKey) override;
+    bool onKeyEdge(KeyDirection direction) override;
+    bool onKeyPage(int step) override;
+    // Glides `cells` cells on (negative: back), within the grid's ends; false when already at that end.
+    bool glideBy(int cells);
     bool init() override;
     void update(float dt) override;
 

@@ -649,6 +649,10 @@ void SelectLevelScreen::touchItem(int id) {
     }
 }
 
+void SelectLevelScreen::collectKeyTargets(std::vector<KeyFocusTarget>& out) const {
+    appendButtons(_activeButtons, out);
+}
+
 bool SelectLevelScreen::onTouchBegan(Touch* touch) {
     _pressedIndex = Utils::hitTestButtons(touch->getLocation(), _activeButtons);
     if (_pressedIndex >= 0) {

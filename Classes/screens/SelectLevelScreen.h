@@ -1,6 +1,7 @@
 // SelectLevelScreen — where the player picks a quest level: a paged stage list and a paged level list.
 #pragma once
 
+#include "anim/KeyFocusSource.h"
 #include "app/ScreenLayer.h"
 #include "popups/PopupEventDelegate.h"
 #include "screens/ScrollGridLayout.h"
@@ -18,7 +19,10 @@ class AnimButton;
 class AnimSprite;
 class BubbleGroupProfile;
 
-class SelectLevelScreen : public ScreenLayer, public ScrollGridLayoutDelegate, public PopupEventDelegate {
+class SelectLevelScreen : public ScreenLayer,
+                          public ScrollGridLayoutDelegate,
+                          public PopupEventDelegate,
+                          public KeyFocusSource {
 public:
     enum { KModeNone = 0, KModeStage = 1, KModeLevel = 2 };
     enum { KButtonClose = 1, KButtonStart = 2 };
@@ -65,6 +69,8 @@ public:
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
     void onKeyBackClicked() override;
+    // The close and start buttons of the mode shown (the grids offer their tiles themselves).
+    void collectKeyTargets(std::vector<KeyFocusTarget>& out) const override;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;

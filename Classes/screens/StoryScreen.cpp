@@ -400,6 +400,36 @@ void StoryScreen::endTouch(Touch* touch, bool released) {
     }
 }
 
+void StoryScreen::collectKeyTargets(std::vector<KeyFocusTarget>& out) const {
+    appendButtons(_buttons, out);
+}
+
+bool StoryScreen::onKeyEdge(KeyDirection direction) {
+    if (direction != KeyDirection::Up && direction != KeyDirection::Down) {
+        return false;
+    }
+    scrollStripBy(direction == KeyDirection::Down ? kKeyScrollPanes : -kKeyScrollPanes);
+    return true;
+}
+
+bool StoryScreen::onKeyPage(int step) {
+    scrollStripBy(static_cast<float>(step) * kPageScrollPanes);
+    return true;
+}
+
+void StoryScreen::scrollStripBy(float panes) {
+    if (isDragging() || !_comicLayer) {
+        return; // the finger has the strip
+    }
+    // Like a finger taking the strip, the keys stop the reveal's own scrolling.
+    _comicLayer->stopAllActions();
+    _scrollTarget =
+        calComicTargetScrollPos(_comicLayer->getPosition(), Vec2(0, panes * _screenSize.height), false);
+    // Keys read on only as far as the panels have come: below them the strip is still blank.
+    _scrollTarget.y = std::min(_scrollTarget.y, std::max(_revealY, getStripTopY()));
+    scheduleUpdate();
+}
+
 void StoryScreen::update(float dt) {
     const bool dragging = isDragging();
     if (dragging) {

@@ -1,6 +1,7 @@
 // StoryScreen — one comic strip whose panels appear one after another; drag or flick it, close it to leave.
 #pragma once
 
+#include "anim/KeyFocusSource.h"
 #include "app/ScreenLayer.h"
 #include "engine/base/Geometry.h"
 
@@ -15,7 +16,7 @@ class SpriteFrameCache;
 class AnimButton;
 class TouchGestureDetector;
 
-class StoryScreen : public ScreenLayer {
+class StoryScreen : public ScreenLayer, public KeyFocusSource {
 public:
     enum { KButtonClose = 1 };
     // The story each of the screen ids 5 to 8 shows is this id's offset plus one.
@@ -23,6 +24,9 @@ public:
     static constexpr float kFirstPanelDelay = 0.4f;
     static constexpr float kPanelInterval = 0.6f;
     static constexpr float kPanelFadeSeconds = 1.0f;
+    // How far one arrow press and one page key scroll the strip, in screen heights.
+    static constexpr float kKeyScrollPanes = 0.35f;
+    static constexpr float kPageScrollPanes = 0.9f;
 
     // A new scene holding a new story screen at z 0.
     static engine::RefPtr<engine::Scene> createScrene(int story, int returnArg);
@@ -69,6 +73,14 @@ public:
     void onTouchCancelled(engine::Touch* touch) override;
     void update(float dt) override;
     void onExit() override;
+
+    // Keys: the close button is the one target; Up/Down and the page keys scroll the strip.
+    void collectKeyTargets(std::vector<KeyFocusTarget>& out) const override;
+    bool onKeyEdge(KeyDirection direction) override;
+    bool onKeyPage(int step) override;
+    // Scrolls the strip by `panes` screen heights (positive: on down the strip), stopping at its top and
+    // at the newest panel shown.
+    void scrollStripBy(float panes);
 
     engine::Node* getComicLayer() const { return _comicLayer; }
     AnimButton* getCloseButton() const { return _closeButton; }

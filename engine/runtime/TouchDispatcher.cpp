@@ -82,6 +82,25 @@ std::size_t TouchDispatcher::getDelegateCount() const {
         std::count_if(_handlers.begin(), _handlers.end(), [](const auto& h) { return !h->dead; }));
 }
 
+std::vector<TouchDelegate*> TouchDispatcher::getDelegatesInOrder() const {
+    std::vector<const Handler*> live;
+    for (const auto& h : _handlers) {
+        if (!h->dead) {
+            live.push_back(h.get());
+        }
+    }
+    // The list is sorted lazily (and never during a walk): sort the copy the same way.
+    std::stable_sort(live.begin(), live.end(), [](const Handler* a, const Handler* b) {
+        return a->priority != b->priority ? a->priority < b->priority : a->arrival < b->arrival;
+    });
+    std::vector<TouchDelegate*> out;
+    out.reserve(live.size());
+    for (const Handler* h : live) {
+        out.push_back(h->delegate);
+    }
+    return out;
+}
+
 void TouchDispatcher::sweep() {
     std::erase_if(_handlers, [](const std::unique_ptr<Handler>& h) { return h->dead; });
 }

@@ -36,6 +36,8 @@ public:
     void setPriority(int priority, TouchDelegate* delegate);
     bool hasDelegate(TouchDelegate* delegate) const;
     std::size_t getDelegateCount() const;
+    // The live handlers in the order a new touch would reach them.
+    std::vector<TouchDelegate*> getDelegatesInOrder() const;
 
     // While off (during scene transitions) new touches are ignored.
     void setDispatchEvents(bool on) { _dispatchEvents = on; }

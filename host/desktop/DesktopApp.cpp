@@ -13,6 +13,7 @@
 #include "game/GameScreen.h"
 #include "jni/GameApp.h"
 #include "jni/NativeEntryPoints.h"
+#include "popups/PopupMessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,8 +193,12 @@ void DesktopApp::applyInput(const PlayerInput& in) {
     engine::Director* d = engine::Director::getInstance();
     engine::TouchDispatcher* touches = d->getTouchDispatcher();
     GameScreen* game = GameScreen::instance();
+    // In a level's play the keys aim and shoot; everywhere else they find their way round the buttons.
+    const bool playKeys = game && game->acceptsKeys();
     switch (in.kind) {
     case PlayerInput::Kind::TouchBegan:
+        // A finger (or the mouse) is back in charge: the focus goes until the next key.
+        _focus.hide();
         touches->touchBegan(in.id, in.point);
         break;
     case PlayerInput::Kind::TouchMoved:
@@ -208,7 +213,11 @@ void DesktopApp::applyInput(const PlayerInput& in) {
         _fingers.clear();
         break;
     case PlayerInput::Kind::Back:
-        d->getKeypadDispatcher()->dispatchBackClicked();
+        // A box waiting for its answer takes the back key as "no" (or as its one button): the game opens
+        // no second box, so without this a question opened by the back key could never be left by it.
+        if (!PopupMessageBox::answerBackKey(d->getRunningScene())) {
+            d->getKeypadDispatcher()->dispatchBackClicked();
+        }
         break;
     case PlayerInput::Kind::Aim:
         _aim = in.value;
@@ -216,20 +225,51 @@ void DesktopApp::applyInput(const PlayerInput& in) {
         if (game) {
             game->setKeyAim(in.value);
         }
+        if (in.value != 0) {
+            _focus.show();
+        }
         break;
     case PlayerInput::Kind::Shoot:
+        _focus.show();
         if (game) {
             game->keyShoot();
         }
         break;
     case PlayerInput::Kind::Swap:
+        _focus.show();
         if (game) {
             game->keySwap();
         }
         break;
     case PlayerInput::Kind::Pause:
+        _focus.show();
         if (game) {
             game->keyPause();
+        }
+        break;
+    case PlayerInput::Kind::Press:
+        if (playKeys) {
+            _focus.show();
+            game->keyShoot();
+        } else {
+            _focus.press();
+        }
+        break;
+    case PlayerInput::Kind::Navigate:
+        // In play Left and Right aim (their Aim input does that); Up and Down have nothing to do there.
+        if (playKeys) {
+            _focus.show();
+        } else if (in.id >= 0 && in.id <= 3) {
+            static constexpr KeyDirection kDirections[] = {KeyDirection::Left, KeyDirection::Right,
+                                                           KeyDirection::Up, KeyDirection::Down};
+            _focus.move(kDirections[in.id]);
+        }
+        break;
+    case PlayerInput::Kind::Page:
+        if (playKeys) {
+            _focus.show();
+        } else if (in.value != 0) {
+            _focus.page(in.value < 0 ? -1 : 1);
         }
         break;
     case PlayerInput::Kind::FocusLost:
@@ -591,6 +631,10 @@ void DesktopApp::stepOnce() {
         applyInput(in);
     }
     d->tick(kStep);
+    if (_focus.isShown()) {
+        // The focus follows what the step changed: a popup that came or went, a button that moved.
+        _focus.update();
+    }
     if (_hooks.afterStep) {
         _hooks.afterStep();
     }

@@ -8,6 +8,8 @@
 #include "ScriptRunner.h"
 #include "SyntheticInput.h"
 
+#include "anim/KeyFocus.h"
+
 #include <nlohmann/json.hpp>
 
 #include <SDL.h>
@@ -64,6 +66,9 @@ public:
     // Frames drawn and presented so far (a frame equal to the one on screen is not drawn again).
     std::uint64_t getPresentedFrames() const { return _presented; }
 
+    // The menu focus of keyboard and gamepad players.
+    const KeyFocus& getKeyFocus() const { return _focus; }
+
 private:
     void pollEvents(bool& quit);
     void handleEvent(const SDL_Event& e, bool& quit);
@@ -92,6 +97,7 @@ private:
     std::unique_ptr<engine::Renderer> _renderer;
     std::unique_ptr<ScriptRunner> _script;
     DesktopControls _controls;
+    KeyFocus _focus;
     std::unique_ptr<SyntheticInput> _synthetic;
     bool _mouseDown = false;
     std::set<int> _fingers; // fingers that began on the picture

@@ -15,6 +15,21 @@ PlayerInput input(PlayerInput::Kind kind) {
     return in;
 }
 
+// Directions as PlayerInput::Kind::Navigate counts them.
+enum { kNavLeft = 0, kNavRight = 1, kNavUp = 2, kNavDown = 3 };
+
+PlayerInput navigate(int dir) {
+    PlayerInput in = input(PlayerInput::Kind::Navigate);
+    in.id = dir;
+    return in;
+}
+
+PlayerInput page(float step) {
+    PlayerInput in = input(PlayerInput::Kind::Page);
+    in.value = step;
+    return in;
+}
+
 } // namespace
 
 DesktopControls::~DesktopControls() {
@@ -52,7 +67,21 @@ void DesktopControls::updateAim(std::vector<PlayerInput>& out) {
 void DesktopControls::releaseAll(std::vector<PlayerInput>& out) {
     _left = _right = _shift = _padLeft = _padRight = false;
     _stick = 0;
+    _stickNavX = _stickNavY = 0;
     updateAim(out);
+}
+
+void DesktopControls::stickNavigate(float travel, int& dir, int negative, int positive,
+                                    std::vector<PlayerInput>& out) {
+    if (std::fabs(travel) < kStickNavigateRelease) {
+        dir = 0;
+        return;
+    }
+    const int now = travel < 0 ? -1 : 1;
+    if (std::fabs(travel) >= kStickNavigatePush && now != dir) {
+        dir = now;
+        out.push_back(navigate(now < 0 ? negative : positive));
+    }
 }
 
 DesktopControls::WindowCommand DesktopControls::handle(const SDL_Event& e, std::vector<PlayerInput>& out) {
@@ -73,7 +102,22 @@ DesktopControls::WindowCommand DesktopControls::handle(const SDL_Event& e, std::
             _right = down;
         }
         updateAim(out);
-        if (!down || e.key.repeat) {
+        if (!down) {
+            return WindowCommand::None;
+        }
+        // Menus: a held direction key walks on, as it does in any list.
+        if (sc == SDL_SCANCODE_LEFT || sc == SDL_SCANCODE_A) {
+            out.push_back(navigate(kNavLeft));
+        } else if (sc == SDL_SCANCODE_RIGHT || sc == SDL_SCANCODE_D) {
+            out.push_back(navigate(kNavRight));
+        } else if (sc == SDL_SCANCODE_UP || sc == SDL_SCANCODE_W) {
+            out.push_back(navigate(kNavUp));
+        } else if (sc == SDL_SCANCODE_DOWN || sc == SDL_SCANCODE_S) {
+            out.push_back(navigate(kNavDown));
+        } else if (sc == SDL_SCANCODE_PAGEUP || sc == SDL_SCANCODE_PAGEDOWN) {
+            out.push_back(page(sc == SDL_SCANCODE_PAGEUP ? -1.0f : 1.0f));
+        }
+        if (e.key.repeat) {
             return WindowCommand::None;
         }
         const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
@@ -81,7 +125,7 @@ DesktopControls::WindowCommand DesktopControls::handle(const SDL_Event& e, std::
             return WindowCommand::ToggleFullscreen;
         }
         if (sym == SDLK_SPACE || sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
-            out.push_back(input(PlayerInput::Kind::Shoot));
+            out.push_back(input(PlayerInput::Kind::Press));
         } else if (sym == SDLK_TAB) {
             out.push_back(input(PlayerInput::Kind::Swap));
         } else if (sym == SDLK_p) {
@@ -112,6 +156,7 @@ DesktopControls::WindowCommand DesktopControls::handle(const SDL_Event& e, std::
             // Whatever that pad held is let go with it.
             _padLeft = _padRight = false;
             _stick = 0;
+            _stickNavX = _stickNavY = 0;
             updateAim(out);
         }
         return WindowCommand::None;
@@ -122,18 +167,33 @@ DesktopControls::WindowCommand DesktopControls::handle(const SDL_Event& e, std::
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
             _padLeft = down;
             updateAim(out);
+            if (down) {
+                out.push_back(navigate(kNavLeft));
+            }
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
             _padRight = down;
             updateAim(out);
+            if (down) {
+                out.push_back(navigate(kNavRight));
+            }
             break;
         default:
             if (!down) {
                 break;
             }
-            // Face buttons: shoot, swap, pause and back.
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-                out.push_back(input(PlayerInput::Kind::Shoot));
+            // Face buttons: shoot (or press), swap, pause and back; the d-pad's other arms and the
+            // shoulders find their way round menus.
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) {
+                out.push_back(navigate(kNavUp));
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) {
+                out.push_back(navigate(kNavDown));
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) {
+                out.push_back(page(-1));
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) {
+                out.push_back(page(1));
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+                out.push_back(input(PlayerInput::Kind::Press));
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) {
                 out.push_back(input(PlayerInput::Kind::Swap));
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
@@ -147,8 +207,13 @@ DesktopControls::WindowCommand DesktopControls::handle(const SDL_Event& e, std::
     }
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-            _stick = stickToRate(static_cast<float>(e.caxis.value) / 32767.0f);
+            const float travel = static_cast<float>(e.caxis.value) / 32767.0f;
+            _stick = stickToRate(travel);
             updateAim(out);
+            stickNavigate(travel, _stickNavX, kNavLeft, kNavRight, out);
+        } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            // SDL counts the stick's Y downwards.
+            stickNavigate(static_cast<float>(e.caxis.value) / 32767.0f, _stickNavY, kNavUp, kNavDown, out);
         }
         return WindowCommand::None;
     default:

@@ -1,5 +1,6 @@
 // DesktopControls — the keyboard and game controllers in the game's terms: which keys and buttons aim,
-// shoot, swap, pause and go back, and the pads plugged in and out while the game runs.
+// shoot, swap, pause, go back and find their way round menus, and the pads plugged in and out while the
+// game runs.
 #pragma once
 
 #include "PlayerInput.h"
@@ -18,6 +19,10 @@ public:
     static constexpr float kFineRate = 0.2f;
     // Stick travel ignored round the centre, so a resting stick does not creep.
     static constexpr float kStickDeadZone = 0.25f;
+    // A stick pushed this far moves the menu focus once; it must come back inside the release travel
+    // before it moves it again.
+    static constexpr float kStickNavigatePush = 0.6f;
+    static constexpr float kStickNavigateRelease = 0.35f;
 
     DesktopControls() = default;
     ~DesktopControls();
@@ -38,10 +43,14 @@ public:
 
 private:
     void updateAim(std::vector<PlayerInput>& out);
+    // One stick axis as menu steps: `dir` is -1, 0 or 1 as it was pushed last.
+    static void stickNavigate(float travel, int& dir, int negative, int positive,
+                              std::vector<PlayerInput>& out);
 
     bool _left = false, _right = false, _shift = false;
     bool _padLeft = false, _padRight = false;
     float _stick = 0;
+    int _stickNavX = 0, _stickNavY = 0;
     float _sentRate = 0;
     std::map<SDL_JoystickID, SDL_GameController*> _pads;
 };

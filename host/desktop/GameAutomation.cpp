@@ -313,6 +313,21 @@ std::optional<bool> GameAutomation::condition(const std::string& c) {
     if (c.rfind("score>=", 0) == 0) {
         return s && s->getScore() >= std::atoi(value(7).c_str());
     }
+    if (c == "aim>=bot" || c == "aim<=bot") {
+        // Whether the barrel has turned as far left (>=) or right (<=) as where the perfect bot would
+        // shoot the bubble in the cannon now: lets a script aim with held keys. With no shot to take
+        // it holds, so a script waiting on it goes on.
+        const Cannon* cannon = s ? s->getCannon() : nullptr;
+        if (!cannon || (s->getStatus() & 0xFF00) != KGameStatusPlay) {
+            return true;
+        }
+        const std::optional<SolverBot::Choice> best = SolverBot::chooseShot(s, false);
+        if (!best) {
+            return true;
+        }
+        const float angle = cannon->getTargetAngle();
+        return c[3] == '>' ? angle >= best->angle : angle <= best->angle;
+    }
     if (c.rfind("shot=ready", 0) == 0) {
         // The cannon can take a shot now.
         return s && (s->getStatus() & 0xFF00) == KGameStatusPlay && s->getCannon() &&

@@ -29,8 +29,8 @@ public:
     // The running screen, game status, score, power, shots, grid, bumpers, popups and the player data.
     static nlohmann::json dump();
     // key=value: screen=game|menu|select|story|other, status=start|ready|prepare|play|settle|over|round (or
-    // the number), minor=N, popup=TAG (shown), nopopup=TAG, score>=N. Nothing for a condition it does not
-    // know.
+    // the number), minor=N, popup=TAG (shown), nopopup=TAG, score>=N, shot=ready, aim>=bot and aim<=bot
+    // (the barrel against the perfect bot's choice). Nothing for a condition it does not know.
     static std::optional<bool> condition(const std::string& c);
     // "S-L" counted from 1 to (stage, level) counted from 0; false for anything else.
     static bool parseLevel(const std::string& text, int& stage, int& level);

@@ -17,6 +17,9 @@ struct PlayerInput {
         FocusLost,  // the window stopped being the one the player uses
         Background, // minimised or hidden
         Foreground, // shown again
+        Navigate,   // a direction key, d-pad or stick push: `id` 0 left, 1 right, 2 up, 3 down
+        Press,      // Enter, Space or A: shoots in play, else presses the focused button
+        Page,       // Page Up/Down or a shoulder button: `value` -1 back, 1 on
     };
     Kind kind = Kind::Back;
     int id = 0;

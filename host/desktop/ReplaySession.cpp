@@ -37,6 +37,9 @@ const std::pair<PlayerInput::Kind, const char*> kKindNames[] = {
     {PlayerInput::Kind::FocusLost, "focusLost"},
     {PlayerInput::Kind::Background, "background"},
     {PlayerInput::Kind::Foreground, "foreground"},
+    {PlayerInput::Kind::Navigate, "navigate"},
+    {PlayerInput::Kind::Press, "press"},
+    {PlayerInput::Kind::Page, "page"},
 };
 
 long stepNow() {

@@ -243,12 +243,21 @@ void ScriptRunner::step(double now, const Hooks& hooks) {
             }
             break;
         case Command::Kind::Until: {
-            std::optional<bool> holds = hooks.condition ? hooks.condition(c.text) : std::nullopt;
-            if (!holds) {
-                fail(c, "unknown condition '" + c.text + "'");
-                return;
+            // A|B holds when either does; every part must be a condition the game knows.
+            bool holds = false;
+            for (std::size_t from = 0; from <= c.text.size();) {
+                const std::size_t bar = std::min(c.text.find('|', from), c.text.size());
+                const std::string part = c.text.substr(from, bar - from);
+                const std::optional<bool> h =
+                    hooks.condition && !part.empty() ? hooks.condition(part) : std::nullopt;
+                if (!h) {
+                    fail(c, "unknown condition '" + part + "'");
+                    return;
+                }
+                holds = holds || *h;
+                from = bar + 1;
             }
-            if (!*holds) {
+            if (!holds) {
                 if (t > c.seconds) {
                     fail(c, "until " + c.text + " timed out after " + std::to_string(c.seconds) + " s");
                     return;

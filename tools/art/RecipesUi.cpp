@@ -632,6 +632,34 @@ void highlightFrame(cairo_t* cr, const FrameSpec& f) {
     }
 }
 
+// The top-left corner of the keys' focus ring: a rounded bracket in the candy buttons' warm rim colour
+// with a bright core, so it reads on the sunny menus and on the dark dim of a popup alike.
+void focusCorner(cairo_t* cr, const FrameSpec& f) {
+    const double w = f.width, h = f.height;
+    const double inset = 4.5, r = std::min(w, h) * 0.34;
+    auto bracket = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, inset, h - 4.5);
+        cairo_line_to(cr, inset, inset + r);
+        cairo_arc(cr, inset + r, inset + r, r, M_PI, 1.5 * M_PI);
+        cairo_line_to(cr, w - 4.5, inset);
+    };
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    bracket();
+    setColor(cr, parseColor("#8a4a10"), 0.9);
+    cairo_set_line_width(cr, 8.5);
+    cairo_stroke(cr);
+    bracket();
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
+    addStop(g, 0, {1, 1, 1});
+    addStop(g, 1, parseColor("#ffe066"));
+    cairo_set_source(cr, g);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(g);
+}
+
 } // namespace
 
 bool drawUiRecipe(cairo_t* cr, const FrameSpec& f) {
@@ -710,6 +738,8 @@ bool drawUiRecipe(cairo_t* cr, const FrameSpec& f) {
         loginBoard(cr, f);
     } else if (k == "highlight") {
         highlightFrame(cr, f);
+    } else if (k == "focus_corner") {
+        focusCorner(cr, f);
     } else if (k == "badge") {
         const double line = p.num("line", 1.6);
         double r = std::min(w, h) / 2 - line / 2 - 0.7;

@@ -1,0 +1,44 @@
+#include "anim/KeyFocusSource.h"
+
+#include "anim/AnimButton.h"
+#include "engine/scene/Node.h"
+
+using namespace engine;
+
+bool KeyFocusSource::isShownInWorld(const Node* node) {
+    for (const Node* n = node; n; n = n->getParent()) {
+        if (!n->isVisible()) {
+            return false;
+        }
+    }
+    return node != nullptr;
+}
+
+Rect KeyFocusSource::worldRectOf(const Node* node) {
+    if (!node) {
+        return Rect();
+    }
+    const Size s = node->getContentSize();
+    return node->getNodeToWorldTransform().applyToRect(Rect(0, 0, s.width, s.height));
+}
+
+void KeyFocusSource::appendButtons(const std::vector<AnimButton*>& buttons, std::vector<KeyFocusTarget>& out,
+                                   int preferredId) {
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        AnimButton* b = buttons[i];
+        if (!b || !b->isEnable() || !isShownInWorld(b)) {
+            continue;
+        }
+        const Rect hit = b->getHitRect();
+        if (hit.size.width <= 0 || hit.size.height <= 0) {
+            continue;
+        }
+        KeyFocusTarget t;
+        // The ring goes round what the player sees; the tap lands where a finger on it would.
+        t.rect = b->getContent() ? worldRectOf(b->getContent()) : hit;
+        t.point = Vec2(hit.getMidX(), hit.getMidY());
+        t.key = static_cast<int>(i);
+        t.preferred = preferredId >= 0 && b->getId() == preferredId;
+        out.push_back(t);
+    }
+}
