@@ -39,6 +39,8 @@ public:
     // While hidden (the game hides it under the settings and the shop) it leaves touches to the popup
     // shown over it, which shares its priority.
     bool onTouchBegan(engine::Touch* touch) override;
+    // Hidden behind the settings or the shop it takes no touches, so the keys go on to those.
+    bool isKeyModal() const override { return isVisible(); }
 
     PopupGamePause() = default;
 

@@ -535,6 +535,15 @@ std::optional<bool> DesktopApp::condition(const std::string& c) {
     return std::nullopt;
 }
 
+nlohmann::json DesktopApp::keyFocusState() const {
+    nlohmann::json j = {{"shown", _focus.isShown()}};
+    if (std::optional<KeyFocusTarget> t = _focus.getFocused(); t && _focus.isShown()) {
+        j["rect"] = {t->rect.origin.x, t->rect.origin.y, t->rect.size.width, t->rect.size.height};
+        j["point"] = {t->point.x, t->point.y};
+    }
+    return j;
+}
+
 nlohmann::json DesktopApp::windowState() const {
     engine::Director* d = engine::Director::getInstance();
     const engine::Size frame = d->getFrameSize();
@@ -547,6 +556,7 @@ nlohmann::json DesktopApp::windowState() const {
         {"fullscreen", _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0},
         {"presented", _presented},
         {"pads", _controls.getPadCount()},
+        {"keyFocus", keyFocusState()},
     };
 }
 

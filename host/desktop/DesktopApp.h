@@ -66,9 +66,6 @@ public:
     // Frames drawn and presented so far (a frame equal to the one on screen is not drawn again).
     std::uint64_t getPresentedFrames() const { return _presented; }
 
-    // The menu focus of keyboard and gamepad players.
-    const KeyFocus& getKeyFocus() const { return _focus; }
-
 private:
     void pollEvents(bool& quit);
     void handleEvent(const SDL_Event& e, bool& quit);
@@ -90,6 +87,8 @@ private:
     std::optional<bool> condition(const std::string& c);
     bool writeDump(const std::string& path);
     nlohmann::json windowState() const;
+    // Whether the keys' focus shows, and where it stands (design units).
+    nlohmann::json keyFocusState() const;
 
     DesktopOptions _options;
     GameHooks _hooks;

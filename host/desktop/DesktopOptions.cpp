@@ -80,14 +80,20 @@ std::string desktopUsage() {
            "  --log-level LEVEL   debug, info, warn, error or off (default info)\n"
            "  --help              show this text\n"
            "\n"
-           "controls (in a level; menus take the mouse):\n"
+           "controls in a level:\n"
            "  aim                 Left/Right or A/D (hold Shift for fine steps), left stick or d-pad\n"
            "  shoot               Space or Enter, controller A (or release the mouse, in direct mode)\n"
            "  swap next bubble    Tab, controller X\n"
            "  pause / resume      P, controller Start\n"
-           "  back                Escape, controller B\n"
+           "  back                Escape, controller B (over a question: its Cancel)\n"
+           "controls in menus and popups (a ring shows the button a key would press):\n"
+           "  move to a button    arrows or W/A/S/D, d-pad or left stick\n"
+           "  press it            Enter or Space, controller A\n"
+           "  turn a page         Left/Right on a stage or level, Page Up/Down, controller LB/RB\n"
+           "  scroll a story      Up/Down, Page Up/Down\n"
+           "everywhere:\n"
            "  full screen         F11 or Alt+Enter\n"
-           "  mouse               a finger: press to aim, release to shoot\n";
+           "  mouse               a finger: press to aim, release to shoot; it hides the ring\n";
 }
 
 std::string defaultDataDir() {
