@@ -298,7 +298,11 @@ void KeyFocus::move(KeyDirection direction) {
 }
 
 void KeyFocus::followTurn() {
+    // Where the focus stood before the turn: the target that rests there now takes it, even while the
+    // one it was on is still in sight somewhere else.
+    const Rect before = _lastRect;
     std::vector<Entry> entries = refresh();
+    _lastRect = before;
     if (int near = nearestToLast(entries, nullptr); near >= 0) {
         focusOn(entries[static_cast<std::size_t>(near)]);
         placeRing(entries);

@@ -66,6 +66,10 @@ TEST(DesktopScript, BadLinesAndTimeoutsFailWithTheLineNamed) {
         // A coordinate beyond float's range would be a touch at infinity.
         {"wait 0.1\ndrag 0 0 1e39 10 0.5\n", "script line 2"},
         {"wait 0.1\nuntil no-such-condition 0.5\n", "script line 2"},
+        // Either of two conditions: every part must be known, and neither holding times out.
+        {"until screen=menu|no-such-condition 0.5\n", "unknown condition 'no-such-condition'"},
+        {"until screen=menu| 0.5\n", "unknown condition ''"},
+        {"until popup=100|popup=101 0.2\n", "until popup=100|popup=101 timed out"},
         // The player's devices: lines that cannot be read, and ones a headless run cannot do.
         {"key\n", "script line 1"},
         {"key Space sideways\n", "script line 1"},

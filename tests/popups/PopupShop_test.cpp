@@ -1,6 +1,7 @@
 // The item shop: the strip of six cards and its scrolling, the obtained feature items, the notices of
-// the free items, the slide up and down and what it swallows.
+// the free items, the slide up and down and what it swallows, and walking the strip with the keys.
 #include "anim/AnimText.h"
+#include "anim/KeyFocus.h"
 #include "data/GameLevelInfo.h"
 #include "data/PowerItemInfo.h"
 #include "engine/resources/FileUtils.h"
@@ -297,4 +298,50 @@ TEST_F(PopupShopTest, OpenedForAnItemItShowsItsCardWithTheLevelThatEarnsIt) {
         world->advance(0.1);
     }
     EXPECT_EQ(missingFrameLines(), 0);
+}
+
+TEST_F(PopupShopTest, TheKeysWalkTheCardsAndTurnTheStripAtItsEdge) {
+    setStock(1, 0);
+    auto shop = open();
+    KeyFocus focus;
+    auto focusedCard = [&] {
+        const std::optional<KeyFocusTarget> t = focus.getFocused();
+        ScrollGridLayout* strip = shop->getStrip();
+        return t ? strip->getItemAt(strip->getParent()->convertToNodeSpace(t->point)) : -1;
+    };
+    auto settle = [&] {
+        for (int i = 0; i < 60; ++i) {
+            world->step();
+            focus.update();
+        }
+    };
+    focus.show();
+    EXPECT_EQ(focusedCard(), 0);
+    focus.move(KeyDirection::Right);
+    focus.move(KeyDirection::Right);
+    EXPECT_EQ(focusedCard(), 2) << "card to card while they are on screen";
+    EXPECT_EQ(shop->getStrip()->getTargetScrollGrid(), 0);
+    // At the last card on screen the strip moves on by one, and the focus takes the card that came in.
+    focus.move(KeyDirection::Right);
+    settle();
+    EXPECT_EQ(shop->getStrip()->getTargetScrollGrid(), 1);
+    EXPECT_EQ(focusedCard(), 3);
+    focus.move(KeyDirection::Right);
+    focus.move(KeyDirection::Right);
+    settle();
+    EXPECT_EQ(focusedCard(), 5) << "the drum, last of the six";
+    // Past the end the strip stays; the close button is all there is further right, and Down comes back.
+    focus.move(KeyDirection::Right);
+    settle();
+    EXPECT_EQ(shop->getStrip()->getTargetScrollGrid(), 3);
+    ASSERT_TRUE(focus.getFocused());
+    EXPECT_TRUE(shop->getButtonById(1)->getHitRect().containsPoint(focus.getFocused()->point));
+    focus.move(KeyDirection::Down);
+    EXPECT_EQ(focusedCard(), 5);
+    // Pressed as a finger's tap on the card: the drum's notice.
+    focus.press();
+    ASSERT_NE(box(), nullptr);
+    EXPECT_EQ(box()->getText(), "通过1-1关后免费获得");
+    focus.page(-1);
+    EXPECT_EQ(shop->getStrip()->getTargetScrollGrid(), 3) << "the notice takes the keys while it is open";
 }
