@@ -1,4 +1,6 @@
-// The pause popup: its buttons per mode, resume closing it only when accepted, and the settings over it.
+// The pause popup: its buttons per mode, resume closing it only when accepted, and the settings over it
+// (for fingers and for the keys).
+#include "anim/KeyFocus.h"
 #include "data/GameLevelInfo.h"
 #include "popups/PopupGamePause.h"
 #include "popups/PopupSetting.h"
@@ -85,14 +87,24 @@ TEST_F(PopupTest, SettingsOverAHiddenPauseGetTheTouches) {
     auto* setting = dynamic_cast<PopupSetting*>(scene->getChildByTag(PopupSetting::kTag));
     ASSERT_NE(setting, nullptr);
     world->advance(0.3);
+    // The keys go past the hidden pause popup to the settings too.
+    KeyFocus focus;
+    focus.show();
+    auto focusedOn = [&](const AnimButton* b) {
+        return b && focus.getFocused() && b->getHitRect().containsPoint(focus.getFocused()->point);
+    };
+    EXPECT_TRUE(focusedOn(setting->getButtonById(PopupSetting::KCommandMusic)));
 
     tapButton(setting->getButtonById(PopupSetting::KCommandClose));
     ASSERT_EQ(listener.dismissed.size(), 1u);
     EXPECT_EQ(listener.dismissed[0], setting);
     EXPECT_EQ(scene->getChildByTag(PopupSetting::kTag), nullptr);
 
-    // Shown again, the pause popup takes its buttons back; the HUD never saw a touch.
+    // Shown again, the pause popup takes its buttons back (the keys start on resume); the HUD never saw a
+    // touch.
     pause->setVisible(true);
+    focus.update();
+    EXPECT_TRUE(focusedOn(pause->getButtonById(PopupGamePause::KCommandResume)));
     tapButton(pause->getButtonById(PopupGamePause::KCommandReplay));
     EXPECT_EQ(listener.commands.back(), PopupGamePause::KCommandReplay);
     EXPECT_EQ(hud->began, 0);
