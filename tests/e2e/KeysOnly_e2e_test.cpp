@@ -72,8 +72,9 @@ TEST(KeysOnlyE2E, FromAFreshStartToAWonFirstLevelAndBackToTheLevelSelection) {
         // The quest: the opening story comes over the level selection; its close button has the focus.
         "key Return\nuntil screen=story 15\nwait 1.0\nkey Return\nuntil screen=select 10\nwait 1.0\n" +
         shot("focus_stages") + dump("stages") +
-        // The first stage, then its first level.
-        "key Return\nwait 1.0\n" + shot("focus_levels") + "key Return\nuntil screen=game 10\n" +
+        // The first stage, then its first level through the start button below it, on the pad.
+        "pad connect\nwait 0.1\npad a\nwait 1.0\n" + shot("focus_levels") +
+        "pad dpdown\nwait 0.2\npad a\nuntil screen=game 10\npad disconnect\n" +
         // The start notice, then the two steps of the lesson.
         "until popup=109 10\nwait 2.2\nkey Return\nuntil popup=105 10\nwait 1.2\n" + shot("focus_lesson") +
         "key Return\nwait 1.2\nkey Return\nuntil nopopup=105 5\n" + dump("play");
