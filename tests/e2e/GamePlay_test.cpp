@@ -1,5 +1,6 @@
 // The real executable, headless: the bot wins level 1-1 and the result is stored; a scripted pause, settings,
 // music off, resume and shot; the game screen at every screen-ratio profile.
+#include "GameDump.h"
 #include "GameRun.h"
 #include "support/TestWorld.h"
 
@@ -19,33 +20,6 @@ std::string writeScript(const std::string& dir, const std::string& name, const s
     std::string path = dir + "/" + name;
     std::ofstream(path) << text;
     return path;
-}
-
-nlohmann::json readJson(const std::string& path) {
-    std::ifstream in(path);
-    nlohmann::json j;
-    if (in) {
-        in >> j;
-    }
-    return j;
-}
-
-const nlohmann::json* record(const nlohmann::json& dump, const std::string& level) {
-    for (const auto& r : dump["player"]["records"]) {
-        if (r["level"] == level) {
-            return &r;
-        }
-    }
-    return nullptr;
-}
-
-bool hasPopup(const nlohmann::json& dump, int tag) {
-    for (const auto& p : dump["popups"]) {
-        if (p["tag"] == tag && p["visible"] == true) {
-            return true;
-        }
-    }
-    return false;
 }
 
 void expectNoMissingAssets(const GameRun& r) {

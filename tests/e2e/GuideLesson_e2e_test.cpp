@@ -1,5 +1,7 @@
 // The real executable, headless: level 1-1's lesson pauses play, a drag over it fires the first shot,
 // and a tap on its panel closes it so that play goes on.
+#include "GameDump.h"
+#include "GameRun.h"
 #include "support/TestWorld.h"
 
 #include <nlohmann/json.hpp>
@@ -11,40 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <sys/wait.h>
-
-namespace {
-
-int runGame(const std::string& dir, const std::string& args) {
-    const char* exe = std::getenv("FIZZLARK_EXE");
-    if (!exe) {
-        return -1;
-    }
-    const std::string cmd = std::string("\"") + exe + "\" --headless --report-url \"\" --data-dir \"" + dir +
-                            "/data\" " + args + " >/dev/null 2>\"" + dir + "/stderr.txt\"";
-    const int raw = std::system(cmd.c_str());
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-nlohmann::json readJson(const std::string& path) {
-    std::ifstream in(path);
-    nlohmann::json j;
-    if (in) {
-        in >> j;
-    }
-    return j;
-}
-
-bool hasVisiblePopup(const nlohmann::json& dump, int tag) {
-    for (const auto& p : dump["popups"]) {
-        if (p["tag"] == tag && p["visible"] == true) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 TEST(GuideLessonE2E, LevelOneOneLessonIsDraggedThroughAndClosed) {
     ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
@@ -60,15 +28,15 @@ TEST(GuideLessonE2E, LevelOneOneLessonIsDraggedThroughAndClosed) {
                                  "/1_shot.json\n"
                                  "tap 240 496\nwait 2.5\ndump " +
                                  dir + "/2_closed.json\nquit\n";
-    ASSERT_EQ(runGame(dir, "--level 1-1 --seed 4 --script " + script), 0);
+    ASSERT_EQ(runGame(dir, "--level 1-1 --seed 4 --script " + script).status, 0);
 
     const nlohmann::json lesson = readJson(dir + "/0_lesson.json");
     ASSERT_TRUE(lesson.contains("game")) << lesson.dump();
-    EXPECT_TRUE(hasVisiblePopup(lesson, 105)) << lesson.dump();
+    EXPECT_TRUE(hasPopup(lesson, 105)) << lesson.dump();
 
     const nlohmann::json shot = readJson(dir + "/1_shot.json");
     EXPECT_EQ(shot["game"]["shotsLeft"].get<int>() + 1, lesson["game"]["shotsLeft"].get<int>());
-    EXPECT_TRUE(hasVisiblePopup(shot, 105)) << "the lesson's second step is still to read";
+    EXPECT_TRUE(hasPopup(shot, 105)) << "the lesson's second step is still to read";
 
     const nlohmann::json closed = readJson(dir + "/2_closed.json");
     EXPECT_TRUE(closed["popups"].empty()) << closed.dump();

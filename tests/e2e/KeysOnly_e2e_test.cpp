@@ -2,6 +2,7 @@
 // the scripts): from a fresh start through the day's gift, the opening story, the level choice, the
 // lesson, a won level 1-1 and its result back to the level selection; and the quit question opened and
 // closed from the keyboard and the pad, over the menu and over a level.
+#include "GameDump.h"
 #include "GameRun.h"
 #include "support/TestWorld.h"
 
@@ -14,33 +15,6 @@
 #include <string>
 
 namespace {
-
-nlohmann::json readJson(const std::string& path) {
-    std::ifstream in(path);
-    nlohmann::json j;
-    if (in) {
-        in >> j;
-    }
-    return j;
-}
-
-bool hasPopup(const nlohmann::json& dump, int tag) {
-    for (const auto& p : dump["popups"]) {
-        if (p["tag"] == tag && p["visible"] == true) {
-            return true;
-        }
-    }
-    return false;
-}
-
-const nlohmann::json* record(const nlohmann::json& dump, const std::string& level) {
-    for (const auto& r : dump["player"]["records"]) {
-        if (r["level"] == level) {
-            return &r;
-        }
-    }
-    return nullptr;
-}
 
 void expectCleanRun(const GameRun& r) {
     EXPECT_EQ(r.err.find("Invalid spriteFrameName"), std::string::npos) << r.err;
