@@ -161,8 +161,12 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
         const char* full = SDL_getenv("FIZZLARK_FULL_FRAMES");
         self->setDamageTracking((info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
                                 !(full && std::strcmp(full, "1") == 0));
-        ELOG("Renderer: using %s, frame %dx%d, vsync %s, %s", info.name, self->_frameW, self->_frameH,
-             (info.flags & SDL_RENDERER_PRESENTVSYNC) ? "on" : "off",
+        // SDL's software renderer takes the vsync flag but never waits on the display: the loop's own
+        // sleep paces it, and the log says so rather than send someone looking for a vsync that is not.
+        const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        ELOG("Renderer: using %s, frame %dx%d, %s, %s", info.name, self->_frameW, self->_frameH,
+             software ? "paced by the loop's sleep"
+                      : ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? "vsync on" : "vsync off"),
              self->_damageTracking ? "redrawing what changed" : "full frames");
     }
     return self;
