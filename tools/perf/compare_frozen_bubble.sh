@@ -11,7 +11,8 @@
 #
 #   tools/perf/compare_frozen_bubble.sh [DISPLAY_NUMBER] [ROUNDS] [SECONDS]
 #
-# Defaults: display 63, 3 rounds, 20 s of play a round. Needs Xvfb, xwininfo and xwd (x11-utils) and
+# Defaults: display 63, 3 rounds, 20 s of play a round; FIZZLARK_SIZE=WxH sets Fizzlark's window (720x1280
+# by default; 480x640 holds exactly Frozen Bubble's pixel count, for a like-for-like fill). Needs Xvfb, xwininfo and xwd (x11-utils) and
 # frozen-bubble; build Fizzlark first (build/fizzlark). Both run silent (--no-sound / SDL's dummy driver).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -19,6 +20,7 @@ display=${1:-63}
 rounds=${2:-3}
 seconds=${3:-20}
 fizzlark=${FIZZLARK_BIN:-build/fizzlark}
+size=${FIZZLARK_SIZE:-720x1280}
 frozen=${FROZEN_BUBBLE_BIN:-/usr/games/frozen-bubble}
 for tool in Xvfb xwininfo xwd python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install xvfb x11-utils python3)" >&2; exit 2; }
@@ -111,14 +113,14 @@ results="$work/results"
 : >"$results"
 for round in $(seq "$rounds"); do
   # Interleaved, so that whatever else the machine does weighs on both alike.
-  echo "fizzlark first $(measure fizzlark '("fizzlark' first "$fizzlark" --size 720x1280 --data-dir "$work/fa-$round" --report-url "")" >>"$results"
+  echo "fizzlark first $(measure fizzlark '("fizzlark' first "$fizzlark" --size "$size" --data-dir "$work/fa-$round" --report-url "")" >>"$results"
   echo "frozen first $(measure frozen '"Frozen-Bubble 2"' first "$frozen" --no-sound --solo)" >>"$results"
-  echo "fizzlark play $(measure fizzlark '("fizzlark' play "$fizzlark" --size 720x1280 --level 4-10 --autoplay --seed "$round" --data-dir "$work/fp-$round" --report-url "")" >>"$results"
+  echo "fizzlark play $(measure fizzlark '("fizzlark' play "$fizzlark" --size "$size" --level 4-10 --autoplay --seed "$round" --data-dir "$work/fp-$round" --report-url "")" >>"$results"
   echo "frozen play $(measure frozen '"Frozen-Bubble 2"' play "$frozen" --no-sound --solo)" >>"$results"
-  echo "fizzlark idle $(measure fizzlark '("fizzlark' idle "$fizzlark" --size 720x1280 --data-dir "$work/fi-$round" --report-url "")" >>"$results"
+  echo "fizzlark idle $(measure fizzlark '("fizzlark' idle "$fizzlark" --size "$size" --data-dir "$work/fi-$round" --report-url "")" >>"$results"
 done
 
-python3 - "$results" "$rounds" <<'PY'
+python3 - "$results" "$rounds" "$size" <<'PY'
 import statistics, sys
 rows = {}
 for line in open(sys.argv[1]):
@@ -134,7 +136,8 @@ def cell(v, fmt):
     return "—" if v is None else fmt.format(v)
 def ratio(a, b):
     return "—" if a is None or b is None or b == 0 else f"{a / b:.2f}x"
-print(f"Medians of {sys.argv[2]} interleaved rounds (Fizzlark 720x1280 = 921,600 px, Frozen Bubble 640x480 = 307,200 px):\n")
+w, h = (int(n) for n in sys.argv[3].split("x"))
+print(f"Medians of {sys.argv[2]} interleaved rounds (Fizzlark {w}x{h} = {w * h:,} px, Frozen Bubble 640x480 = 307,200 px):\n")
 print("| figure | Fizzlark | Frozen Bubble | Fizzlark / Frozen Bubble |")
 print("|---|---|---|---|")
 f, b = med("fizzlark", "first", "first"), med("frozen", "first", "first")
