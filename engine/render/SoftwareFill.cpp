@@ -91,6 +91,44 @@ struct Edge {
     }
 };
 
+// One source pixel onto one frame pixel.
+template <BlendMode B, bool Tinted>
+inline void blendPixel(std::uint32_t& d, std::uint32_t s, std::uint32_t mr, std::uint32_t mg,
+                       std::uint32_t mb, std::uint32_t ma) {
+    std::uint32_t sa = s >> 24;
+    if constexpr (Tinted) {
+        sa = div255(sa * ma);
+        s = sa << 24 | div255(((s >> 16) & 255) * mr) << 16 | div255(((s >> 8) & 255) * mg) << 8 |
+            div255((s & 255) * mb);
+    }
+    if constexpr (B == BlendMode::Opaque) {
+        d = s;
+    } else if constexpr (B == BlendMode::Additive) {
+        if (sa == 0) {
+            return;
+        }
+        const std::uint32_t dr = std::min(255u, ((d >> 16) & 255) + div255(((s >> 16) & 255) * sa));
+        const std::uint32_t dg = std::min(255u, ((d >> 8) & 255) + div255(((s >> 8) & 255) * sa));
+        const std::uint32_t db = std::min(255u, (d & 255) + div255((s & 255) * sa));
+        d = (d & 0xFF000000u) | dr << 16 | dg << 8 | db;
+    } else {
+        if (sa == 0) {
+            return;
+        }
+        if (sa == 255) {
+            d = s;
+            return;
+        }
+        // Red and blue side by side in one word: each product of two bytes fits its 16 bits.
+        const std::uint32_t inv = 255 - sa;
+        std::uint32_t rb = (s & 0x00FF00FFu) * sa + (d & 0x00FF00FFu) * inv;
+        rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        const std::uint32_t g = div255(((s >> 8) & 255) * sa + ((d >> 8) & 255) * inv);
+        const std::uint32_t a = sa + div255((d >> 24) * inv);
+        d = a << 24 | rb | g << 8;
+    }
+}
+
 template <BlendMode B, bool Textured, bool Tinted>
 void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, const TexelMap& m, Vec2 a,
                   Vec2 b, Vec2 c, Color4B color) {
@@ -105,6 +143,12 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
     const std::uint32_t solid = static_cast<std::uint32_t>(color.a) << 24 |
                                 static_cast<std::uint32_t>(color.r) << 16 |
                                 static_cast<std::uint32_t>(color.g) << 8 | color.b;
+    // Locals, not loads: the writes to the frame could otherwise be taken to change them.
+    const std::uint32_t* const texels = Textured ? tex->data : nullptr;
+    const std::ptrdiff_t texPitch = Textured ? tex->pitch : 0;
+    const int uMin = m.uMin, uMax = m.uMax, vMin = m.vMin, vMax = m.vMax;
+    const std::int64_t uStep = toFixed(m.dudx, 0x1p40), vStep = toFixed(m.dvdx, 0x1p40);
+    auto put = [&](std::uint32_t& d, std::uint32_t s) { blendPixel<B, Tinted>(d, s, mr, mg, mb, ma); };
     for (int y = y0; y <= y1; ++y) {
         const double yc = y + 0.5;
         int x0 = bx0, x1 = bx1;
@@ -116,64 +160,42 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
             continue;
         }
         std::uint32_t* row = target.data + static_cast<std::ptrdiff_t>(y) * target.pitch;
+        if constexpr (!Textured) {
+            for (int x = x0; x <= x1; ++x) {
+                put(row[x], solid);
+            }
+            continue;
+        }
         // Texel coordinates in 16.16 fixed point, stepped from the row's own start: integer steps are
         // exact, so every pixel gets the value its column alone decides, wherever the span was cut.
         const double uRow = static_cast<double>(m.u0) + static_cast<double>(m.dudy) * yc + 0.5 * m.dudx;
         const double vRow = static_cast<double>(m.v0) + static_cast<double>(m.dvdy) * yc + 0.5 * m.dvdx;
-        const std::int64_t uStep = toFixed(m.dudx, 0x1p40), vStep = toFixed(m.dvdx, 0x1p40);
         std::int64_t uFix = toFixed(uRow, 0x1p52) + x0 * uStep;
         std::int64_t vFix = toFixed(vRow, 0x1p52) + x0 * vStep;
-        // Locals, not loads: the writes to the frame could otherwise be taken to change them.
-        const std::uint32_t* const texels = Textured ? tex->data : nullptr;
-        const std::ptrdiff_t texPitch = Textured ? tex->pitch : 0;
-        const int uMin = m.uMin, uMax = m.uMax, vMin = m.vMin, vMax = m.vMax;
-        // Upright pictures read one row of texels per row of pixels.
-        const std::uint32_t* const texRow =
-            Textured && vStep == 0 ? texels + clampTexel(vFix, vMin, vMax) * texPitch : nullptr;
-        for (int x = x0; x <= x1; ++x, uFix += uStep, vFix += vStep) {
-            std::uint32_t s = solid;
-            if constexpr (Textured) {
-                const int u = clampTexel(uFix, uMin, uMax);
-                if (texRow) {
-                    s = texRow[u];
-                } else {
-                    const int v = clampTexel(vFix, vMin, vMax);
-                    s = texels[v * texPitch + u];
-                }
+        if (vStep != 0) { // a turned picture: each pixel finds its own texel row
+            for (int x = x0; x <= x1; ++x, uFix += uStep, vFix += vStep) {
+                put(row[x], texels[clampTexel(vFix, vMin, vMax) * texPitch + clampTexel(uFix, uMin, uMax)]);
             }
-            std::uint32_t sa = s >> 24;
-            if constexpr (Textured && Tinted) {
-                sa = div255(sa * ma);
-                s = sa << 24 | div255(((s >> 16) & 255) * mr) << 16 | div255(((s >> 8) & 255) * mg) << 8 |
-                    div255((s & 255) * mb);
-            }
-            std::uint32_t& d = row[x];
-            if constexpr (B == BlendMode::Opaque) {
-                d = s;
-            } else if constexpr (B == BlendMode::Additive) {
-                if (sa == 0) {
-                    continue;
-                }
-                const std::uint32_t dr = std::min(255u, ((d >> 16) & 255) + div255(((s >> 16) & 255) * sa));
-                const std::uint32_t dg = std::min(255u, ((d >> 8) & 255) + div255(((s >> 8) & 255) * sa));
-                const std::uint32_t db = std::min(255u, (d & 255) + div255((s & 255) * sa));
-                d = (d & 0xFF000000u) | dr << 16 | dg << 8 | db;
-            } else {
-                if (sa == 0) {
-                    continue;
-                }
-                if (sa == 255) {
-                    d = s;
-                    continue;
-                }
-                // Red and blue side by side in one word: each product of two bytes fits its 16 bits.
-                const std::uint32_t inv = 255 - sa;
-                std::uint32_t rb = (s & 0x00FF00FFu) * sa + (d & 0x00FF00FFu) * inv;
-                rb = ((rb + 0x00010001u + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-                const std::uint32_t g = div255(((s >> 8) & 255) * sa + ((d >> 8) & 255) * inv);
-                const std::uint32_t a = sa + div255((d >> 24) * inv);
-                d = a << 24 | rb | g << 8;
-            }
+            continue;
+        }
+        // Upright pictures read one row of texels per row of pixels. Only the span's ends can fall
+        // outside the picture's own texels (a centre at the very edge), so they alone are clamped and
+        // the run between them reads straight through.
+        const std::uint32_t* const texRow = texels + clampTexel(vFix, vMin, vMax) * texPitch;
+        const std::int64_t lo = static_cast<std::int64_t>(uMin) << 16;
+        const std::int64_t hi = (static_cast<std::int64_t>(uMax) + 1) << 16;
+        auto within = [&](std::int64_t u) { return u >= lo && u < hi; };
+        int x = x0;
+        for (; x <= x1 && !within(uFix); ++x, uFix += uStep) {
+            put(row[x], texRow[clampTexel(uFix, uMin, uMax)]);
+        }
+        int last = x1;
+        std::int64_t uLast = uFix + static_cast<std::int64_t>(x1 - x) * uStep;
+        for (; last >= x && !within(uLast); --last, uLast -= uStep) {
+            put(row[last], texRow[clampTexel(uLast, uMin, uMax)]);
+        }
+        for (; x <= last; ++x, uFix += uStep) {
+            put(row[x], texRow[uFix >> 16]);
         }
     }
 }
