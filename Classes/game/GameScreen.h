@@ -184,6 +184,13 @@ public:
     void pauseOnFocusLoss();
     // Playing, not paused, no popup over the game and the HUD live.
     bool acceptsKeys() const;
+    // I or Y: opens the item fan with a tap on its corner arrow, so the HUD decides as it would for a
+    // finger; an open fan shuts. Nothing while a popup is over the game. True when the fan opened or shut.
+    bool keyItems();
+    // Escape or B over an open fan (nothing else over the game): shuts it; true when it did.
+    bool keyCloseItems();
+    // The item fan is open: the direction keys walk its items and Enter uses one, the cannon keeps still.
+    bool isItemPanelOpen() const;
 
     // ---- play-field callbacks -------------------------------------------------------------------
     void onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridPos, engine::Vec2 hitGridPos) override;

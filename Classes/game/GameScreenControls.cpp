@@ -2,6 +2,7 @@
 // through the same commands and checks a finger's taps go through.
 #include "game/GameScreen.h"
 
+#include "anim/KeyFocus.h"
 #include "app/Utils.h"
 #include "data/GameData.h"
 #include "engine/scene/Scene.h"
@@ -54,10 +55,40 @@ bool GameScreen::closeItemPanelForKey() {
     return true;
 }
 
+bool GameScreen::isItemPanelOpen() const {
+    GameUIPowerItemPanel* panel = _uiLayer ? _uiLayer->getPowerItemPannel() : nullptr;
+    return panel && panel->isShown() && KeyFocusSource::isShownInWorld(panel);
+}
+
+bool GameScreen::keyItems() {
+    GameUIPowerItemPanel* panel = _uiLayer ? _uiLayer->getPowerItemPannel() : nullptr;
+    if (!panel || !isRunning() || !_scene || hasPopupBesides(_scene, nullptr) ||
+        !KeyFocusSource::isShownInWorld(panel)) {
+        return false;
+    }
+    if (panel->isShown()) {
+        return closeItemPanelForKey();
+    }
+    AnimButton* arrow = panel->getArrowButton();
+    if (!arrow) {
+        return false;
+    }
+    const engine::Rect hit = arrow->getHitRect();
+    KeyFocus::tapAt(engine::Vec2(hit.getMidX(), hit.getMidY()));
+    return panel->isShown();
+}
+
+bool GameScreen::keyCloseItems() {
+    if (!_scene || hasPopupBesides(_scene, nullptr)) {
+        return false;
+    }
+    return closeItemPanelForKey();
+}
+
 void GameScreen::setKeyAim(float rate) {
     rate = std::clamp(rate, -1.0f, 1.0f);
-    if (rate != 0 && _keyAimRate == 0 && acceptsKeys() && closeItemPanelForKey()) {
-        // The press only closed the panel; the key has to be pressed again to aim.
+    if (isItemPanelOpen()) {
+        // The direction keys walk the open fan; the cannon waits until it shuts.
         rate = 0;
     }
     _keyAimRate = rate;
@@ -67,8 +98,8 @@ void GameScreen::setKeyAim(float rate) {
 }
 
 void GameScreen::stepKeyAim(float dt) {
-    // Like a finger during the reload, held keys wait for the cannon.
-    if (!_cannon || !_cannon->isEnable() || !acceptsKeys()) {
+    // Like a finger during the reload, held keys wait for the cannon; and for the item fan to shut.
+    if (!_cannon || !_cannon->isEnable() || !acceptsKeys() || isItemPanelOpen()) {
         return;
     }
     // Right turns clockwise, to smaller angles.

@@ -661,6 +661,21 @@ void GameUILayer::onTouchCancelled(Touch*) {
     _touchedButton = -1;
 }
 
+void GameUILayer::collectKeyTargets(std::vector<KeyFocusTarget>& out) const {
+    if (!_enabled || !_itemPanel || !_itemPanel->isShown() || !isShownInWorld(_itemPanel.get())) {
+        return;
+    }
+    std::vector<AnimButton*> items;
+    for (int slot = 0; slot < GameUIPowerItemPanel::kSlotCount; ++slot) {
+        items.push_back(_itemPanel->getItemButton(slot));
+    }
+    appendButtons(items, out);
+}
+
+bool GameUILayer::isKeyModal() const {
+    return _itemPanel && _itemPanel->isShown() && isShownInWorld(_itemPanel.get());
+}
+
 void GameUILayer::onKeyBackClicked() {
     if (!_gameScene) {
         return;

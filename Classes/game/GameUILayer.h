@@ -3,6 +3,7 @@
 
 #include "anim/AnimButton.h"
 #include "anim/AnimSprite.h"
+#include "anim/KeyFocusSource.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
@@ -16,7 +17,8 @@
 
 class Bumper;
 
-class GameUILayer : public engine::Layer, public PopupEventDelegate {
+// For the keys, the HUD offers only the open item fan: everything else in play has a key of its own.
+class GameUILayer : public engine::Layer, public PopupEventDelegate, public KeyFocusSource {
 public:
     // Commands of the HUD's own buttons (the game screen's menu commands).
     static constexpr int kCommandPause = 3;
@@ -107,6 +109,9 @@ public:
     void onTouchCancelled(engine::Touch* touch) override;
     void onKeyBackClicked() override;
     void onPopupEventDismiss(engine::Node* layer) override;
+    // The open fan's items (none while it is shut or the HUD is off); an open fan takes every tap.
+    void collectKeyTargets(std::vector<KeyFocusTarget>& out) const override;
+    bool isKeyModal() const override;
     void update(float dt) override;
     void onEnter() override;
     void onExit() override;

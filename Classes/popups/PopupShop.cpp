@@ -154,6 +154,8 @@ void PopupShop::focusItem(int type) {
         const int last = std::max(0, static_cast<int>(_items.size()) - kVisibleCards);
         if (_strip) {
             _strip->scroll(std::clamp(static_cast<int>(i) - kVisibleCards / 2, 0, last), false);
+            // A keys player finds the ring on the card the shop opened for.
+            _strip->setKeyPreferredCell(static_cast<int>(i));
         }
         _items[i]->setEarnText(getEarnText(type));
         return;

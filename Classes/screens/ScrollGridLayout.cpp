@@ -239,6 +239,7 @@ void ScrollGridLayout::collectKeyTargets(std::vector<KeyFocusTarget>& out) const
             t.rect = toWorld.applyToRect(cell);
             t.point = Vec2(t.rect.getMidX(), t.rect.getMidY());
             t.key = c + r * _col;
+            t.preferred = t.key == _keyPreferredCell;
             out.push_back(t);
         }
     }

@@ -118,6 +118,8 @@ public:
     void registerWithTouchDispatcher() override;
 
     void collectKeyTargets(std::vector<KeyFocusTarget>& out) const override;
+    // The cell the keys' focus lands on when the grid comes to the top (-1: the first in sight).
+    void setKeyPreferredCell(int index) { _keyPreferredCell = index; }
     bool onKeyMove(KeyDirection direction, int focusedKey) override;
     bool onKeyEdge(KeyDirection direction) override;
     bool onKeyPage(int step) override;
@@ -143,6 +145,7 @@ private:
     ScrollGridLayoutDelegate* _delegate = nullptr;
     int _row = 0;
     int _col = 0;
+    int _keyPreferredCell = -1;
     float _visibleRows = 1;
     float _visibleCols = 1;
     engine::Vec2 _origin;

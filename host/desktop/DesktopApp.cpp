@@ -193,8 +193,9 @@ void DesktopApp::applyInput(const PlayerInput& in) {
     engine::Director* d = engine::Director::getInstance();
     engine::TouchDispatcher* touches = d->getTouchDispatcher();
     GameScreen* game = GameScreen::instance();
-    // In a level's play the keys aim and shoot; everywhere else they find their way round the buttons.
-    const bool playKeys = game && game->acceptsKeys();
+    // In a level's play the keys aim and shoot; everywhere else (the open item fan too) they find their
+    // way round the buttons.
+    const bool playKeys = game && game->acceptsKeys() && !game->isItemPanelOpen();
     switch (in.kind) {
     case PlayerInput::Kind::TouchBegan:
         // A finger (or the mouse) is back in charge: the focus goes until the next key.
@@ -213,6 +214,11 @@ void DesktopApp::applyInput(const PlayerInput& in) {
         _fingers.clear();
         break;
     case PlayerInput::Kind::Back:
+        // An open item fan takes the back key to shut itself, handing the keys back to the cannon.
+        if (game && game->keyCloseItems()) {
+            _focus.show();
+            break;
+        }
         // A box waiting for its answer takes the back key as "no" (or as its one button): the game opens
         // no second box, so without this a question opened by the back key could never be left by it.
         if (!PopupMessageBox::answerBackKey(d->getRunningScene())) {
@@ -271,6 +277,13 @@ void DesktopApp::applyInput(const PlayerInput& in) {
         } else if (in.value != 0) {
             _focus.page(in.value < 0 ? -1 : 1);
         }
+        break;
+    case PlayerInput::Kind::Items:
+        if (game) {
+            game->keyItems();
+        }
+        // Shown after the fan opened, the focus lands on its items at once.
+        _focus.show();
         break;
     case PlayerInput::Kind::FocusLost:
         if (game) {

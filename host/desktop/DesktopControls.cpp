@@ -130,6 +130,8 @@ DesktopControls::WindowCommand DesktopControls::handle(const SDL_Event& e, std::
             out.push_back(input(PlayerInput::Kind::Swap));
         } else if (sym == SDLK_p) {
             out.push_back(input(PlayerInput::Kind::Pause));
+        } else if (sym == SDLK_i) {
+            out.push_back(input(PlayerInput::Kind::Items));
         } else if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
             out.push_back(input(PlayerInput::Kind::Back));
         }
@@ -182,8 +184,8 @@ DesktopControls::WindowCommand DesktopControls::handle(const SDL_Event& e, std::
             if (!down) {
                 break;
             }
-            // Face buttons: shoot (or press), swap, pause and back; the d-pad's other arms and the
-            // shoulders find their way round menus.
+            // Face buttons: shoot (or press), swap, items, pause and back; the d-pad's other arms and
+            // the shoulders find their way round menus.
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) {
                 out.push_back(navigate(kNavUp));
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) {
@@ -196,6 +198,8 @@ DesktopControls::WindowCommand DesktopControls::handle(const SDL_Event& e, std::
                 out.push_back(input(PlayerInput::Kind::Press));
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) {
                 out.push_back(input(PlayerInput::Kind::Swap));
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) {
+                out.push_back(input(PlayerInput::Kind::Items));
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
                 out.push_back(input(PlayerInput::Kind::Pause));
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) {

@@ -85,6 +85,8 @@ std::string desktopUsage() {
            "  shoot               Space or Enter, controller A (or release the mouse, in direct mode)\n"
            "  swap next bubble    Tab, controller X\n"
            "  pause / resume      P, controller Start\n"
+           "  power items         I, controller Y: opens the item fan; arrows or d-pad walk its items,\n"
+           "                      Enter or A uses one (\"+\": the shop), I/Y or Escape/B shuts it\n"
            "  back                Escape, controller B (over a question: its Cancel)\n"
            "controls in menus and popups (a ring shows the button a key would press):\n"
            "  move to a button    arrows or W/A/S/D, d-pad or left stick\n"

@@ -8,6 +8,8 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/GameScreen.h"
+#include "game/GameUILayer.h"
+#include "game/GameUIPowerItemPanel.h"
 #include "jni/GameApp.h"
 #include "level/GameLevelProfile.h"
 #include "playfield/BubbleGroup.h"
@@ -154,6 +156,16 @@ nlohmann::json gameState(GameScreen* s) {
         }
     }
     j["bumpers"] = bumpers;
+    if (GameUIPowerItemPanel* panel = s->getUILayer() ? s->getUILayer()->getPowerItemPannel() : nullptr) {
+        nlohmann::json slots = nlohmann::json::array();
+        for (int i = 0; i < GameUIPowerItemPanel::kSlotCount; ++i) {
+            PowerItemInfo* item = panel->getItem(i);
+            engine::LabelBMFont* badge = panel->getCountLabel(i);
+            slots.push_back(
+                {{"type", item ? item->getType() : 0}, {"badge", badge ? badge->getString() : ""}});
+        }
+        j["itemPanel"] = {{"visible", panel->isVisible()}, {"open", panel->isShown()}, {"slots", slots}};
+    }
     return j;
 }
 

@@ -20,6 +20,7 @@ struct PlayerInput {
         Navigate,   // a direction key, d-pad or stick push: `id` 0 left, 1 right, 2 up, 3 down
         Press,      // Enter, Space or A: shoots in play, else presses the focused button
         Page,       // Page Up/Down or a shoulder button: `value` -1 back, 1 on
+        Items,      // I or Y: opens the power item fan in a level (or shuts it)
     };
     Kind kind = Kind::Back;
     int id = 0;

@@ -40,6 +40,7 @@ const std::pair<PlayerInput::Kind, const char*> kKindNames[] = {
     {PlayerInput::Kind::Navigate, "navigate"},
     {PlayerInput::Kind::Press, "press"},
     {PlayerInput::Kind::Page, "page"},
+    {PlayerInput::Kind::Items, "items"},
 };
 
 long stepNow() {
