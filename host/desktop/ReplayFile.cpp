@@ -14,9 +14,9 @@ constexpr const char* kMagic = "fizzlark-replay";
 
 // Every kind of input a replay may hold.
 const char* const kKinds[] = {
-    "touchBegan", "touchMoved", "touchEnded", "touchesCancelled", "back",       "aim",   "shoot",
-    "swap",       "pause",      "focusLost",  "background",       "foreground", "aimAt", "command",
-    "navigate",   "press",      "page"};
+    "touchBegan", "touchMoved", "touchEnded", "touchesCancelled", "back",  "aim",     "shoot",    "swap",
+    "pause",      "focusLost",  "background", "foreground",       "aimAt", "command", "navigate", "press",
+    "page",       "items"};
 
 bool knownKind(const std::string& k) {
     return std::any_of(std::begin(kKinds), std::end(kKinds), [&k](const char* n) { return k == n; });
