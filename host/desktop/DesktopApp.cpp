@@ -257,6 +257,9 @@ void DesktopApp::applyInput(const PlayerInput& in) {
         if (playKeys) {
             _focus.show();
             game->keyShoot();
+        } else if (game && game->isItemPanelOpen() && !_focus.isShown()) {
+            // A fan the mouse opened: the first press shows which item the next one would spend.
+            _focus.show();
         } else {
             _focus.press();
         }

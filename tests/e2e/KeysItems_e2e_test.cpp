@@ -81,7 +81,11 @@ TEST(KeysItemsE2E, TheItemFanIsOpenedWalkedUsedAndShutByKeysAndPad) {
     ASSERT_TRUE(givePlayerItems(dir));
     auto dump = [&](const char* name) { return "dump " + dir + "/" + name + ".json\n"; };
     const std::string script =
-        std::string(kIntoPlay) + dump("play") +
+        // I does nothing while the level notice is up.
+        "until popup=109 10\nwait 1.0\nkey I\nwait 0.3\n" + dump("notice") + "wait 1.2\nkey Return\n" +
+        "until status=play 10\nwait 0.5\n" + dump("play") +
+        // The mouse opens the fan: Enter first only shows the ring; Escape shuts it.
+        "tap 470 10\nwait 0.5\nkey Return\nwait 0.3\n" + dump("mouse_open") + "key Escape\nwait 0.5\n" +
         // I opens the fan; Left walks it from the rainbow to the bomb (the cannon
         // keeps still); Enter uses it.
         "key I\nwait 0.5\n" + dump("open") + "screenshot " + dir + "/fan.png\n" +
@@ -89,6 +93,8 @@ TEST(KeysItemsE2E, TheItemFanIsOpenedWalkedUsedAndShutByKeysAndPad) {
         dump("used") +
         // The fan shut: Left aims again.
         "key Left down\nwait 0.3\nkey Left up\nwait 0.2\n" + dump("aiming") +
+        // Not under the pause either.
+        "key P\nwait 0.5\nkey I\nwait 0.5\n" + dump("paused") + "key P\nwait 0.5\n" +
         // I and Escape each shut it again (Escape asks no quit question).
         "key I\nwait 0.5\nkey I\nwait 0.5\n" + dump("i_shut") + "key I\nwait 0.5\nkey Escape\nwait 0.5\n" +
         dump("escape_shut") +
@@ -110,6 +116,14 @@ TEST(KeysItemsE2E, TheItemFanIsOpenedWalkedUsedAndShutByKeysAndPad) {
     EXPECT_EQ(slots[0]["badge"], "+");
     EXPECT_EQ(slots[1]["badge"], "2");
     const float angle = play["game"]["cannon"]["target"].get<float>();
+    const nlohmann::json notice = readJson(dir + "/notice.json");
+    EXPECT_TRUE(hasPopup(notice, 109));
+    EXPECT_FALSE(notice["game"]["itemPanel"]["open"].get<bool>());
+    const nlohmann::json mouse = readJson(dir + "/mouse_open.json");
+    EXPECT_TRUE(mouse["game"]["itemPanel"]["open"].get<bool>()) << "a tap on the arrow opens it";
+    EXPECT_TRUE(mouse["window"]["keyFocus"].contains("point")) << "Enter showed the ring";
+    EXPECT_EQ(ownedCount(mouse, kBomb), 2) << "and spent nothing";
+    EXPECT_EQ(ownedCount(mouse, kAim), 1);
     const int loaded = play["game"]["cannon"]["type"].get<int>();
 
     // Open, with the ring on the top item, where it stands when the fan is open.
@@ -140,6 +154,9 @@ TEST(KeysItemsE2E, TheItemFanIsOpenedWalkedUsedAndShutByKeysAndPad) {
     const nlohmann::json aiming = readJson(dir + "/aiming.json");
     EXPECT_GT(aiming["game"]["cannon"]["target"].get<float>(), angle + 5) << "Left turns the barrel again";
 
+    const nlohmann::json paused = readJson(dir + "/paused.json");
+    EXPECT_TRUE(hasPopup(paused, 100));
+    EXPECT_FALSE(paused["game"]["itemPanel"]["open"].get<bool>());
     for (const char* shut : {"i_shut", "escape_shut", "y_shut"}) {
         const nlohmann::json j = readJson(dir + "/" + shut + ".json");
         EXPECT_FALSE(j["game"]["itemPanel"]["open"].get<bool>()) << shut;
