@@ -257,7 +257,7 @@ void DesktopApp::applyInput(const PlayerInput& in) {
         if (playKeys) {
             _focus.show();
             game->keyShoot();
-        } else if (game && game->isItemPanelOpen() && !_focus.isShown()) {
+        } else if (game && game->acceptsKeys() && game->isItemPanelOpen() && !_focus.isShown()) {
             // A fan the mouse opened: the first press shows which item the next one would spend.
             _focus.show();
         } else {
