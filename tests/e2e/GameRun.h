@@ -2,6 +2,8 @@
 // printed, what it logged and how it ended.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -50,4 +52,11 @@ inline GameRun runGame(const std::string& dir, const std::string& args) {
     return runCommand(std::string("\"") + exe + "\" --headless --report-url \"\" --data-dir \"" + dir +
                           "/data\" " + args,
                       dir + "/stderr.txt");
+}
+
+// A run that found every picture and sound it asked for, with nothing for the sanitizers to report.
+inline void expectCleanRun(const GameRun& r) {
+    EXPECT_EQ(r.err.find("Invalid spriteFrameName"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("cannot load"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("AddressSanitizer"), std::string::npos) << r.err;
 }

@@ -2,6 +2,7 @@
 // and Y open the item fan with the ring on its items, the aim keys walk them while the cannon keeps still,
 // Enter and A use an owned item or open the shop on a "+" item's card, and I, Y, Escape and B shut the fan
 // and give the keys back to the cannon. A game that used an item by keys replays to its result.
+#include "GameDump.h"
 #include "GameRun.h"
 #include "support/TestWorld.h"
 
@@ -14,19 +15,6 @@
 #include <string>
 
 namespace {
-
-nlohmann::json readJson(const std::string& path) {
-    return nlohmann::json::parse(readFile(path), nullptr, false);
-}
-
-bool hasPopup(const nlohmann::json& dump, int tag) {
-    for (const auto& p : dump["popups"]) {
-        if (p["tag"] == tag && p["visible"] == true) {
-            return true;
-        }
-    }
-    return false;
-}
 
 int ownedCount(const nlohmann::json& dump, int type) {
     for (const auto& item : dump["player"]["items"]) {
@@ -67,11 +55,6 @@ bool givePlayerItems(const std::string& dir) {
 
 // Level 2-2 up to its play: past the level notice with Enter.
 const char* const kIntoPlay = "until popup=109 10\nwait 2.2\nkey Return\nuntil status=play 10\nwait 0.5\n";
-
-void expectCleanRun(const GameRun& r) {
-    EXPECT_EQ(r.err.find("Invalid spriteFrameName"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("AddressSanitizer"), std::string::npos) << r.err;
-}
 
 } // namespace
 

@@ -16,12 +16,6 @@
 
 namespace {
 
-void expectCleanRun(const GameRun& r) {
-    EXPECT_EQ(r.err.find("Invalid spriteFrameName"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("cannot load"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("AddressSanitizer"), std::string::npos) << r.err;
-}
-
 // One shot aimed with held keys: swung left past where the perfect bot would aim, back right past it,
 // then finely left onto it, and shot with Space. After the level is decided every wait holds at once and
 // Space finds nothing to press, for the result comes long after (the bonus shots fly first).
