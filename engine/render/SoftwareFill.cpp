@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::softfill {
 namespace {
 
@@ -129,6 +133,53 @@ inline void blendPixel(std::uint32_t& d, std::uint32_t s, std::uint32_t mr, std:
     }
 }
 
+#if defined(__SSE2__)
+// Four pixels of an upright run at a time, blended as blendPixel<Alpha, false> blends each: the same sums in
+// 16-bit lanes, so every pixel comes out bit for bit as it would one by one. Groups wholly clear are
+// skipped and groups wholly solid copied, as most of a sprite's texels are one or the other. Returns the
+// first pixel left for the one-by-one loop.
+inline int blendRunSse2(std::uint32_t* row, int x, int last, std::int64_t& uFix, std::int64_t uStep,
+                        const std::uint32_t* texRow) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i all255 = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
+    auto blendTwo = [&](__m128i s, __m128i d) {
+        const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+        const __m128i inv = _mm_sub_epi16(all255, sa);
+        // Colour: s * sa + d * inv; alpha: d * inv alone, sa added once divided.
+        const __m128i v =
+            _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, colourLanes), sa), _mm_mullo_epi16(d, inv));
+        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+        return _mm_add_epi16(q, _mm_and_si128(sa, alphaLane));
+    };
+    for (; x + 3 <= last; x += 4) {
+        const std::uint32_t s0 = texRow[uFix >> 16];
+        const std::uint32_t s1 = texRow[(uFix + uStep) >> 16];
+        const std::uint32_t s2 = texRow[(uFix + 2 * uStep) >> 16];
+        const std::uint32_t s3 = texRow[(uFix + 3 * uStep) >> 16];
+        uFix += 4 * uStep;
+        const __m128i s = _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1),
+                                        static_cast<int>(s0));
+        const __m128i a = _mm_and_si128(s, alphaBits);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) {
+            continue;
+        }
+        auto* dst = reinterpret_cast<__m128i*>(row + x);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaBits)) == 0xFFFF) {
+            _mm_storeu_si128(dst, s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(dst);
+        const __m128i lo = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(dst, _mm_packus_epi16(lo, hi));
+    }
+    return x;
+}
+#endif
+
 template <BlendMode B, bool Textured, bool Tinted>
 void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, const TexelMap& m, Vec2 a,
                   Vec2 b, Vec2 c, Color4B color) {
@@ -194,6 +245,11 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
         for (; last >= x && !within(uLast); --last, uLast -= uStep) {
             put(row[last], texRow[clampTexel(uLast, uMin, uMax)]);
         }
+#if defined(__SSE2__)
+        if constexpr (B == BlendMode::Alpha && !Tinted) {
+            x = blendRunSse2(row, x, last, uFix, uStep, texRow);
+        }
+#endif
         for (; x <= last; ++x, uFix += uStep) {
             put(row[x], texRow[uFix >> 16]);
         }
