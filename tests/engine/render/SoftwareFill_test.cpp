@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -37,8 +38,9 @@ TEST(SoftwareFill, AQuadDrawnAColumnAtATimeGivesThePixelsItGivesWhole) {
         };
         const float u0 = unit(rng) * 0.5f, u1 = u0 + unit(rng) * 0.5f, v0 = unit(rng) * 0.5f, v1 = v0 + 0.3f;
         softfill::Corners q{at(0, h), at(w, h), at(0, 0), at(w, 0), {u0, v1}, {u1, v1}, {u0, v0}, {u1, v0}};
-        const Color4B colour = rng() % 2 ? Color4B(255, 255, 255, 255)
-                                         : Color4B(rng() % 256, rng() % 256, rng() % 256, rng() % 256);
+        auto byte = [&rng] { return static_cast<std::uint8_t>(rng() % 256); };
+        const Color4B colour =
+            rng() % 2 ? Color4B{255, 255, 255, 255} : Color4B{byte(), byte(), byte(), byte()};
         const BlendMode blend = static_cast<BlendMode>(rng() % 3);
         const softfill::Pixels texture{texels.data(), TW, TW, TH};
         const softfill::Pixels* source = rng() % 8 == 0 ? nullptr : &texture;
