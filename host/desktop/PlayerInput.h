@@ -3,6 +3,9 @@
 
 #include "engine/base/Geometry.h"
 
+#include <iterator>
+#include <utility>
+
 struct PlayerInput {
     enum class Kind {
         TouchBegan, // a finger or the mouse, at `point` in design units, finger `id`
@@ -21,9 +24,32 @@ struct PlayerInput {
         Press,      // Enter, Space or A: shoots in play, else presses the focused button
         Page,       // Page Up/Down or a shoulder button: `value` -1 back, 1 on
         Items,      // I or Y: opens the power item fan in a level (or shuts it)
+        // (a new kind goes last, and into kPlayerInputNames below)
     };
     Kind kind = Kind::Back;
     int id = 0;
     engine::Vec2 point;
     float value = 0;
 };
+
+// Each kind's name in a replay file: one list, so that what the game records is always what it can read back.
+inline constexpr std::pair<PlayerInput::Kind, const char*> kPlayerInputNames[] = {
+    {PlayerInput::Kind::TouchBegan, "touchBegan"},
+    {PlayerInput::Kind::TouchMoved, "touchMoved"},
+    {PlayerInput::Kind::TouchEnded, "touchEnded"},
+    {PlayerInput::Kind::TouchesCancelled, "touchesCancelled"},
+    {PlayerInput::Kind::Back, "back"},
+    {PlayerInput::Kind::Aim, "aim"},
+    {PlayerInput::Kind::Shoot, "shoot"},
+    {PlayerInput::Kind::Swap, "swap"},
+    {PlayerInput::Kind::Pause, "pause"},
+    {PlayerInput::Kind::FocusLost, "focusLost"},
+    {PlayerInput::Kind::Background, "background"},
+    {PlayerInput::Kind::Foreground, "foreground"},
+    {PlayerInput::Kind::Navigate, "navigate"},
+    {PlayerInput::Kind::Press, "press"},
+    {PlayerInput::Kind::Page, "page"},
+    {PlayerInput::Kind::Items, "items"},
+};
+static_assert(std::size(kPlayerInputNames) == static_cast<std::size_t>(PlayerInput::Kind::Items) + 1,
+              "every kind of input needs its name, or a replay of it could not be read back");

@@ -1,6 +1,8 @@
 // ReplayFile — the replay's lines, written and read strictly: a replay either reads whole or says where not.
 #include "ReplayFile.h"
 
+#include "PlayerInput.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -12,14 +14,11 @@ namespace {
 
 constexpr const char* kMagic = "fizzlark-replay";
 
-// Every kind of input a replay may hold.
-const char* const kKinds[] = {
-    "touchBegan", "touchMoved", "touchEnded", "touchesCancelled", "back",  "aim",     "shoot",    "swap",
-    "pause",      "focusLost",  "background", "foreground",       "aimAt", "command", "navigate", "press",
-    "page",       "items"};
-
+// Every kind of input a replay may hold: the player's, and the bot's aims and commands.
 bool knownKind(const std::string& k) {
-    return std::any_of(std::begin(kKinds), std::end(kKinds), [&k](const char* n) { return k == n; });
+    return k == "aimAt" || k == "command" ||
+           std::any_of(std::begin(kPlayerInputNames), std::end(kPlayerInputNames),
+                       [&k](const auto& named) { return k == named.second; });
 }
 
 // The numbers of a line, read strictly: a replay that does not hold what it should is not guessed at.

@@ -24,25 +24,6 @@ namespace {
 // The bot's touches, apart from the mouse's and the fingers'.
 constexpr int kBotTouchId = 77;
 
-const std::pair<PlayerInput::Kind, const char*> kKindNames[] = {
-    {PlayerInput::Kind::TouchBegan, "touchBegan"},
-    {PlayerInput::Kind::TouchMoved, "touchMoved"},
-    {PlayerInput::Kind::TouchEnded, "touchEnded"},
-    {PlayerInput::Kind::TouchesCancelled, "touchesCancelled"},
-    {PlayerInput::Kind::Back, "back"},
-    {PlayerInput::Kind::Aim, "aim"},
-    {PlayerInput::Kind::Shoot, "shoot"},
-    {PlayerInput::Kind::Swap, "swap"},
-    {PlayerInput::Kind::Pause, "pause"},
-    {PlayerInput::Kind::FocusLost, "focusLost"},
-    {PlayerInput::Kind::Background, "background"},
-    {PlayerInput::Kind::Foreground, "foreground"},
-    {PlayerInput::Kind::Navigate, "navigate"},
-    {PlayerInput::Kind::Press, "press"},
-    {PlayerInput::Kind::Page, "page"},
-    {PlayerInput::Kind::Items, "items"},
-};
-
 long stepNow() {
     return static_cast<long>(engine::Director::getInstance()->getTotalFrames());
 }
@@ -50,7 +31,7 @@ long stepNow() {
 ReplayEvent toEvent(const PlayerInput& in) {
     ReplayEvent e;
     e.step = stepNow();
-    for (const auto& [kind, name] : kKindNames) {
+    for (const auto& [kind, name] : kPlayerInputNames) {
         if (kind == in.kind) {
             e.kind = name;
         }
@@ -63,7 +44,7 @@ ReplayEvent toEvent(const PlayerInput& in) {
 }
 
 bool toInput(const ReplayEvent& e, PlayerInput& in) {
-    for (const auto& [kind, name] : kKindNames) {
+    for (const auto& [kind, name] : kPlayerInputNames) {
         if (e.kind == name) {
             in.kind = kind;
             in.id = e.id;
