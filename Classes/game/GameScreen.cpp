@@ -821,7 +821,7 @@ void GameScreen::loseLevel() {
 // ---- touches and aiming -------------------------------------------------------------------------
 
 bool GameScreen::validateAimAngle(float angle, float touchY) {
-    return touchY >= 130 && angle >= 30 && angle <= 150;
+    return touchY >= 130 && angle >= kMinAimAngle && angle <= kMaxAimAngle;
 }
 
 engine::Rect GameScreen::getPlayRect() const {

@@ -149,7 +149,10 @@ public:
     void onTouchEnded(engine::Touch* touch) override;
     void onTouchCancelled(engine::Touch* touch) override;
     void update(float dt) override;
-    // touchY at least 130 world units and the angle within 30..150 degrees.
+    // The barrel's limits in degrees, for fingers and keys alike.
+    static constexpr float kMinAimAngle = 30;
+    static constexpr float kMaxAimAngle = 150;
+    // touchY at least 130 world units and the angle within the barrel's limits.
     static bool validateAimAngle(float angle, float touchY);
     void startCannonAimAlongTouchPosition(engine::Vec2 p);
     void rotateCannonAlongPosition(engine::Vec2 p);

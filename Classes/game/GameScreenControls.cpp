@@ -15,9 +15,6 @@
 
 namespace {
 
-// The aim limits a finger has (validateAimAngle): keys stop at them instead of crossing them.
-constexpr float kMinAimAngle = 30;
-constexpr float kMaxAimAngle = 150;
 // How far from the cannon the point stands that key aiming hands to the finger's aim: well above the
 // lowest aimable height at every angle in the limits.
 constexpr float kKeyAimReach = 300;
