@@ -15,7 +15,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "game/GameScreen.h"
-#include "host/desktop/SolverBot.h"
+#include "host/automation/SolverBot.h"
 #include "playfield/BounceBubble.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // simulated time against hooks that accept everything.
 #include "FuzzSupport.h"
 
-#include "host/desktop/ScriptRunner.h"
+#include "host/automation/ScriptRunner.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "DesktopControls.h"
-#include "DesktopOptions.h"
 #include "DesktopWindow.h"
-#include "PlayerInput.h"
-#include "ScriptRunner.h"
-#include "SyntheticInput.h"
+#include "host/automation/DesktopOptions.h"
+#include "host/automation/GameHooks.h"
+#include "host/automation/ScriptRunner.h"
+#include "host/automation/SyntheticInput.h"
 
 #include "anim/KeyFocus.h"
 
@@ -26,21 +26,9 @@ class Renderer;
 }
 class GameScreen;
 
-class DesktopApp {
+class DesktopApp final : public GameInputTarget {
 public:
-    // What the game adds to automation: the dump's content and the conditions `until` understands.
-    struct GameHooks {
-        std::function<nlohmann::json()> dump;
-        std::function<std::optional<bool>(const std::string&)> condition;
-        // Runs once per simulation step after the game's own step (the solver bot plays through it).
-        std::function<void()> afterStep;
-        // Runs before each simulation step, before a script acts (a replay puts its inputs in here).
-        std::function<void()> beforeStep;
-        // Sees every input on its way into the game; false keeps it out (a replay shuts real input out).
-        std::function<bool(const PlayerInput&)> input;
-        // A non-negative value ends the run with that exit status (the bot's verdict).
-        std::function<int()> exitStatus;
-    };
+    using GameHooks = ::GameHooks;
 
     explicit DesktopApp(DesktopOptions options);
     ~DesktopApp();
@@ -57,11 +45,11 @@ public:
 
     // Every input of the player and of scripts reaches the game here and nowhere else, between two
     // simulation steps: the one place to record inputs or to play them again.
-    void applyInput(const PlayerInput& in);
+    void applyInput(const PlayerInput& in) override;
 
     // The portrait shape the game laid itself out for when it started (a replay starts the same way).
-    int getGameShapeWidth() const { return _gameShapeW; }
-    int getGameShapeHeight() const { return _gameShapeH; }
+    int getGameShapeWidth() const override { return _gameShapeW; }
+    int getGameShapeHeight() const override { return _gameShapeH; }
 
     // Frames drawn and presented so far (a frame equal to the one on screen is not drawn again).
     std::uint64_t getPresentedFrames() const { return _presented; }

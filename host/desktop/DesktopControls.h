@@ -3,7 +3,7 @@
 // game runs.
 #pragma once
 
-#include "PlayerInput.h"
+#include "app/PlayerInput.h"
 
 #include <SDL.h>
 

@@ -4,11 +4,6 @@
 #include "DesktopConfig.h"
 #include "DesktopHost.h"
 #include "DesktopInstall.h"
-#include "DesktopOptions.h"
-#include "GameAutomation.h"
-#include "LevelCheckCommand.h"
-#include "ReplaySession.h"
-#include "SaveTransfer.h"
 #include "app/HostBridge.h"
 #include "app/StoryProgress.h"
 #include "data/GameData.h"
@@ -22,6 +17,11 @@
 #include "engine/resources/TextureCache.h"
 #include "engine/runtime/Director.h"
 #include "game/GameScreen.h"
+#include "host/automation/DesktopOptions.h"
+#include "host/automation/GameAutomation.h"
+#include "host/automation/LevelCheckCommand.h"
+#include "host/automation/ReplaySession.h"
+#include "host/automation/SaveTransfer.h"
 #include "jni/NativeEntryPoints.h"
 
 #include <SDL.h>
@@ -106,8 +106,10 @@ int main(int argc, char** argv) {
     engine::UserDefault::setDatabasePath(dataDir + "/userdefault.sqlite");
     if (!options.exportSave.empty() || !options.importSave.empty()) {
         // The stores are read and written as they are: the game itself does not start.
-        const int transfer = options.exportSave.empty() ? runImportSave(*host, dataDir, options.importSave)
-                                                        : runExportSave(*host, dataDir, options.exportSave);
+        const int transfer =
+            options.exportSave.empty()
+                ? runImportSave(*host, dataDir, DesktopHost::kStoreFileName, options.importSave)
+                : runExportSave(*host, dataDir, options.exportSave);
         UserRecord::resetForTesting();
         engine::UserDefault::resetForTesting();
         return transfer;

@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "GameAutomation.h"
-#include "SolverBot.h"
 #include "app/HostBridge.h"
 #include "data/GameData.h"
 #include "data/UserRecord.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/runtime/Director.h"
+#include "host/automation/GameAutomation.h"
+#include "host/automation/SolverBot.h"
 #include "jni/HostSurface.h"
 #include "jni/jvm/JniHost.h"
 

@@ -1,7 +1,7 @@
 // The level checker: each slip the game's reader lets pass is named on its line, a clean level gives no
 // warning, and the bot's games become figures and suggested star thresholds.
-#include "host/desktop/LevelCheckCommand.h"
-#include "host/desktop/LevelChecker.h"
+#include "host/automation/LevelCheckCommand.h"
+#include "host/automation/LevelChecker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The command line's window size: an explicit --size is kept as given; the default shrinks to fit a short
 // screen without changing its shape.
-#include "host/desktop/DesktopOptions.h"
+#include "host/automation/DesktopOptions.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // --autoplay.
 #pragma once
 
-#include "DesktopApp.h"
 #include "DesktopOptions.h"
+#include "GameHooks.h"
 #include "SolverBot.h"
 
 #include <nlohmann/json.hpp>
@@ -19,8 +19,8 @@ public:
     // Before the application starts: makes --level / --level-file the first screen. False with a message
     // naming the option when it cannot be played.
     bool prepare(std::string& error);
-    // The hooks to give the desktop app.
-    DesktopApp::GameHooks hooks();
+    // The hooks to give the host.
+    GameHooks hooks();
     // The bot of --autoplay, or none.
     SolverBot* getBot() const { return _bot.get(); }
     // Printed by the host when the bot has finished ("" otherwise).

@@ -1,6 +1,6 @@
 // Save export and import: a save goes out and back in unchanged, a document with any fault is refused before
 // anything is taken, and a store that does not keep what was written is not reported as a success.
-#include "host/desktop/SaveTransfer.h"
+#include "host/automation/SaveTransfer.h"
 
 #include "data/DataTestFixture.h"
 

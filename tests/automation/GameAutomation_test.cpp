@@ -1,5 +1,5 @@
 // The designer's level option and the automation conditions, without starting the executable.
-#include "host/desktop/GameAutomation.h"
+#include "host/automation/GameAutomation.h"
 
 #include <gtest/gtest.h>
 

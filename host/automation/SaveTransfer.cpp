@@ -6,7 +6,6 @@
 #include "data/UserRecord.h"
 #include "engine/base/Log.h"
 #include "engine/base/TimeStamp.h"
-#include "host/desktop/DesktopHost.h"
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -479,7 +478,8 @@ int runExportSave(HostInterface& host, const std::string& dataDir, const std::st
     return 0;
 }
 
-int runImportSave(HostInterface& host, const std::string& dataDir, const std::string& file) {
+int runImportSave(HostInterface& host, const std::string& dataDir, const std::string& storeFileName,
+                  const std::string& file) {
     auto refuse = [&file](const std::string& why) {
         std::fprintf(stderr, "fizzlark: %s was not imported: %s; nothing was changed\n", file.c_str(),
                      why.c_str());
@@ -512,7 +512,7 @@ int runImportSave(HostInterface& host, const std::string& dataDir, const std::st
         }
         const std::string store = (dir / ("store-before-import-" + stamp + ".sqlite")).string();
         const std::string calendar = (dir / ("userdefault-before-import-" + stamp + ".sqlite")).string();
-        if (!copyDatabase((dir / DesktopHost::kStoreFileName).string(), store, error) ||
+        if (!copyDatabase((dir / storeFileName).string(), store, error) ||
             !copyDatabase((dir / kCalendarFileName).string(), calendar, error)) {
             return refuse("the progress it would replace could not be copied aside (" + error + ")");
         }

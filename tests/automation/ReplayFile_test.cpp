@@ -1,6 +1,6 @@
 // The replay file: what is written reads back exactly, a file cut short keeps its whole lines, and a damaged
 // one is refused naming its line.
-#include "host/desktop/ReplayFile.h"
+#include "host/automation/ReplayFile.h"
 
 #include <gtest/gtest.h>
 

@@ -253,8 +253,8 @@ bool GameAutomation::prepare(std::string& error) {
     return true;
 }
 
-DesktopApp::GameHooks GameAutomation::hooks() {
-    DesktopApp::GameHooks h;
+GameHooks GameAutomation::hooks() {
+    GameHooks h;
     h.dump = [] { return dump(); };
     h.condition = [](const std::string& c) { return condition(c); };
     if (_bot) {

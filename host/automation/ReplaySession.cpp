@@ -2,11 +2,11 @@
 // inputs from the file at their steps and nothing from the player.
 #include "ReplaySession.h"
 
-#include "PlayerInput.h"
 #include "ReplayState.h"
 #include "SaveTransfer.h"
 #include "SolverBot.h"
 #include "app/HostInterface.h"
+#include "app/PlayerInput.h"
 #include "data/UserRecord.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/runtime/Director.h"
@@ -212,7 +212,7 @@ void ReplaySession::begin() {
     }
 }
 
-void ReplaySession::apply(const ReplayEvent& e, DesktopApp& app) {
+void ReplaySession::apply(const ReplayEvent& e, GameInputTarget& app) {
     static const SolverBot::Moves direct = SolverBot::directMoves();
     if (e.kind == "aimAt") {
         direct.aimAt({e.x, e.y});
@@ -225,7 +225,7 @@ void ReplaySession::apply(const ReplayEvent& e, DesktopApp& app) {
     }
 }
 
-DesktopApp::GameHooks ReplaySession::wrap(DesktopApp::GameHooks h, DesktopApp& app, SolverBot* bot) {
+GameHooks ReplaySession::wrap(GameHooks h, GameInputTarget& app, SolverBot* bot) {
     _app = &app;
     if (_recording) {
         h.input = [this](const PlayerInput& in) {

@@ -57,7 +57,8 @@ public:
 };
 
 // `fizzlark --export-save FILE` and `--import-save FILE` on the data folder `dataDir`, whose store is open
-// in `host`. Returns the exit status: 0 done, 2 refused or failed (with a message saying why; a refused
-// import changes nothing).
+// in `host` (an import keeps a copy of that store's file, `storeFileName` in the folder, first). Returns the
+// exit status: 0 done, 2 refused or failed (with a message saying why; a refused import changes nothing).
 int runExportSave(HostInterface& host, const std::string& dataDir, const std::string& file);
-int runImportSave(HostInterface& host, const std::string& dataDir, const std::string& file);
+int runImportSave(HostInterface& host, const std::string& dataDir, const std::string& storeFileName,
+                  const std::string& file);

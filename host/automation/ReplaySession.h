@@ -2,8 +2,8 @@
 // during and after the run for either.
 #pragma once
 
-#include "DesktopApp.h"
 #include "DesktopOptions.h"
+#include "GameHooks.h"
 #include "ReplayPlayer.h"
 #include "ReplayRecorder.h"
 
@@ -28,7 +28,7 @@ public:
     // and calendar day in place. False with `error` (exit 2).
     bool start(HostInterface& host, const DesktopOptions& options, std::string& error);
     // The game's hooks with recording or replaying added; a replay shuts real input out.
-    DesktopApp::GameHooks wrap(DesktopApp::GameHooks hooks, DesktopApp& app, SolverBot* bot);
+    GameHooks wrap(GameHooks hooks, GameInputTarget& app, SolverBot* bot);
     // After the run: closes the recording, or prints the replay's verdict. Returns the run's exit status
     // (a replay's: 0 the same result, 4 diverged, 2 cut short).
     int finish(int status);
@@ -40,7 +40,7 @@ public:
     static std::string levelHash(const DesktopOptions& options);
 
 private:
-    void apply(const ReplayEvent& event, DesktopApp& app);
+    void apply(const ReplayEvent& event, GameInputTarget& app);
     // The recording's first line, once the game has laid itself out (its shape is part of it).
     void begin();
 
@@ -53,5 +53,5 @@ private:
     int _verdict = -1;
     bool _injecting = false; // a replayed input on its way in
     std::string _scratchDir;
-    DesktopApp* _app = nullptr;
+    GameInputTarget* _app = nullptr;
 };

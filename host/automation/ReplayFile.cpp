@@ -1,7 +1,7 @@
 // ReplayFile — the replay's lines, written and read strictly: a replay either reads whole or says where not.
 #include "ReplayFile.h"
 
-#include "PlayerInput.h"
+#include "app/PlayerInput.h"
 
 #include <algorithm>
 #include <cstdio>
