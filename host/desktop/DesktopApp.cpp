@@ -7,13 +7,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/KeypadDispatcher.h"
-#include "engine/runtime/TouchDispatcher.h"
-#include "engine/scene/Scene.h"
-#include "game/GameScreen.h"
 #include "jni/GameApp.h"
 #include "jni/NativeEntryPoints.h"
-#include "popups/PopupMessageBox.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,125 +185,33 @@ void DesktopApp::applyInput(const PlayerInput& in) {
     if (_hooks.input && !_hooks.input(in)) {
         return;
     }
-    engine::Director* d = engine::Director::getInstance();
-    engine::TouchDispatcher* touches = d->getTouchDispatcher();
-    GameScreen* game = GameScreen::instance();
-    // In a level's play the keys aim and shoot; everywhere else (the open item fan too) they find their
-    // way round the buttons.
-    const bool playKeys = game && game->acceptsKeys() && !game->isItemPanelOpen();
+    // The window's own part first: which pointers it follows, whether it is in the background.
     switch (in.kind) {
-    case PlayerInput::Kind::TouchBegan:
-        // A finger (or the mouse) is back in charge: the focus goes until the next key.
-        _focus.hide();
-        touches->touchBegan(in.id, in.point);
-        break;
-    case PlayerInput::Kind::TouchMoved:
-        touches->touchMoved(in.id, in.point);
-        break;
-    case PlayerInput::Kind::TouchEnded:
-        touches->touchEnded(in.id, in.point);
-        break;
     case PlayerInput::Kind::TouchesCancelled:
-        touches->cancelAll();
         _mouseDown = false;
         _fingers.clear();
-        break;
-    case PlayerInput::Kind::Back:
-        // An open item fan takes the back key to shut itself, handing the keys back to the cannon.
-        if (game && game->keyCloseItems()) {
-            _focus.show();
-            break;
-        }
-        // A box waiting for its answer takes the back key as "no" (or as its one button): the game opens
-        // no second box, so without this a question opened by the back key could never be left by it.
-        if (!PopupMessageBox::answerBackKey(d->getRunningScene())) {
-            d->getKeypadDispatcher()->dispatchBackClicked();
-        }
-        break;
-    case PlayerInput::Kind::Aim:
-        _aim = in.value;
-        _aimedScreen = game;
-        if (game) {
-            game->setKeyAim(in.value);
-        }
-        if (in.value != 0) {
-            _focus.show();
-        }
-        break;
-    case PlayerInput::Kind::Shoot:
-        _focus.show();
-        if (game) {
-            game->keyShoot();
-        }
-        break;
-    case PlayerInput::Kind::Swap:
-        _focus.show();
-        if (game) {
-            game->keySwap();
-        }
-        break;
-    case PlayerInput::Kind::Pause:
-        _focus.show();
-        if (game) {
-            game->keyPause();
-        }
-        break;
-    case PlayerInput::Kind::Press:
-        if (playKeys) {
-            _focus.show();
-            game->keyShoot();
-        } else if (game && game->acceptsKeys() && game->isItemPanelOpen() && !_focus.isShown()) {
-            // A fan the mouse opened: the first press shows which item the next one would spend.
-            _focus.show();
-        } else {
-            _focus.press();
-        }
-        break;
-    case PlayerInput::Kind::Navigate:
-        // In play Left and Right aim (their Aim input does that); Up and Down have nothing to do there.
-        if (playKeys) {
-            _focus.show();
-        } else if (in.id >= 0 && in.id <= 3) {
-            static constexpr KeyDirection kDirections[] = {KeyDirection::Left, KeyDirection::Right,
-                                                           KeyDirection::Up, KeyDirection::Down};
-            _focus.move(kDirections[in.id]);
-        }
-        break;
-    case PlayerInput::Kind::Page:
-        if (playKeys) {
-            _focus.show();
-        } else if (in.value != 0) {
-            _focus.page(in.value < 0 ? -1 : 1);
-        }
-        break;
-    case PlayerInput::Kind::Items:
-        if (game) {
-            game->keyItems();
-        }
-        // Shown after the fan opened, the focus lands on its items at once.
-        _focus.show();
-        break;
-    case PlayerInput::Kind::FocusLost:
-        if (game) {
-            game->pauseOnFocusLoss();
-        }
         break;
     case PlayerInput::Kind::Background:
         _background = true;
-        touches->cancelAll();
         _mouseDown = false;
         _fingers.clear();
-        if (GameApp* app = nativeGameApp()) {
-            app->applicationDidEnterBackground();
-        }
         break;
     case PlayerInput::Kind::Foreground:
         _background = false;
         _mustDraw = true;
-        if (GameApp* app = nativeGameApp()) {
-            app->applicationWillEnterForeground();
-        }
         break;
+    default:
+        break;
+    }
+    _input.apply(in);
+    if (in.kind == PlayerInput::Kind::Background || in.kind == PlayerInput::Kind::Foreground) {
+        if (GameApp* app = nativeGameApp()) {
+            if (in.kind == PlayerInput::Kind::Background) {
+                app->applicationDidEnterBackground();
+            } else {
+                app->applicationWillEnterForeground();
+            }
+        }
     }
 }
 
@@ -551,15 +454,6 @@ std::optional<bool> DesktopApp::condition(const std::string& c) {
     return std::nullopt;
 }
 
-nlohmann::json DesktopApp::keyFocusState() const {
-    nlohmann::json j = {{"shown", _focus.isShown()}};
-    if (std::optional<KeyFocusTarget> t = _focus.getFocused(); t && _focus.isShown()) {
-        j["rect"] = {t->rect.origin.x, t->rect.origin.y, t->rect.size.width, t->rect.size.height};
-        j["point"] = {t->point.x, t->point.y};
-    }
-    return j;
-}
-
 nlohmann::json DesktopApp::windowState() const {
     engine::Director* d = engine::Director::getInstance();
     const engine::Size frame = d->getFrameSize();
@@ -572,7 +466,7 @@ nlohmann::json DesktopApp::windowState() const {
         {"fullscreen", _window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) != 0},
         {"presented", _presented},
         {"pads", _controls.getPadCount()},
-        {"keyFocus", keyFocusState()},
+        {"keyFocus", _input.focusState()},
     };
 }
 
@@ -650,17 +544,11 @@ void DesktopApp::stepOnce() {
         // Script commands act before the step, at the time the step starts.
         _script->step(d->getTotalTime(), scriptHooks());
     }
-    // A level built while the aim was held takes the held aim, as if the keys had just been pressed.
-    if (GameScreen* game = GameScreen::instance(); game && game != _aimedScreen && _aim != 0) {
-        PlayerInput in = plainInput(PlayerInput::Kind::Aim);
-        in.value = _aim;
-        applyInput(in);
+    if (std::optional<PlayerInput> aim = _input.heldAimForNewScreen()) {
+        applyInput(*aim);
     }
     d->tick(kStep);
-    if (_focus.isShown()) {
-        // The focus follows what the step changed: a popup that came or went, a button that moved.
-        _focus.update();
-    }
+    _input.afterStep();
     if (_hooks.afterStep) {
         _hooks.afterStep();
     }

@@ -8,7 +8,7 @@
 #include "host/automation/ScriptRunner.h"
 #include "host/automation/SyntheticInput.h"
 
-#include "anim/KeyFocus.h"
+#include "app/InputPolicy.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +24,6 @@
 namespace engine {
 class Renderer;
 }
-class GameScreen;
 
 class DesktopApp final : public GameInputTarget {
 public:
@@ -75,8 +74,6 @@ private:
     std::optional<bool> condition(const std::string& c);
     bool writeDump(const std::string& path);
     nlohmann::json windowState() const;
-    // Whether the keys' focus shows, and where it stands (design units).
-    nlohmann::json keyFocusState() const;
 
     DesktopOptions _options;
     GameHooks _hooks;
@@ -84,7 +81,7 @@ private:
     std::unique_ptr<engine::Renderer> _renderer;
     std::unique_ptr<ScriptRunner> _script;
     DesktopControls _controls;
-    KeyFocus _focus;
+    InputPolicy _input;
     std::unique_ptr<SyntheticInput> _synthetic;
     bool _mouseDown = false;
     std::set<int> _fingers; // fingers that began on the picture
@@ -95,10 +92,6 @@ private:
     std::uint64_t _shownSignature = 0;
     bool _mustDraw = true;
     std::uint64_t _presented = 0;
-
-    // Held aim, given again to a game screen that was built while it was held.
-    float _aim = 0;
-    GameScreen* _aimedScreen = nullptr;
 
     int _gameShapeW = 0, _gameShapeH = 0;
     std::string _dataDir;

@@ -4,30 +4,82 @@
 
 #include "engine/base/Log.h"
 
-#include <algorithm>
-#include <cmath>
+#include <optional>
 
 namespace {
 
-PlayerInput input(PlayerInput::Kind kind) {
-    PlayerInput in;
-    in.kind = kind;
-    return in;
+using Control = PlayerControls::Control;
+
+std::optional<Control> keyByPlace(SDL_Scancode sc) {
+    switch (sc) {
+    case SDL_SCANCODE_LEFT:
+    case SDL_SCANCODE_A:
+        return Control::Left;
+    case SDL_SCANCODE_RIGHT:
+    case SDL_SCANCODE_D:
+        return Control::Right;
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_W:
+        return Control::Up;
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_S:
+        return Control::Down;
+    case SDL_SCANCODE_PAGEUP:
+        return Control::PageBack;
+    case SDL_SCANCODE_PAGEDOWN:
+        return Control::PageOn;
+    default:
+        return std::nullopt;
+    }
 }
 
-// Directions as PlayerInput::Kind::Navigate counts them.
-enum { kNavLeft = 0, kNavRight = 1, kNavUp = 2, kNavDown = 3 };
-
-PlayerInput navigate(int dir) {
-    PlayerInput in = input(PlayerInput::Kind::Navigate);
-    in.id = dir;
-    return in;
+std::optional<Control> keyByName(SDL_Keycode sym) {
+    switch (sym) {
+    case SDLK_SPACE:
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return Control::Press;
+    case SDLK_TAB:
+        return Control::Swap;
+    case SDLK_p:
+        return Control::Pause;
+    case SDLK_i:
+        return Control::Items;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        return Control::Back;
+    default:
+        return std::nullopt;
+    }
 }
 
-PlayerInput page(float step) {
-    PlayerInput in = input(PlayerInput::Kind::Page);
-    in.value = step;
-    return in;
+std::optional<Control> padButton(Uint8 button) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return Control::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return Control::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return Control::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return Control::Down;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return Control::PageBack;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return Control::PageOn;
+    case SDL_CONTROLLER_BUTTON_A:
+        return Control::Press;
+    case SDL_CONTROLLER_BUTTON_X:
+        return Control::Swap;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return Control::Items;
+    case SDL_CONTROLLER_BUTTON_START:
+        return Control::Pause;
+    case SDL_CONTROLLER_BUTTON_B:
+        return Control::Back;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -38,104 +90,22 @@ DesktopControls::~DesktopControls() {
     }
 }
 
-float DesktopControls::stickToRate(float travel) {
-    const float t = std::clamp(travel, -1.0f, 1.0f);
-    const float beyond = (std::fabs(t) - kStickDeadZone) / (1 - kStickDeadZone);
-    if (beyond <= 0) {
-        return 0;
-    }
-    return std::copysign(beyond * beyond, t);
-}
-
-float DesktopControls::getAimRate() const {
-    const float keys = (static_cast<float>(_right) - static_cast<float>(_left)) * (_shift ? kFineRate : 1.0f);
-    const float pad = static_cast<float>(_padRight) - static_cast<float>(_padLeft);
-    return std::clamp(keys + pad + _stick, -1.0f, 1.0f);
-}
-
-void DesktopControls::updateAim(std::vector<PlayerInput>& out) {
-    const float rate = getAimRate();
-    if (rate == _sentRate) {
-        return;
-    }
-    _sentRate = rate;
-    PlayerInput in = input(PlayerInput::Kind::Aim);
-    in.value = rate;
-    out.push_back(in);
-}
-
-void DesktopControls::releaseAll(std::vector<PlayerInput>& out) {
-    _left = _right = _shift = _padLeft = _padRight = false;
-    _stick = 0;
-    _stickNavX = _stickNavY = 0;
-    updateAim(out);
-}
-
-void DesktopControls::stickNavigate(float travel, int& dir, int negative, int positive,
-                                    std::vector<PlayerInput>& out) {
-    if (std::fabs(travel) < kStickNavigateRelease) {
-        dir = 0;
-        return;
-    }
-    const int now = travel < 0 ? -1 : 1;
-    if (std::fabs(travel) >= kStickNavigatePush && now != dir) {
-        dir = now;
-        out.push_back(navigate(now < 0 ? negative : positive));
-    }
-}
-
 DesktopControls::WindowCommand DesktopControls::handle(const SDL_Event& e, std::vector<PlayerInput>& out) {
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
+        const bool repeat = e.key.repeat != 0;
         const SDL_Scancode sc = e.key.keysym.scancode;
         const SDL_Keycode sym = e.key.keysym.sym;
-        if (sc == SDL_SCANCODE_LSHIFT || sc == SDL_SCANCODE_RSHIFT) {
-            _shift = down;
-        } else {
-            _shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
-        }
-        if (sc == SDL_SCANCODE_LEFT || sc == SDL_SCANCODE_A) {
-            _left = down;
-        } else if (sc == SDL_SCANCODE_RIGHT || sc == SDL_SCANCODE_D) {
-            _right = down;
-        }
-        updateAim(out);
-        if (!down) {
-            return WindowCommand::None;
-        }
-        // Menus: a held direction key walks on, as it does in any list.
-        if (sc == SDL_SCANCODE_LEFT || sc == SDL_SCANCODE_A) {
-            out.push_back(navigate(kNavLeft));
-        } else if (sc == SDL_SCANCODE_RIGHT || sc == SDL_SCANCODE_D) {
-            out.push_back(navigate(kNavRight));
-        } else if (sc == SDL_SCANCODE_UP || sc == SDL_SCANCODE_W) {
-            out.push_back(navigate(kNavUp));
-        } else if (sc == SDL_SCANCODE_DOWN || sc == SDL_SCANCODE_S) {
-            out.push_back(navigate(kNavDown));
-        } else if (sc == SDL_SCANCODE_PAGEUP || sc == SDL_SCANCODE_PAGEDOWN) {
-            out.push_back(page(sc == SDL_SCANCODE_PAGEUP ? -1.0f : 1.0f));
-        }
-        if (e.key.repeat) {
-            return WindowCommand::None;
-        }
+        const bool shift = (sc == SDL_SCANCODE_LSHIFT || sc == SDL_SCANCODE_RSHIFT)
+                               ? down
+                               : (e.key.keysym.mod & KMOD_SHIFT) != 0;
+        // F11 and Alt+Enter are the window's: they press nothing in the game.
         const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-        if (sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER))) {
-            return WindowCommand::ToggleFullscreen;
-        }
-        if (sym == SDLK_SPACE || sym == SDLK_RETURN || sym == SDLK_KP_ENTER) {
-            out.push_back(input(PlayerInput::Kind::Press));
-        } else if (sym == SDLK_TAB) {
-            out.push_back(input(PlayerInput::Kind::Swap));
-        } else if (sym == SDLK_p) {
-            out.push_back(input(PlayerInput::Kind::Pause));
-        } else if (sym == SDLK_i) {
-            out.push_back(input(PlayerInput::Kind::Items));
-        } else if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
-            out.push_back(input(PlayerInput::Kind::Back));
-        }
-        return WindowCommand::None;
+        const bool fullscreen = sym == SDLK_F11 || (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER));
+        _controls.key(keyByPlace(sc), fullscreen ? std::nullopt : keyByName(sym), down, repeat, shift, out);
+        return down && !repeat && fullscreen ? WindowCommand::ToggleFullscreen : WindowCommand::None;
     }
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
@@ -155,69 +125,21 @@ DesktopControls::WindowCommand DesktopControls::handle(const SDL_Event& e, std::
             SDL_GameControllerClose(it->second);
             _pads.erase(it);
             ELOG("game controller disconnected");
-            // Whatever that pad held is let go with it.
-            _padLeft = _padRight = false;
-            _stick = 0;
-            _stickNavX = _stickNavY = 0;
-            updateAim(out);
+            _controls.padGone(out);
         }
         return WindowCommand::None;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        switch (e.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            _padLeft = down;
-            updateAim(out);
-            if (down) {
-                out.push_back(navigate(kNavLeft));
-            }
-            break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            _padRight = down;
-            updateAim(out);
-            if (down) {
-                out.push_back(navigate(kNavRight));
-            }
-            break;
-        default:
-            if (!down) {
-                break;
-            }
-            // Face buttons: shoot (or press), swap, items, pause and back; the d-pad's other arms and
-            // the shoulders find their way round menus.
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_UP) {
-                out.push_back(navigate(kNavUp));
-            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_DPAD_DOWN) {
-                out.push_back(navigate(kNavDown));
-            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER) {
-                out.push_back(page(-1));
-            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER) {
-                out.push_back(page(1));
-            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-                out.push_back(input(PlayerInput::Kind::Press));
-            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_X) {
-                out.push_back(input(PlayerInput::Kind::Swap));
-            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_Y) {
-                out.push_back(input(PlayerInput::Kind::Items));
-            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
-                out.push_back(input(PlayerInput::Kind::Pause));
-            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
-                out.push_back(input(PlayerInput::Kind::Back));
-            }
-            break;
+    case SDL_CONTROLLERBUTTONUP:
+        if (std::optional<Control> c = padButton(e.cbutton.button)) {
+            _controls.padButton(*c, e.type == SDL_CONTROLLERBUTTONDOWN, out);
         }
         return WindowCommand::None;
-    }
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-            const float travel = static_cast<float>(e.caxis.value) / 32767.0f;
-            _stick = stickToRate(travel);
-            updateAim(out);
-            stickNavigate(travel, _stickNavX, kNavLeft, kNavRight, out);
+            _controls.stickAcross(static_cast<float>(e.caxis.value) / 32767.0f, out);
         } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
             // SDL counts the stick's Y downwards.
-            stickNavigate(static_cast<float>(e.caxis.value) / 32767.0f, _stickNavY, kNavUp, kNavDown, out);
+            _controls.stickDown(static_cast<float>(e.caxis.value) / 32767.0f, out);
         }
         return WindowCommand::None;
     default:
