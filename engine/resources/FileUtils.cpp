@@ -32,6 +32,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 }
 
 bool FileUtils::isFileExist(const std::string& fullPath) const {
+    if (_observer && !fullPath.empty()) {
+        _observer(fullPath);
+    }
     std::error_code ec;
     return !fullPath.empty() && std::filesystem::is_regular_file(fullPath, ec);
 }

@@ -1,7 +1,9 @@
 // FileUtils — finds assets under the asset root and reads whole files.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -23,8 +25,14 @@ public:
     std::vector<unsigned char> getFileData(const std::string& fullPath, bool* ok = nullptr) const;
     std::string getStringFromFile(const std::string& fullPath) const;
 
+    // Called with the full path of every file checked for or read from now on (null: nobody). Tests
+    // record what a screen needs with it: the files a browser must have fetched before that screen shows.
+    using AccessObserver = std::function<void(const std::string& fullPath)>;
+    void setAccessObserver(AccessObserver observer) { _observer = std::move(observer); }
+
 private:
     std::string _root = ".";
+    AccessObserver _observer;
 };
 
 } // namespace engine
