@@ -9,8 +9,13 @@
 
 namespace {
 
+// The smallest window side the desktop opens (a smaller frame could not show the game's text), and a
+// bound far above any screen.
+constexpr long kMinSide = 160;
+constexpr long kMaxSide = 8192;
+
 bool parseSize(const std::string& s, int& w, int& h) {
-    auto x = s.find('x');
+    auto x = s.find_first_of("xX");
     if (x == std::string::npos) {
         return false;
     }
@@ -24,7 +29,7 @@ bool parseSize(const std::string& s, int& w, int& h) {
     if (*end != '\0' || errno) {
         return false;
     }
-    if (lw < 64 || lh < 64 || lw > 8192 || lh > 8192) {
+    if (lw < kMinSide || lh < kMinSide || lw > kMaxSide || lh > kMaxSide) {
         return false;
     }
     w = static_cast<int>(lw);
@@ -44,8 +49,8 @@ bool parseWhole(const std::string& s, long& out) {
 
 std::string desktopUsage() {
     return "usage: fizzlark [options]\n"
-           "  --size WxH          window (frame) size in pixels; default: the window's size last time,\n"
-           "                      at first 480x800 (smaller on a short screen)\n"
+           "  --size WxH          window (frame) size in pixels, each side 160..8192; default: the window's\n"
+           "                      size last time, at first 480x800 (smaller on a short screen)\n"
            "  --fullscreen        open full screen (the window is resizable; its size and place are kept)\n"
            "  --headless          no window: render off screen (tests, automation, bots)\n"
            "  --data-dir DIR      where the player's data lives (default $XDG_DATA_HOME/fizzlark)\n"
@@ -134,7 +139,8 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
                 return std::nullopt;
             }
             if (!parseSize(v, o.width, o.height)) {
-                error = "--size wants WxH in pixels (64..8192), got '" + v + "'";
+                error = "--size wants WxH in pixels, each side " + std::to_string(kMinSide) + ".." +
+                        std::to_string(kMaxSide) + ", got '" + v + "'";
                 return std::nullopt;
             }
             o.sizeGiven = true;

@@ -20,7 +20,6 @@
 #include "playfield/NextBubble.h"
 #include "screens/StoryScreen.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -179,15 +178,27 @@ bool definesABubbleGroup(const std::string& text) {
 GameAutomation::GameAutomation(const DesktopOptions& options) : _options(options) {}
 
 bool GameAutomation::parseLevel(const std::string& text, int& stage, int& level) {
-    int s = 0, l = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%d-%d%c", &s, &l, &tail) != 2) {
+    // Only the canonical spelling: the name is echoed in result lines, replays and reports, where " 1-1" or
+    // "1-01" would name the same level twice.
+    const auto dash = text.find('-');
+    if (dash != 1 || text[0] < '1' || text[0] - '0' > GameData::kQuestStageCount) {
         return false;
     }
-    if (s < 1 || s > GameData::kQuestStageCount || l < 1 || l > GameData::kQuestLevelsPerStage) {
+    const std::string tail = text.substr(2);
+    int l = 0;
+    for (char c : tail) {
+        if (c < '0' || c > '9' || (l == 0 && c == '0')) {
+            return false;
+        }
+        l = l * 10 + (c - '0');
+        if (l > GameData::kQuestLevelsPerStage) {
+            return false;
+        }
+    }
+    if (l < 1) {
         return false;
     }
-    stage = s - 1;
+    stage = text[0] - '1';
     level = l - 1;
     return true;
 }

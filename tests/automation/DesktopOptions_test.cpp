@@ -34,6 +34,16 @@ TEST(DesktopOptions, OnlyAnExplicitSizeIsMarkedAsGiven) {
     EXPECT_EQ(sized->height, 1280);
     EXPECT_FALSE(parse({"--size", "720"}, error));
     EXPECT_NE(error.find("--size"), std::string::npos);
+    // Either x, and only sides the window can really open at, with the range in the refusal.
+    auto upper = parse({"--size", "480X800"}, error);
+    ASSERT_TRUE(upper) << error;
+    EXPECT_EQ(upper->width, 480);
+    EXPECT_EQ(upper->height, 800);
+    for (const char* bad : {"100x100", "160x159", "8193x800", "x800", "480x"}) {
+        EXPECT_FALSE(parse({"--size", bad}, error)) << bad;
+        EXPECT_NE(error.find("160..8192"), std::string::npos) << bad << ": " << error;
+    }
+    EXPECT_TRUE(parse({"--size", "160x8192"}, error)) << error;
 }
 
 TEST(DesktopOptions, TheWindowFitsTheDisplayKeepingItsShape) {

@@ -5,9 +5,11 @@
 
 TEST(GameAutomation, LevelOptionAcceptsOnlyTheFortyQuestLevels) {
     const std::tuple<const char*, bool, int, int> cases[] = {
-        {"1-1", true, 0, 0},  {"4-10", true, 3, 9},  {"2-5", true, 1, 4},   {"0-1", false, 0, 0},
-        {"5-1", false, 0, 0}, {"1-11", false, 0, 0}, {"1-1x", false, 0, 0}, {"", false, 0, 0},
-        {"1", false, 0, 0},   {"-1-1", false, 0, 0},
+        {"1-1", true, 0, 0},   {"4-10", true, 3, 9},  {"2-5", true, 1, 4},   {"0-1", false, 0, 0},
+        {"5-1", false, 0, 0},  {"1-11", false, 0, 0}, {"1-1x", false, 0, 0}, {"", false, 0, 0},
+        {"1", false, 0, 0},    {"-1-1", false, 0, 0}, {" 1-1", false, 0, 0}, {"1-1 ", false, 0, 0},
+        {"1-01", false, 0, 0}, {"01-1", false, 0, 0}, {"1-0", false, 0, 0},  {"1-", false, 0, 0},
+        {"+1-1", false, 0, 0}, {"1-+1", false, 0, 0}, {"3-10", true, 2, 9},
     };
     for (const auto& [text, ok, stage, level] : cases) {
         int s = -1, l = -1;
