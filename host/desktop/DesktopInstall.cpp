@@ -5,6 +5,10 @@
 #include "engine/resources/FileUtils.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -136,23 +140,84 @@ bool checkAssetFolder(const std::string& folder, std::string& error) {
     return false;
 }
 
+std::string windowIconName(int size) {
+    return size == 64 ? std::string(kWindowIconName) : "app_icon_" + std::to_string(size) + ".png";
+}
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// SDL writes WM_NAME as a Latin-1 STRING holding UTF-8 bytes and gives _NET_WM_ICON one size only; a
+// title bar or task switcher that reads the old property shows mojibake, and a small icon is scaled down
+// from 64 pixels where a crisp one was drawn for it.
+void applyX11Identity(SDL_Window* window, const std::vector<engine::Image>& icons) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    Display* display = info.info.x11.display;
+    const ::Window xwindow = info.info.x11.window;
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const std::string title = kGameTitle;
+    XChangeProperty(display, xwindow, XA_WM_NAME, utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    // _NET_WM_ICON: width, height, then ARGB pixels, for each size; 32-bit items travel as longs.
+    std::vector<unsigned long> data;
+    for (const engine::Image& icon : icons) {
+        data.push_back(static_cast<unsigned long>(icon.getWidth()));
+        data.push_back(static_cast<unsigned long>(icon.getHeight()));
+        const auto& px = icon.pixels();
+        for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+            data.push_back((static_cast<unsigned long>(px[i + 3]) << 24) |
+                           (static_cast<unsigned long>(px[i]) << 16) |
+                           (static_cast<unsigned long>(px[i + 1]) << 8) | px[i + 2]);
+        }
+    }
+    if (!data.empty()) {
+        XChangeProperty(display, xwindow, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(data.data()),
+                        static_cast<int>(data.size()));
+    }
+    XFlush(display);
+}
+#endif
+
+} // namespace
+
 bool applyWindowIdentity(SDL_Window* window) {
     if (!window) {
         return false;
     }
     SDL_SetWindowTitle(window, kGameTitle);
-    engine::Image icon;
-    const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(kWindowIconName);
-    if (path.empty() || !icon.initWithPngFile(path)) {
-        return false;
+    std::vector<engine::Image> icons;
+    const engine::Image* main = nullptr;
+    for (int size : kWindowIconSizes) {
+        const std::string path = engine::FileUtils::getInstance()->fullPathForFilename(windowIconName(size));
+        engine::Image icon;
+        if (!path.empty() && icon.initWithPngFile(path)) {
+            icons.push_back(std::move(icon));
+        }
     }
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels().data(), icon.getWidth(), icon.getHeight(), 32,
-                                           icon.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        return false;
+    for (const engine::Image& icon : icons) {
+        if (icon.getWidth() == 64) {
+            main = &icon;
+        }
     }
-    SDL_SetWindowIcon(window, surface);
-    SDL_FreeSurface(surface);
-    return true;
+    bool ok = false;
+    if (main) {
+        // Mutable pixels only because SDL's surface type wants them; SDL copies them for the window.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<unsigned char*>(main->pixels().data()), main->getWidth(), main->getHeight(), 32,
+            main->getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+        if (surface) {
+            SDL_SetWindowIcon(window, surface);
+            SDL_FreeSurface(surface);
+            ok = true;
+        }
+    }
+#if defined(SDL_VIDEO_DRIVER_X11)
+    applyX11Identity(window, icons);
+#endif
+    return ok;
 }

@@ -8,8 +8,13 @@ struct SDL_Window;
 
 // The list the asset build writes into the asset folder: one file a line, relative to the folder.
 inline constexpr const char* kAssetListName = "asset-list.txt";
-// The picture the window shows as its icon, inside the asset folder.
+// The picture the window shows as its icon, inside the asset folder (64 pixels square); the other sizes
+// a window manager may want sit beside it as app_icon_N.png.
 inline constexpr const char* kWindowIconName = "app_icon.png";
+inline constexpr int kWindowIconSizes[] = {16, 32, 48, 64, 128};
+
+// The asset name of the window icon of one of those sizes.
+std::string windowIconName(int size);
 // The game's name as the player knows it.
 inline constexpr const char* kGameTitle = "泡泡猪乐园";
 
@@ -27,5 +32,6 @@ std::string findAssetFolder(const std::string& given, const std::string& exePath
 bool checkAssetFolder(const std::string& folder, std::string& error);
 
 // Gives the window the game's title and its icon (from the asset root); false when the icon could not
-// be read (the title is set regardless).
+// be read (the title is set regardless). On X11 the title is also set as UTF-8 in WM_NAME, which older
+// tools read, and the icon carries every size of kWindowIconSizes that the asset folder has.
 bool applyWindowIdentity(SDL_Window* window);

@@ -46,6 +46,15 @@ void drawIcon(cairo_t* cr, int size) {
 
 } // namespace
 
+std::string windowIconPath(const std::string& windowIcon, int size) {
+    if (size == 64) {
+        return windowIcon;
+    }
+    const std::string stem =
+        windowIcon.ends_with(".png") ? windowIcon.substr(0, windowIcon.size() - 4) : windowIcon;
+    return stem + "_" + std::to_string(size) + ".png";
+}
+
 bool writeAppIcons(const std::string& hicolorDir, const std::string& name, const std::string& windowIcon,
                    std::string& error) {
     namespace fs = std::filesystem;
@@ -61,8 +70,12 @@ bool writeAppIcons(const std::string& hicolorDir, const std::string& name, const
         cairo_destroy(cr);
         cairo_surface_flush(surface);
         std::vector<std::string> outputs = {(dir / (name + ".png")).string()};
-        if (size == 64 && !windowIcon.empty()) {
-            outputs.push_back(windowIcon);
+        if (!windowIcon.empty()) {
+            for (int w : kWindowIconSizes) {
+                if (w == size) {
+                    outputs.push_back(windowIconPath(windowIcon, size));
+                }
+            }
         }
         bool ok = true;
         for (const std::string& out : outputs) {
