@@ -107,7 +107,8 @@ bool DesktopApp::open() {
             }
         }
         Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
-        if (_options.fullscreen) {
+        // Full screen as asked, or as the player left it (a --size asks for a window of that size).
+        if (_options.fullscreen || (saved && saved->fullscreen)) {
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         }
         _window = SDL_CreateWindow("Fizzlark", x, y, w, h, flags);
@@ -400,8 +401,16 @@ void DesktopApp::toggleFullscreen() {
 
 void DesktopApp::rememberWindow() {
     _saveWindowAt = 0;
-    if (!_window || (SDL_GetWindowFlags(_window) &
-                     (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
+    if (!_window || (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
+        return;
+    }
+    if (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) {
+        // Full screen is kept with the window it leaves to, so the next start opens as the player left.
+        WindowGeometry g = _windowed;
+        g.fullscreen = true;
+        if (g.width >= kMinWindowSide && g.height >= kMinWindowSide) {
+            saveWindowGeometry(_dataDir, g);
+        }
         return;
     }
     WindowGeometry g;

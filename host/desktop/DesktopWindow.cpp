@@ -72,6 +72,8 @@ std::optional<WindowGeometry> loadWindowGeometry(const std::string& dataDir) {
     }
     g.hasPosition =
         whole("x", -kMaxCoordinate, kMaxCoordinate, g.x) && whole("y", -kMaxCoordinate, kMaxCoordinate, g.y);
+    // Older files have no such key: they were all left windowed.
+    g.fullscreen = j.contains("fullscreen") && j["fullscreen"].is_boolean() && j["fullscreen"].get<bool>();
     return g;
 }
 
@@ -80,6 +82,9 @@ bool saveWindowGeometry(const std::string& dataDir, const WindowGeometry& g) {
     if (g.hasPosition) {
         j["x"] = g.x;
         j["y"] = g.y;
+    }
+    if (g.fullscreen) {
+        j["fullscreen"] = true;
     }
     const std::string path = windowFile(dataDir);
     const std::string temp = path + ".tmp";

@@ -12,6 +12,8 @@ struct WindowGeometry {
     int x = 0, y = 0; // window points, the top-left corner of the window with its frame
     int width = 0, height = 0;
     bool hasPosition = false;
+    // The player left the game in full screen; the size and place are those it comes back to.
+    bool fullscreen = false;
     bool operator==(const WindowGeometry&) const = default;
 };
 

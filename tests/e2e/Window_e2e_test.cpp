@@ -148,15 +148,27 @@ TEST(WindowE2E, EveryShapeShowsTheWholeMenuLetterboxedAndClicksLandOnItsButtons)
     }
     EXPECT_EQ(err.find("[E]"), std::string::npos) << err;
 
-    // The next run opens the window as the player left it (the last plain window: 1000 x 500), and shows
-    // the portrait picture in it.
-    const std::string again = "wait 1\ndump " + dir + "/again.json\nquit\n";
+    // The next run opens as the player left it: full screen, and leaving it comes back to the last plain
+    // window (1000 x 500), which shows the portrait picture.
+    const std::string again = "wait 1\ndump " + dir +
+                              "/again.json\nfullscreen\nuntil frame=1000x500 5\ndump " + dir +
+                              "/windowed.json\nquit\n";
     ASSERT_EQ(runWindowed(dir, again, "", err), 0) << err;
-    std::ifstream in(dir + "/again.json");
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    auto readDump = [](const std::string& path) {
+        std::ifstream in(path);
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    const nlohmann::json full = readDump(dir + "/again.json");
+    ASSERT_FALSE(full.is_discarded());
+    EXPECT_EQ(full["window"]["frame"], nlohmann::json::array({1366, 768})) << err;
+    EXPECT_EQ(full["window"]["fullscreen"], true) << err;
+    const nlohmann::json j = readDump(dir + "/windowed.json");
     ASSERT_FALSE(j.is_discarded());
     EXPECT_EQ(j["window"]["frame"], nlohmann::json::array({1000, 500})) << err;
     const float designW = j["window"]["design"][0].get<float>(),
                 designH = j["window"]["design"][1].get<float>();
     EXPECT_LT(designW / designH, 0.75f) << "a portrait layout, not a landscape crop";
+    // Quit windowed, the run after opens windowed.
+    ASSERT_EQ(runWindowed(dir, "wait 1\ndump " + dir + "/third.json\nquit\n", "", err), 0) << err;
+    EXPECT_EQ(readDump(dir + "/third.json")["window"]["frame"], nlohmann::json::array({1000, 500})) << err;
 }

@@ -34,6 +34,9 @@ TEST(DesktopWindow, TheRememberedWindowIsReadBackOrNotAtAll) {
     const WindowGeometry g{-40, 25, 640, 700, true};
     ASSERT_TRUE(saveWindowGeometry(dir, g));
     EXPECT_EQ(loadWindowGeometry(dir), g);
+    const WindowGeometry full{-40, 25, 640, 700, true, true};
+    ASSERT_TRUE(saveWindowGeometry(dir, full));
+    EXPECT_EQ(loadWindowGeometry(dir), full);
 
     const char* const refused[] = {
         "",
