@@ -2,12 +2,12 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/TileDamage.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <utility>
 
 namespace engine {
@@ -32,62 +32,12 @@ SDL_BlendMode toSDL(BlendMode b) {
     return SDL_BLENDMODE_BLEND;
 }
 
-// Whether the machine has a graphics device OpenGL could run on. Without one (a virtual display, a
-// server) Mesa draws OpenGL on the CPU, a thread per core, and maps LLVM (some 60 MB) to do it, where
-// SDL's own software renderer fills the same frame on one thread for a fraction of the memory.
-bool hasGraphicsDevice() {
-#if defined(__linux__) && !defined(__ANDROID__)
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
-        if (entry.path().filename().string().rfind("render", 0) == 0 ||
-            entry.path().filename().string().rfind("card", 0) == 0) {
-            return true;
-        }
-    }
-    return std::filesystem::exists("/dev/nvidiactl", ec);
-#else
-    return true;
-#endif
-}
-
-// OpenGL that the CPU draws after all: a device exists, but the display does not use it (Xvfb, a
-// remote X session).
-bool isSoftwareOpenGl(SDL_Renderer* r) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r, &info) != 0 || std::strcmp(info.name, "opengl") != 0) {
-        return false;
-    }
-    using GetString = const unsigned char* (*)(unsigned int);
-    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-    const auto* name =
-        getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
-    return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") ||
-                    std::strstr(name, "Software Rasterizer") || std::strstr(name, "swrast"));
-}
-
-SDL_Renderer* createSoftwareWindowRenderer(SDL_Window* window) {
-    // Straight to the window through X shared memory, not through an OpenGL texture.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-}
-
 // How far back a quad looks for a batch of its own: far enough for the few atlases of a screen, short
 // enough that a frame of many small batches stays cheap to gather.
 constexpr std::size_t kBatchLookBack = 16;
 
-// Damage tracking: the side of a tile in pixels (a bubble's size in a large window: a moving one dirties a
-// few tiles, and a frame of 720 x 1280 has under a thousand of them to compare).
-constexpr int kTile = 16;
-// Past this share of the frame a partial redraw saves too little to pay for cutting the quads up.
-constexpr double kMostOfTheFrame = 0.7;
-// Damaged rectangles one frame draws one by one; more are drawn as the one rectangle holding them all.
-constexpr std::size_t kMaxDamageRects = 96;
-
-// An order-sensitive 64-bit mix: equal sequences of values give equal hashes, and any changed value
-// changes the hash (to a collision chance no frame will meet).
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
-    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
-    return h ^ (h >> 29);
+    return TileDamage::mix(h, v);
 }
 
 std::uint64_t bitsOf(float a, float b) {
@@ -112,91 +62,6 @@ bool intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
     return SDL_IntersectRect(&a, &b, &out) == SDL_TRUE;
 }
 } // namespace
-
-std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
-    if (!window) {
-        ELOG_ERROR("Renderer: no window");
-        return nullptr;
-    }
-    // Naming a driver turns SDL's command batching off unless it is asked for explicitly.
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Renderer* r = nullptr;
-    // SDL_RENDER_DRIVER in the environment picks the renderer itself.
-    const bool chosenByUser = SDL_getenv("SDL_RENDER_DRIVER") != nullptr;
-    if (!chosenByUser && !hasGraphicsDevice()) {
-        r = createSoftwareWindowRenderer(window);
-    }
-    if (!r) {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        // Vsync where the renderer offers it: presenting then waits for the display, which paces the loop.
-        r = SDL_CreateRenderer(
-            window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
-        if (r && !chosenByUser && isSoftwareOpenGl(r)) {
-            SDL_DestroyRenderer(r);
-            r = createSoftwareWindowRenderer(window);
-        }
-    }
-    if (!r) {
-        ELOG_WARN("Renderer: no OpenGL renderer (%s), trying the others", SDL_GetError());
-        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    }
-    if (!r) {
-        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!r) {
-        ELOG_ERROR("Renderer: cannot create a renderer: %s", SDL_GetError());
-        return nullptr;
-    }
-    std::unique_ptr<Renderer> self(new Renderer());
-    self->_window = window;
-    self->_renderer = r;
-    if (!self->initCommon()) {
-        return nullptr;
-    }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r, &info) == 0) {
-        // The CPU fills every pixel of a software window: draw only what changed. FIZZLARK_FULL_FRAMES=1
-        // draws every frame whole, to measure the difference or to rule the tracking out of a fault.
-        const char* full = SDL_getenv("FIZZLARK_FULL_FRAMES");
-        self->setDamageTracking((info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
-                                !(full && std::strcmp(full, "1") == 0));
-        // SDL's software renderer takes the vsync flag but never waits on the display: the loop's own
-        // sleep paces it, and the log says so rather than send someone looking for a vsync that is not.
-        const bool software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        ELOG("Renderer: using %s, frame %dx%d, %s, %s", info.name, self->_frameW, self->_frameH,
-             software ? "paced by the loop's sleep"
-                      : ((info.flags & SDL_RENDERER_PRESENTVSYNC) ? "vsync on" : "vsync off"),
-             self->_damageTracking ? "redrawing what changed" : "full frames");
-    }
-    return self;
-}
-
-std::unique_ptr<Renderer> Renderer::createHeadless(int width, int height) {
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
-        ELOG_ERROR("Renderer: bad headless size %dx%d", width, height);
-        return nullptr;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) {
-        ELOG_ERROR("Renderer: cannot create a %dx%d surface: %s", width, height, SDL_GetError());
-        return nullptr;
-    }
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    if (!r) {
-        ELOG_ERROR("Renderer: cannot create a software renderer: %s", SDL_GetError());
-        SDL_FreeSurface(s);
-        return nullptr;
-    }
-    std::unique_ptr<Renderer> self(new Renderer());
-    self->_surface = s;
-    self->_renderer = r;
-    if (!self->initCommon()) {
-        return nullptr;
-    }
-    return self;
-}
 
 bool Renderer::initCommon() {
     if (SDL_GetRendererOutputSize(_renderer, &_frameW, &_frameH) != 0) {
@@ -250,7 +115,7 @@ void Renderer::setLetterbox(const Rect& picture, Color4B frameColor) {
 void Renderer::setDamageTracking(bool on) {
     _damageTracking = on;
     _quadVertices = on ? 12 : 6;
-    _shownValid = false;
+    _tiles.forget();
     _forceFull = true;
 }
 
@@ -305,11 +170,10 @@ void Renderer::endFrame() {
     if (_damageTracking) {
         // The tiles now describe the frame on screen, unless part of it was drawn in a way they cannot
         // describe (then the next frame is drawn whole).
-        _shownValid = !_frameWhole;
-        if (_shownValid) {
-            std::swap(_tiles, _shownTiles);
-            _shownW = _frameW;
-            _shownH = _frameH;
+        if (_frameWhole) {
+            _tiles.forget();
+        } else {
+            _tiles.show();
             _shownReuploads = Texture::getReuploadCount();
         }
     }
@@ -599,14 +463,12 @@ void Renderer::drawBatch(Batch& b, SDL_Texture* tex, const SDL_Rect& clip, const
 }
 
 void Renderer::hashTiles() {
-    _tilesX = (_frameW + kTile - 1) / kTile;
-    _tilesY = (_frameH + kTile - 1) / kTile;
     // Under every tile: the clear, the letterbox and the frame it lies in.
     std::uint64_t seed = mix(mix(packed(_clearColor), packed(_frameColor)), packed(_clearRect));
     seed = mix(seed, static_cast<std::uint64_t>(_clearBoxed) << 63 |
                          static_cast<std::uint64_t>(_frameW) << 32 | static_cast<std::uint32_t>(_frameH));
-    _tiles.assign(static_cast<std::size_t>(_tilesX) * _tilesY, seed);
-    const float maxX = static_cast<float>(_frameW - 1), maxY = static_cast<float>(_frameH - 1);
+    _tiles.begin(_frameW, _frameH, seed);
+    const std::size_t trAt = _quadVertices == 12 ? 7 : 4;
     for (std::size_t i = 0; i < _batchCount; ++i) {
         Batch& b = _batches[i];
         // Decoding happens here rather than at the draw: the hash must see the pixels that will be drawn.
@@ -614,95 +476,17 @@ void Renderer::hashTiles() {
         const std::uint64_t key = mix(
             mix(b.texture ? b.texture->getContentKey() : 0, static_cast<std::uint64_t>(b.blend)), drawable);
         for (std::size_t j = 0; j < b.boxes.size(); ++j) {
-            const Box& box = b.boxes[j];
-            if (box.x1 < 0 || box.y1 < 0 || box.x0 > maxX || box.y0 > maxY) {
-                continue;
-            }
-            const std::uint64_t h = mix(key, b.hashes[j]);
-            const int tx0 = static_cast<int>(std::max(0.0f, box.x0)) / kTile;
-            const int ty0 = static_cast<int>(std::max(0.0f, box.y0)) / kTile;
-            const int tx1 = static_cast<int>(std::min(maxX, box.x1)) / kTile;
-            const int ty1 = static_cast<int>(std::min(maxY, box.y1)) / kTile;
-            for (int ty = ty0; ty <= ty1; ++ty) {
-                std::uint64_t* row = &_tiles[static_cast<std::size_t>(ty) * _tilesX];
-                for (int tx = tx0; tx <= tx1; ++tx) {
-                    row[tx] = mix(row[tx], h);
-                }
-            }
+            const SDL_Vertex* v = &b.vertices[j * _quadVertices];
+            auto at = [](const SDL_Vertex& x) { return Vec2(x.position.x, x.position.y); };
+            _tiles.mark(at(v[0]), at(v[1]), at(v[2]), at(v[trAt]), mix(key, b.hashes[j]));
         }
     }
 }
 
 bool Renderer::collectDamage() {
-    _damage.clear();
-    const bool comparable = !_forceFull && _shownValid && _shownW == _frameW && _shownH == _frameH &&
-                            _shownTiles.size() == _tiles.size() &&
-                            _shownReuploads == Texture::getReuploadCount();
+    const bool comparable = !_forceFull && _shownReuploads == Texture::getReuploadCount();
     _forceFull = false;
-    if (!comparable) {
-        return false;
-    }
-    // Runs of changed tiles row by row; a run with the same columns as one in the row above extends it.
-    struct Open {
-        int x0, x1, y0, y1; // tiles, inclusive
-    };
-    std::vector<Open> open, next, done;
-    long damagedTiles = 0;
-    for (int ty = 0; ty < _tilesY; ++ty) {
-        next.clear();
-        const std::size_t row = static_cast<std::size_t>(ty) * _tilesX;
-        for (int tx = 0; tx < _tilesX;) {
-            if (_tiles[row + tx] == _shownTiles[row + tx]) {
-                ++tx;
-                continue;
-            }
-            int end = tx;
-            while (end + 1 < _tilesX && _tiles[row + end + 1] != _shownTiles[row + end + 1]) {
-                ++end;
-            }
-            damagedTiles += end - tx + 1;
-            auto same = std::find_if(open.begin(), open.end(),
-                                     [&](const Open& o) { return o.x0 == tx && o.x1 == end; });
-            if (same != open.end()) {
-                Open o = *same;
-                o.y1 = ty;
-                open.erase(same);
-                next.push_back(o);
-            } else {
-                next.push_back(Open{tx, end, ty, ty});
-            }
-            tx = end + 1;
-        }
-        done.insert(done.end(), open.begin(), open.end());
-        std::swap(open, next);
-    }
-    done.insert(done.end(), open.begin(), open.end());
-    const double frame = static_cast<double>(_frameW) * _frameH;
-    if (static_cast<double>(damagedTiles) * kTile * kTile > kMostOfTheFrame * frame) {
-        return false;
-    }
-    auto toPixels = [&](const Open& o) {
-        const int x0 = o.x0 * kTile, y0 = o.y0 * kTile;
-        return SDL_Rect{x0, y0, std::min(_frameW, (o.x1 + 1) * kTile) - x0,
-                        std::min(_frameH, (o.y1 + 1) * kTile) - y0};
-    };
-    if (done.size() > kMaxDamageRects) {
-        Open all = done.front();
-        for (const Open& o : done) {
-            all = Open{std::min(all.x0, o.x0), std::max(all.x1, o.x1), std::min(all.y0, o.y0),
-                       std::max(all.y1, o.y1)};
-        }
-        const SDL_Rect r = toPixels(all);
-        if (static_cast<double>(r.w) * r.h > kMostOfTheFrame * frame) {
-            return false;
-        }
-        _damage.push_back(r);
-        return true;
-    }
-    for (const Open& o : done) {
-        _damage.push_back(toPixels(o));
-    }
-    return true;
+    return comparable && _tiles.collect(_damage);
 }
 
 void Renderer::drawDamage() {

@@ -20,6 +20,7 @@
 #include "engine/render/Quad.h"
 #include "engine/render/SoftwareFill.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TileDamage.h"
 
 #include <SDL.h>
 
@@ -174,17 +175,13 @@ private:
     bool _signing = false;
     std::uint64_t _signature = 0;
 
-    // Damage tracking. Tiles are kTile pixels square, row by row; _tiles holds this frame's hashes,
-    // _shownTiles those of the frame on screen (valid only while _shownValid).
+    // Damage tracking: this frame's tiles against those on screen.
     bool _damageTracking = false;
     std::size_t _quadVertices = 6; // 12 with the flat triangles that keep quads on the triangle path
     bool _inFrame = false;
     bool _forceFull = true;
     bool _frameWhole = false; // something this frame drew cannot be redrawn in parts
-    bool _shownValid = false;
-    int _tilesX = 0, _tilesY = 0;
-    int _shownW = 0, _shownH = 0;
-    std::vector<std::uint64_t> _tiles, _shownTiles;
+    TileDamage _tiles;
     std::vector<SDL_Rect> _damage;
     std::vector<SDL_Vertex> _clipped;
     long _shownReuploads = 0;

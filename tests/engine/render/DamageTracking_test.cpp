@@ -252,4 +252,29 @@ TEST(DamageTracking, WhatTheTilesCannotSeeRedrawsTheWholeFrameAndNoChangeRedraws
     EXPECT_EQ(r.getLastDrawnPixels(), frame) << "the frame after a cross-fade";
 }
 
+TEST(DamageTracking, ATurningRayRedrawsTheBandItSweepsNotTheBoxRoundIt) {
+    // A long thin picture turning a little each frame, as the menu's sun rays do.
+    Screen screen(false);
+    std::vector<Item> items(1);
+    Item& ray = items[0];
+    ray.texture = 1;
+    ray.centre = {95, 65};
+    ray.width = 170;
+    ray.height = 5;
+    ray.turn = 0.6f;
+    screen.draw(items, 0);
+    ray.turn += 0.01f;
+    screen.draw(items, 0);
+    const long drawn = screen.renderer->getLastDrawnPixels();
+    // Its box at the view's 1.3 pixels a unit: about 180 x 125 pixels.
+    const float c = std::cos(ray.turn), s = std::sin(ray.turn);
+    const float boxW = 1.3f * (ray.width * c + ray.height * s),
+                boxH = 1.3f * (ray.width * s + ray.height * c);
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(static_cast<float>(drawn), 0.45f * boxW * boxH) << "drawn " << drawn;
+    // Moving nothing redraws nothing.
+    screen.draw(items, 0);
+    EXPECT_EQ(screen.renderer->getLastDrawnPixels(), 0);
+}
+
 } // namespace

@@ -1,0 +1,55 @@
+// TileDamage — which tiles of a frame changed since the frame on screen, gathered into rectangles.
+//
+// The frame is cut into kTile-pixel tiles. Each frame every tile starts from a seed (what lies under all
+// of them: the clear, the letterbox, the frame's size) and mixes in the hash of every quad whose outline
+// reaches it, in drawing order; a tile whose hash differs from the one on screen must be drawn again.
+// A quad marks only the tiles its outline touches, not its bounding box, so a turning sun ray marks the
+// thin band it sweeps rather than the square round it.
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class TileDamage {
+public:
+    // The side of a tile in pixels (a bubble's size in a large window: a moving one dirties a few tiles,
+    // and a frame of 720 x 1280 has under a thousand of them to compare).
+    static constexpr int kTile = 16;
+
+    // Starts this frame's tiles, every one at `seed`.
+    void begin(int frameW, int frameH, std::uint64_t seed);
+    // Mixes `hash` into every tile that a pixel of the quad (two triangles: bl br tl and br tr tl, corners
+    // in pixels, y down) can land in, with a pixel of margin round its outline.
+    void mark(const Vec2& bl, const Vec2& br, const Vec2& tl, const Vec2& tr, std::uint64_t hash);
+    // Compares this frame's tiles with those on screen. False when there is nothing to compare with, or so
+    // much changed that the frame is better drawn whole; else true with the rectangles to draw again in
+    // `out` (none when nothing changed).
+    bool collect(std::vector<SDL_Rect>& out) const;
+    // This frame's tiles are now on screen.
+    void show();
+    // What is on screen is unknown: the next comparison fails.
+    void forget() { _shownValid = false; }
+
+    // An order-sensitive 64-bit mix: equal sequences of values give equal hashes, and any changed value
+    // changes the hash (to a collision chance no frame will meet).
+    static std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        return h ^ (h >> 29);
+    }
+
+private:
+    void markRow(int ty, int tx0, int tx1, std::uint64_t hash);
+
+    int _frameW = 0, _frameH = 0, _tilesX = 0, _tilesY = 0;
+    std::vector<std::uint64_t> _tiles, _shown;
+    int _shownW = 0, _shownH = 0;
+    bool _shownValid = false;
+};
+
+} // namespace engine
