@@ -73,11 +73,18 @@ bool Renderer::initCommon() {
     _premultipliedOver = SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    SDL_RendererInfo info;
+    _software = SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     return true;
+}
+
+SDL_Texture* Renderer::pixelsOf(Texture& texture) {
+    return _levels.get(_renderer, texture, texture.getSDLTexture(_renderer), _level);
 }
 
 Renderer::~Renderer() {
     _batches.clear();
+    _levels.clear();
     if (_renderer) {
         Texture::releaseAllDeviceTextures(_renderer);
     }
@@ -127,6 +134,9 @@ void Renderer::beginFrame(Color4B clear) {
     _drawCalls = 0;
     _inFrame = true;
     _frameWhole = false;
+    // The CPU samples texels nearest: a frame drawn smaller than the design samples a smaller copy of
+    // each picture. A GPU filters linearly (each texture's scale mode).
+    _level = _software ? TextureLevels::levelForScale(_viewScale) : 0;
     if (_window) {
         int w = 0, h = 0;
         if (SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0) {
@@ -178,6 +188,7 @@ void Renderer::endFrame() {
         }
     }
     _lastDrawCalls = _drawCalls;
+    _levels.endFrame();
     if (!_shotPath.empty()) {
         std::string path = std::exchange(_shotPath, std::string());
         std::function<void(bool)> done = std::exchange(_shotDone, nullptr);
@@ -361,7 +372,7 @@ void Renderer::flush() {
         Batch& b = _batches[i];
         SDL_Texture* tex = nullptr;
         if (b.texture) {
-            tex = b.texture->getSDLTexture(_renderer);
+            tex = pixelsOf(*b.texture);
             if (tex) {
                 SDL_SetTextureBlendMode(tex, toSDL(b.blend));
             }
@@ -472,9 +483,11 @@ void Renderer::hashTiles() {
     for (std::size_t i = 0; i < _batchCount; ++i) {
         Batch& b = _batches[i];
         // Decoding happens here rather than at the draw: the hash must see the pixels that will be drawn.
-        const bool drawable = !b.texture || b.texture->getSDLTexture(_renderer) != nullptr;
-        const std::uint64_t key = mix(
-            mix(b.texture ? b.texture->getContentKey() : 0, static_cast<std::uint64_t>(b.blend)), drawable);
+        const bool drawable = !b.texture || pixelsOf(*b.texture) != nullptr;
+        const std::uint64_t key =
+            mix(mix(mix(b.texture ? b.texture->getContentKey() : 0, static_cast<std::uint64_t>(b.blend)),
+                    drawable),
+                static_cast<std::uint64_t>(_level));
         for (std::size_t j = 0; j < b.boxes.size(); ++j) {
             const SDL_Vertex* v = &b.vertices[j * _quadVertices];
             auto at = [](const SDL_Vertex& x) { return Vec2(x.position.x, x.position.y); };
@@ -521,7 +534,7 @@ void Renderer::drawDamage() {
             if (!b.bounds.intersects(area)) {
                 continue;
             }
-            SDL_Texture* tex = b.texture ? b.texture->getSDLTexture(_renderer) : nullptr;
+            SDL_Texture* tex = b.texture ? pixelsOf(*b.texture) : nullptr;
             if (b.texture && !tex) {
                 continue;
             }

@@ -20,6 +20,7 @@
 #include "engine/render/Quad.h"
 #include "engine/render/SoftwareFill.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TextureLevels.h"
 #include "engine/render/TileDamage.h"
 
 #include <SDL.h>
@@ -135,6 +136,8 @@ private:
     void queue(Texture* texture, BlendMode blend, const Quad& q);
     Batch* batchFor(Texture* texture, BlendMode blend, const Box& box);
     void clearIfNeeded(SDL_Texture* firstTexture);
+    // The SDL picture a texture is drawn from this frame: its own, or its smaller copy in a small frame.
+    SDL_Texture* pixelsOf(Texture& texture);
     void sign(const void* data, std::size_t bytes);
     void signQuad(const void* texture, const Quad& q, BlendMode blend);
     SDL_Texture* fadeTarget();
@@ -182,6 +185,10 @@ private:
     bool _forceFull = true;
     bool _frameWhole = false; // something this frame drew cannot be redrawn in parts
     TileDamage _tiles;
+
+    bool _software = false; // the CPU fills this renderer's frames
+    int _level = 0;         // the level of the pictures this frame samples (TextureLevels)
+    TextureLevels _levels;
     std::vector<SDL_Rect> _damage;
     std::vector<SDL_Vertex> _clipped;
     long _shownReuploads = 0;

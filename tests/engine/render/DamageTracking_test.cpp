@@ -194,6 +194,11 @@ TEST(DamageTracking, RandomSceneChangesRedrawnInPartsMatchFullRedrawsPixelForPix
             whole.renderer->setLetterbox(box, Color4B{18, 22, 40, 255});
             parts.renderer->setLetterbox(box, Color4B{18, 22, 40, 255});
         }
+        if (step == 150) {
+            // Smaller than the design from here on: the pictures' smaller copies are drawn.
+            whole.renderer->setViewTransform(0.7f, 3.4f, -2.7f);
+            parts.renderer->setViewTransform(0.7f, 3.4f, -2.7f);
+        }
         std::vector<Item> scene = items;
         if (withBackdrop) {
             scene.insert(scene.begin(), backdrop);

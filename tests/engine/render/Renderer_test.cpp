@@ -317,6 +317,44 @@ TEST_P(RendererTest, TexturesSurviveTheLossOfTheirDeviceCopies) {
     }
 }
 
+TEST_P(RendererTest, AFrameSmallerThanTheDesignKeepsEveryThinStroke) {
+    // One-texel lines four texels apart, shrunk to 0.625 (a 300 x 500 window of the 480 x 800 design):
+    // sampling the nearest texel alone would skip every other line.
+    Image lines(64, 8);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = lines.pixelAt(x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = x % 4 == 1 ? 255 : 0;
+        }
+    }
+    RefPtr<Texture> strokes = Texture::createWithImage(std::move(lines));
+    renderer->setViewTransform(0.625f, 0, 0);
+    renderer->beginFrame(Color4B{0, 0, 0, 255});
+    Quad q;
+    q.bl = {0, 0};
+    q.br = {64, 0};
+    q.tl = {0, 8};
+    q.tr = {64, 8};
+    q.color = kWhite;
+    renderer->drawQuad(strokes, q);
+    renderer->endFrame();
+    pixels = renderer->readPixels(w, h);
+    const int row = 200 - 2;
+    int dark = 0;
+    for (int line = 0; line < 16; ++line) {
+        // The pixels over the line's texel and its neighbours: one of them must show it.
+        const int px = static_cast<int>((4 * line + 1) * 0.625f);
+        int brightest = 0;
+        for (int x = std::max(0, px - 1); x <= px + 1; ++x) {
+            brightest =
+                std::max(brightest, testsupport::red(pixels[static_cast<std::size_t>(row) * 200 + x]));
+        }
+        dark += brightest < 60;
+    }
+    EXPECT_EQ(dark, 0) << "lines lost in the smaller frame";
+}
+
 INSTANTIATE_TEST_SUITE_P(SdlAndOwnFill, RendererTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "OwnFill" : "Sdl"; });
 
