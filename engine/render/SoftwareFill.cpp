@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -134,25 +135,36 @@ inline void blendPixel(std::uint32_t& d, std::uint32_t s, std::uint32_t mr, std:
 }
 
 #if defined(__SSE2__)
-// Four pixels of an upright run at a time, blended as blendPixel<Alpha, false> blends each: the same sums in
-// 16-bit lanes, so every pixel comes out bit for bit as it would one by one. Groups wholly clear are
-// skipped and groups wholly solid copied, as most of a sprite's texels are one or the other. Returns the
-// first pixel left for the one-by-one loop.
+// Four pixels of an upright run at a time, blended as blendPixel<B, Tinted> blends each: the same sums in
+// 16-bit lanes (a product of two bytes and its division by 255 both fit one), so every pixel comes out
+// bit for bit as it would one by one. Groups wholly clear are skipped and, over, groups wholly solid
+// copied, as most of a sprite's texels are one or the other. `tint` holds the colour's bytes in the
+// pixels' lane order (Tinted only). Returns the first pixel left for the one-by-one loop.
+template <BlendMode B, bool Tinted>
 inline int blendRunSse2(std::uint32_t* row, int x, int last, std::int64_t& uFix, std::int64_t uStep,
-                        const std::uint32_t* texRow) {
+                        const std::uint32_t* texRow, __m128i tint) {
+    static_assert(B == BlendMode::Alpha || B == BlendMode::Additive);
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i colourLanes = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
     const __m128i alphaLane = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i all255 = _mm_set1_epi16(255), one = _mm_set1_epi16(1);
-    auto blendTwo = [&](__m128i s, __m128i d) {
-        const __m128i sa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    // (v + 1 + (v >> 8)) >> 8 in each lane, as div255.
+    auto div255x8 = [&](__m128i v) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    auto alphaOf = [](__m128i s) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF); };
+    auto overTwo = [&](__m128i s, __m128i d) {
+        const __m128i sa = alphaOf(s);
         const __m128i inv = _mm_sub_epi16(all255, sa);
         // Colour: s * sa + d * inv; alpha: d * inv alone, sa added once divided.
         const __m128i v =
             _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, colourLanes), sa), _mm_mullo_epi16(d, inv));
-        const __m128i q = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
-        return _mm_add_epi16(q, _mm_and_si128(sa, alphaLane));
+        return _mm_add_epi16(div255x8(v), _mm_and_si128(sa, alphaLane));
+    };
+    // What additive adds: each colour times its alpha, nothing to the alpha.
+    auto addedTwo = [&](__m128i s) {
+        return _mm_and_si128(div255x8(_mm_mullo_epi16(s, alphaOf(s))), colourLanes);
     };
     for (; x + 3 <= last; x += 4) {
         const std::uint32_t s0 = texRow[uFix >> 16];
@@ -160,27 +172,38 @@ inline int blendRunSse2(std::uint32_t* row, int x, int last, std::int64_t& uFix,
         const std::uint32_t s2 = texRow[(uFix + 2 * uStep) >> 16];
         const std::uint32_t s3 = texRow[(uFix + 3 * uStep) >> 16];
         uFix += 4 * uStep;
-        const __m128i s = _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1),
-                                        static_cast<int>(s0));
+        __m128i s = _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1),
+                                  static_cast<int>(s0));
+        __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+        if constexpr (Tinted) {
+            sLo = div255x8(_mm_mullo_epi16(sLo, tint));
+            sHi = div255x8(_mm_mullo_epi16(sHi, tint));
+            s = _mm_packus_epi16(sLo, sHi);
+        }
         const __m128i a = _mm_and_si128(s, alphaBits);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) {
             continue;
         }
         auto* dst = reinterpret_cast<__m128i*>(row + x);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaBits)) == 0xFFFF) {
-            _mm_storeu_si128(dst, s);
-            continue;
+        if constexpr (B == BlendMode::Alpha) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaBits)) == 0xFFFF) {
+                _mm_storeu_si128(dst, s);
+                continue;
+            }
+            const __m128i d = _mm_loadu_si128(dst);
+            const __m128i lo = overTwo(sLo, _mm_unpacklo_epi8(d, zero));
+            const __m128i hi = overTwo(sHi, _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(dst, _mm_packus_epi16(lo, hi));
+        } else {
+            const __m128i added = _mm_packus_epi16(addedTwo(sLo), addedTwo(sHi));
+            _mm_storeu_si128(dst, _mm_adds_epu8(_mm_loadu_si128(dst), added));
         }
-        const __m128i d = _mm_loadu_si128(dst);
-        const __m128i lo = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i hi = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(dst, _mm_packus_epi16(lo, hi));
     }
     return x;
 }
 #endif
 
-template <BlendMode B, bool Textured, bool Tinted>
+template <BlendMode B, bool Textured, bool Tinted, bool Fast>
 void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, const TexelMap& m, Vec2 a,
                   Vec2 b, Vec2 c, Color4B color) {
     const Edge edges[3] = {Edge(a, b, c), Edge(b, c, a), Edge(c, a, b)};
@@ -200,6 +223,16 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
     const int uMin = m.uMin, uMax = m.uMax, vMin = m.vMin, vMax = m.vMax;
     const std::int64_t uStep = toFixed(m.dudx, 0x1p40), vStep = toFixed(m.dvdx, 0x1p40);
     auto put = [&](std::uint32_t& d, std::uint32_t s) { blendPixel<B, Tinted>(d, s, mr, mg, mb, ma); };
+#if defined(__SSE2__)
+    // The colour in the lanes of two unpacked pixels (blue, green, red, alpha).
+    const __m128i tint = _mm_set_epi16(static_cast<short>(ma), static_cast<short>(mr), static_cast<short>(mg),
+                                       static_cast<short>(mb), static_cast<short>(ma), static_cast<short>(mr),
+                                       static_cast<short>(mg), static_cast<short>(mb));
+#endif
+    // The last row an opaque picture drew from its texels, and how (see the row copy below).
+    int copyY = -2, copyX0 = 0, copyX1 = 0;
+    const std::uint32_t* copyTexRow = nullptr;
+    std::int64_t copyU = 0;
     for (int y = y0; y <= y1; ++y) {
         const double yc = y + 0.5;
         int x0 = bx0, x1 = bx1;
@@ -223,7 +256,7 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
         const double vRow = static_cast<double>(m.v0) + static_cast<double>(m.dvdy) * yc + 0.5 * m.dvdx;
         std::int64_t uFix = toFixed(uRow, 0x1p52) + x0 * uStep;
         std::int64_t vFix = toFixed(vRow, 0x1p52) + x0 * vStep;
-        if (vStep != 0) { // a turned picture: each pixel finds its own texel row
+        if (!Fast || vStep != 0) { // a turned picture: each pixel finds its own texel row
             for (int x = x0; x <= x1; ++x, uFix += uStep, vFix += vStep) {
                 put(row[x], texels[clampTexel(vFix, vMin, vMax) * texPitch + clampTexel(uFix, uMin, uMax)]);
             }
@@ -233,6 +266,20 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
         // outside the picture's own texels (a centre at the very edge), so they alone are clamped and
         // the run between them reads straight through.
         const std::uint32_t* const texRow = texels + clampTexel(vFix, vMin, vMax) * texPitch;
+        if constexpr (B == BlendMode::Opaque) {
+            // A picture drawn larger repeats texel rows: a row that reads the same texels into the same
+            // columns as the row above it (drawn just now by this loop) is a copy of it.
+            if (y == copyY + 1 && texRow == copyTexRow && x0 == copyX0 && x1 == copyX1 && uFix == copyU) {
+                std::memcpy(row + x0, row - target.pitch + x0, static_cast<std::size_t>(x1 - x0 + 1) * 4);
+                copyY = y;
+                continue;
+            }
+            copyY = y;
+            copyTexRow = texRow;
+            copyX0 = x0;
+            copyX1 = x1;
+            copyU = uFix;
+        }
         const std::int64_t lo = static_cast<std::int64_t>(uMin) << 16;
         const std::int64_t hi = (static_cast<std::int64_t>(uMax) + 1) << 16;
         auto within = [&](std::int64_t u) { return u >= lo && u < hi; };
@@ -246,37 +293,43 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
             put(row[last], texRow[clampTexel(uLast, uMin, uMax)]);
         }
 #if defined(__SSE2__)
-        if constexpr (B == BlendMode::Alpha && !Tinted) {
-            x = blendRunSse2(row, x, last, uFix, uStep, texRow);
+        if constexpr (B != BlendMode::Opaque) {
+            x = blendRunSse2<B, Tinted>(row, x, last, uFix, uStep, texRow, tint);
         }
 #endif
+        if constexpr (B == BlendMode::Opaque && !Tinted) {
+            if (uStep == 0x10000 && x <= last) { // a texel a pixel: the run is the texels themselves
+                std::memcpy(row + x, texRow + (uFix >> 16), static_cast<std::size_t>(last - x + 1) * 4);
+                uFix += static_cast<std::int64_t>(last - x + 1) * uStep;
+                x = last + 1;
+            }
+        }
         for (; x <= last; ++x, uFix += uStep) {
             put(row[x], texRow[uFix >> 16]);
         }
     }
 }
 
-template <BlendMode B>
+template <BlendMode B, bool Fast>
 void fillQuad(const Pixels& target, const Clip& clip, const Pixels* tex, const TexelMap& first,
               const TexelMap& second, const Corners& q, Color4B color) {
     const bool tinted = !(color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255);
     auto draw = [&](const TexelMap& m, Vec2 a, Vec2 b, Vec2 c) {
         if (!tex) {
-            fillTriangle<B, false, false>(target, clip, tex, m, a, b, c, color);
+            fillTriangle<B, false, false, Fast>(target, clip, tex, m, a, b, c, color);
         } else if (tinted) {
-            fillTriangle<B, true, true>(target, clip, tex, m, a, b, c, color);
+            fillTriangle<B, true, true, Fast>(target, clip, tex, m, a, b, c, color);
         } else {
-            fillTriangle<B, true, false>(target, clip, tex, m, a, b, c, color);
+            fillTriangle<B, true, false, Fast>(target, clip, tex, m, a, b, c, color);
         }
     };
     draw(first, q.bl, q.br, q.tl);
     draw(second, q.br, q.tr, q.tl);
 }
 
-} // namespace
-
-void drawQuad(const Pixels& target, const Clip& clipIn, const Pixels* texture, const Corners& q,
-              Color4B color, BlendMode blend) {
+template <bool Fast>
+void drawQuadWith(const Pixels& target, const Clip& clipIn, const Pixels* texture, const Corners& q,
+                  Color4B color, BlendMode blend) {
     const Clip clip{std::max(0, clipIn.x0), std::max(0, clipIn.y0), std::min(target.width, clipIn.x1),
                     std::min(target.height, clipIn.y1)};
     if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1 || !target.data) {
@@ -322,15 +375,27 @@ void drawQuad(const Pixels& target, const Clip& clipIn, const Pixels* texture, c
     }
     switch (blend) {
     case BlendMode::Opaque:
-        fillQuad<BlendMode::Opaque>(target, clip, texture, first, second, q, color);
+        fillQuad<BlendMode::Opaque, Fast>(target, clip, texture, first, second, q, color);
         break;
     case BlendMode::Additive:
-        fillQuad<BlendMode::Additive>(target, clip, texture, first, second, q, color);
+        fillQuad<BlendMode::Additive, Fast>(target, clip, texture, first, second, q, color);
         break;
     case BlendMode::Alpha:
-        fillQuad<BlendMode::Alpha>(target, clip, texture, first, second, q, color);
+        fillQuad<BlendMode::Alpha, Fast>(target, clip, texture, first, second, q, color);
         break;
     }
+}
+
+} // namespace
+
+void drawQuad(const Pixels& target, const Clip& clip, const Pixels* texture, const Corners& q, Color4B color,
+              BlendMode blend) {
+    drawQuadWith<true>(target, clip, texture, q, color, blend);
+}
+
+void drawQuadPlain(const Pixels& target, const Clip& clip, const Pixels* texture, const Corners& q,
+                   Color4B color, BlendMode blend) {
+    drawQuadWith<false>(target, clip, texture, q, color, blend);
 }
 
 } // namespace engine::softfill

@@ -36,5 +36,10 @@ struct Corners {
 // by `color`, combined with what is there as `blend` says.
 void drawQuad(const Pixels& target, const Clip& clip, const Pixels* texture, const Corners& q, Color4B color,
               BlendMode blend);
+// The same pixels the plain way: every pixel blended one by one and every texel clamped, none of the
+// fast paths (runs read straight through, four pixels at a time, rows copied). The fast fill is held to
+// it pixel for pixel.
+void drawQuadPlain(const Pixels& target, const Clip& clip, const Pixels* texture, const Corners& q,
+                   Color4B color, BlendMode blend);
 
 } // namespace engine::softfill
