@@ -1,6 +1,6 @@
 // Engine core costs: a frame of 1,000 timers, and touches through 50 handlers.
-#include "engine/runtime/Scheduler.h"
-#include "engine/runtime/TouchDispatcher.h"
+#include "engine/actions/Scheduler.h"
+#include "engine/scene/TouchDispatcher.h"
 
 #include <benchmark/benchmark.h>
 

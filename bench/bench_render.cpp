@@ -1,9 +1,9 @@
 // Drawing 2,000 sprites of one atlas against submitting the same quads in one raw SDL_RenderGeometry
 // call, on the headless software renderer: the scene walk and batching must stay cheap next to the fill.
 #include "engine/render/Renderer.h"
+#include "engine/resources/SpriteFrame.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
-#include "engine/scene/SpriteFrame.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 #include "data/GameData.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchDispatcher.h"
 #include "game/GameScreen.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/KeypadDispatcher.h"
-#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/KeypadDispatcher.h"
+#include "engine/scene/TouchDispatcher.h"
 
 #include <cmath>
 

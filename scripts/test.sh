@@ -20,6 +20,9 @@ if [ ${#sources[@]} -gt 0 ]; then
   fi
 fi
 
+# The layers next: an include that runs the wrong way is named with its file and line.
+python3 scripts/check-layers.py
+
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFIZZLARK_SANITIZE=ON >/dev/null
 cmake --build "$BUILD" -j"$jobs"
 

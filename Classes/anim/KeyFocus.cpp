@@ -2,9 +2,9 @@
 
 #include "anim/KeyFocusRing.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchDispatcher.h"
 
 #include <algorithm>
 #include <cmath>

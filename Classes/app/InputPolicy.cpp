@@ -2,8 +2,8 @@
 #include "app/InputPolicy.h"
 
 #include "engine/runtime/Director.h"
-#include "engine/runtime/KeypadDispatcher.h"
-#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/KeypadDispatcher.h"
+#include "engine/scene/TouchDispatcher.h"
 #include "game/GameScreen.h"
 #include "popups/PopupMessageBox.h"
 

@@ -4,10 +4,10 @@
 #include "anim/AnimButton.h"
 #include "anim/AnimSprite.h"
 #include "data/PowerItemInfo.h"
-#include "engine/runtime/Touch.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/Touch.h"
 
 #include <array>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "anim/TouchGestureDetector.h"
 #include "app/Utils.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/Touch.h"
+#include "engine/scene/Touch.h"
 
 #include <algorithm>
 #include <cmath>

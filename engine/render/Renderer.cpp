@@ -3,7 +3,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/TileDamage.h"
-#include "engine/scene/Node.h"
 
 #include <algorithm>
 #include <cmath>
@@ -634,15 +633,15 @@ SDL_Texture* Renderer::fadeTarget() {
     return _fadeTarget;
 }
 
-void Renderer::drawNodeFaded(Node* root, const AffineTransform& parentToWorld, std::uint8_t alpha) {
-    if (!root || alpha == 0) {
+void Renderer::drawFaded(std::uint8_t alpha, const std::function<void()>& draw) {
+    if (!draw || alpha == 0) {
         return;
     }
     if (_signing) {
         // The fade's strength, then what is faded, marked off from what follows it.
         const std::uint32_t mark = 0xFADE0000u | alpha;
         sign(&mark, sizeof mark);
-        root->visit(*this, parentToWorld);
+        draw();
         const std::uint32_t end = 0xFADEFFFFu;
         sign(&end, sizeof end);
         return;
@@ -653,19 +652,19 @@ void Renderer::drawNodeFaded(Node* root, const AffineTransform& parentToWorld, s
     SDL_Texture* target = _fadeNested ? nullptr : fadeTarget();
     if (!target || alpha == 255) {
         // Without a target (or with nothing to fade) the scene is drawn as it is rather than not at all.
-        root->visit(*this, parentToWorld);
+        draw();
         return;
     }
     SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
     if (SDL_SetRenderTarget(_renderer, target) != 0) {
         ELOG_ERROR("Renderer: cannot draw offscreen: %s", SDL_GetError());
-        root->visit(*this, parentToWorld);
+        draw();
         return;
     }
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
     SDL_RenderClear(_renderer);
     _fadeNested = true;
-    root->visit(*this, parentToWorld);
+    draw();
     flush();
     _fadeNested = false;
     SDL_SetRenderTarget(_renderer, previous);

@@ -34,8 +34,6 @@
 
 namespace engine {
 
-class Node;
-
 class Renderer {
 public:
     // A renderer for a window: OpenGL where available, any accelerated one next, software last.
@@ -102,9 +100,9 @@ public:
     void beginSignature();
     std::uint64_t endSignature();
 
-    // Draws a subtree into an offscreen picture the size of the frame, then lays that over the current
-    // target with the given opacity: the incoming scene of a cross-fade.
-    void drawNodeFaded(Node* root, const AffineTransform& parentToWorld, std::uint8_t alpha);
+    // Draws what `draw` draws (a subtree's visit) into an offscreen picture the size of the frame, then lays
+    // that over the current target with the given opacity: the incoming scene of a cross-fade.
+    void drawFaded(std::uint8_t alpha, const std::function<void()>& draw);
 
     // The pixels drawn so far, packed 0xRRGGBBAA, rows top to bottom; empty (w = h = 0) on failure.
     std::vector<std::uint32_t> readPixels(int& width, int& height);

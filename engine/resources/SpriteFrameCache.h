@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/base/Ref.h"
-#include "engine/scene/SpriteFrame.h"
+#include "engine/resources/SpriteFrame.h"
 
 #include <string>
 #include <unordered_map>

@@ -2,14 +2,14 @@
 #include "engine/runtime/Director.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/Scheduler.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/TextureCache.h"
-#include "engine/runtime/KeypadDispatcher.h"
 #include "engine/runtime/MainThreadQueue.h"
-#include "engine/runtime/Scheduler.h"
-#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/KeypadDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchDispatcher.h"
 #include "engine/scene/TransitionCrossFade.h"
 
 #include <algorithm>
@@ -20,11 +20,15 @@ Director* g_director = nullptr;
 // More steps than this in one frame means the machine cannot keep up: drop the rest of the backlog
 // rather than spiral.
 constexpr int kMaxStepsPerFrame = 4;
+// The scene graph makes its stage through the director when a node first needs one.
+[[maybe_unused]] const bool g_directorIsTheStage =
+    (Stage::setMaker([]() -> Stage* { return Director::getInstance(); }), true);
 } // namespace
 
 Director* Director::getInstance() {
     if (!g_director) {
         g_director = new Director();
+        Stage::setCurrent(g_director);
     }
     return g_director;
 }
@@ -41,6 +45,7 @@ void Director::resetForTesting() {
     // Scenes may still be held elsewhere; destroying the director first makes their destructors skip it.
     Director* d = g_director;
     g_director = nullptr;
+    Stage::setCurrent(nullptr);
     delete d;
 }
 

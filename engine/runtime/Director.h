@@ -4,6 +4,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/scene/Stage.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,8 @@ struct FrameFit {
     Rect picture;    // the shown part in whole pixels, origin at the frame's top left (as windows count)
 };
 
-class Director {
+// The director is the scene graph's stage: nodes find their clocks and dispatchers through it.
+class Director final : public Stage {
 public:
     // The director, created on first use.
     static Director* getInstance();
@@ -35,10 +37,10 @@ public:
     // Ends the running scene and destroys the director with its scheduler, actions and dispatchers.
     static void resetForTesting();
 
-    Scheduler* getScheduler() const { return _scheduler.get(); }
-    ActionManager* getActionManager() const { return _actionManager.get(); }
-    TouchDispatcher* getTouchDispatcher() const { return _touchDispatcher.get(); }
-    KeypadDispatcher* getKeypadDispatcher() const { return _keypadDispatcher.get(); }
+    Scheduler* getScheduler() const override { return _scheduler.get(); }
+    ActionManager* getActionManager() const override { return _actionManager.get(); }
+    TouchDispatcher* getTouchDispatcher() const override { return _touchDispatcher.get(); }
+    KeypadDispatcher* getKeypadDispatcher() const override { return _keypadDispatcher.get(); }
 
     // --- sizes -----------------------------------------------------------------------------
     // The first drawable size in device pixels (the window's, or the headless target's), before the
@@ -59,7 +61,7 @@ public:
     // Fits the design size to the frame: NoBorder scales uniformly to cover the frame and crops the rest.
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     // Design units visible in the window; what every screen lays itself out in.
-    Size getWinSize() const { return _winSize; }
+    Size getWinSize() const override { return _winSize; }
     Size getVisibleSize() const { return _visibleSize; }
     Vec2 getVisibleOrigin() const { return _visibleOrigin; }
     // Pixels per design unit.
@@ -92,11 +94,11 @@ public:
     // --- scenes ----------------------------------------------------------------------------
     void runWithScene(Scene* scene);
     // Replaces the running scene at the end of the current step.
-    void replaceScene(Scene* scene);
+    void replaceScene(Scene* scene) override;
     // Replaces the running scene through a cross-fade of the given duration.
     void replaceSceneWithCrossFade(Scene* scene, float duration);
     // The scene on screen (during a cross-fade, the transition scene).
-    Scene* getRunningScene() const { return _runningScene.get(); }
+    Scene* getRunningScene() const override { return _runningScene.get(); }
     bool isSendCleanupToScene() const { return _sendCleanupToScene; }
     // Tears the scenes down and marks the director ended; the host then quits.
     void end();

@@ -1,7 +1,7 @@
 // Layer — touch and keypad registration follow the layer's presence on the running scene.
 #include "engine/scene/Layer.h"
 
-#include "engine/runtime/Director.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
@@ -12,12 +12,12 @@ RefPtr<Layer> Layer::create() {
 bool Layer::init() {
     ignoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(Stage::get()->getWinSize());
     return true;
 }
 
 Layer::~Layer() {
-    if (Director* d = Director::peekInstance()) {
+    if (Stage* d = Stage::peek()) {
         if (_touchRegistered) {
             d->getTouchDispatcher()->removeDelegate(this);
         }
@@ -28,13 +28,12 @@ Layer::~Layer() {
 }
 
 void Layer::registerWithTouchDispatcher() {
-    Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, _touchPriority,
-                                                                       _swallowsTouches);
+    Stage::get()->getTouchDispatcher()->addTargetedDelegate(this, _touchPriority, _swallowsTouches);
 }
 
 void Layer::unregisterTouch() {
     if (_touchRegistered) {
-        if (Director* d = Director::peekInstance()) {
+        if (Stage* d = Stage::peek()) {
             d->getTouchDispatcher()->removeDelegate(this);
         }
         _touchRegistered = false;
@@ -84,10 +83,10 @@ void Layer::setKeypadEnabled(bool enabled) {
         return;
     }
     if (enabled) {
-        Director::getInstance()->getKeypadDispatcher()->addDelegate(this);
+        Stage::get()->getKeypadDispatcher()->addDelegate(this);
         _keypadRegistered = true;
     } else if (_keypadRegistered) {
-        Director::getInstance()->getKeypadDispatcher()->removeDelegate(this);
+        Stage::get()->getKeypadDispatcher()->removeDelegate(this);
         _keypadRegistered = false;
     }
 }
@@ -98,7 +97,7 @@ void Layer::onEnter() {
         _touchRegistered = true;
     }
     if (_keypadEnabled && !_keypadRegistered) {
-        Director::getInstance()->getKeypadDispatcher()->addDelegate(this);
+        Stage::get()->getKeypadDispatcher()->addDelegate(this);
         _keypadRegistered = true;
     }
     Node::onEnter();
@@ -107,7 +106,7 @@ void Layer::onEnter() {
 void Layer::onExit() {
     unregisterTouch();
     if (_keypadRegistered) {
-        Director::getInstance()->getKeypadDispatcher()->removeDelegate(this);
+        Stage::get()->getKeypadDispatcher()->removeDelegate(this);
         _keypadRegistered = false;
     }
     Node::onExit();

@@ -1,9 +1,9 @@
 // Layer — a full-window node that can take touches (targeted, with priority) and the back key.
 #pragma once
 
-#include "engine/runtime/KeypadDispatcher.h"
-#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/KeypadDispatcher.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/TouchDispatcher.h"
 
 namespace engine {
 

@@ -2,12 +2,12 @@
 #include "engine/scene/LayerColor.h"
 
 #include "engine/render/Renderer.h"
-#include "engine/runtime/Director.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
 RefPtr<LayerColor> LayerColor::create(Color4B color) {
-    Size win = Director::getInstance()->getWinSize();
+    Size win = Stage::get()->getWinSize();
     return create(color, win.width, win.height);
 }
 

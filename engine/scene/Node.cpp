@@ -2,9 +2,9 @@
 #include "engine/scene/Node.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/actions/Scheduler.h"
 #include "engine/base/Log.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/Scheduler.h"
+#include "engine/scene/Stage.h"
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ RefPtr<Node> Node::create() {
 }
 
 Node::~Node() {
-    if (Director* d = Director::peekInstance()) {
+    if (Stage* d = Stage::peek()) {
         d->getScheduler()->unscheduleAllForTarget(this);
         d->getActionManager()->removeAllActionsFromTarget(this);
     }
@@ -258,12 +258,12 @@ void Node::cleanup() {
 }
 
 void Node::scheduleUpdate() {
-    Director::getInstance()->getScheduler()->scheduleUpdate(
+    Stage::get()->getScheduler()->scheduleUpdate(
         this, [this](float dt) { update(dt); }, !_running);
 }
 
 void Node::unscheduleUpdate() {
-    if (Director* d = Director::peekInstance()) {
+    if (Stage* d = Stage::peek()) {
         d->getScheduler()->unscheduleUpdate(this);
     }
 }
@@ -272,8 +272,7 @@ void Node::update(float) {}
 
 void Node::schedule(const std::string& key, std::function<void(float)> fn, float interval,
                     unsigned int repeat, float delay) {
-    Director::getInstance()->getScheduler()->schedule(this, key, std::move(fn), interval, repeat, delay,
-                                                      !_running);
+    Stage::get()->getScheduler()->schedule(this, key, std::move(fn), interval, repeat, delay, !_running);
 }
 
 void Node::scheduleOnce(const std::string& key, std::function<void(float)> fn, float delay) {
@@ -281,31 +280,31 @@ void Node::scheduleOnce(const std::string& key, std::function<void(float)> fn, f
 }
 
 void Node::unschedule(const std::string& key) {
-    if (Director* d = Director::peekInstance()) {
+    if (Stage* d = Stage::peek()) {
         d->getScheduler()->unschedule(this, key);
     }
 }
 
 void Node::unscheduleAllSelectors() {
-    if (Director* d = Director::peekInstance()) {
+    if (Stage* d = Stage::peek()) {
         d->getScheduler()->unscheduleAllForTarget(this);
     }
 }
 
 bool Node::isScheduled(const std::string& key) const {
-    Director* d = Director::peekInstance();
+    Stage* d = Stage::peek();
     return d && d->getScheduler()->isScheduled(this, key);
 }
 
 void Node::pauseSchedulerAndActions() {
-    if (Director* d = Director::peekInstance()) {
+    if (Stage* d = Stage::peek()) {
         d->getScheduler()->pauseTarget(this);
         d->getActionManager()->pauseTarget(this);
     }
 }
 
 void Node::resumeSchedulerAndActions() {
-    if (Director* d = Director::peekInstance()) {
+    if (Stage* d = Stage::peek()) {
         d->getScheduler()->resumeTarget(this);
         d->getActionManager()->resumeTarget(this);
     }
@@ -315,35 +314,35 @@ Action* Node::runAction(Action* action) {
     if (!action) {
         return nullptr;
     }
-    Director::getInstance()->getActionManager()->addAction(action, this, !_running);
+    Stage::get()->getActionManager()->addAction(action, this, !_running);
     return action;
 }
 
 void Node::stopAllActions() {
-    if (Director* d = Director::peekInstance()) {
+    if (Stage* d = Stage::peek()) {
         d->getActionManager()->removeAllActionsFromTarget(this);
     }
 }
 
 void Node::stopAction(Action* action) {
-    if (Director* d = Director::peekInstance()) {
+    if (Stage* d = Stage::peek()) {
         d->getActionManager()->removeAction(action);
     }
 }
 
 void Node::stopActionByTag(int tag) {
-    if (Director* d = Director::peekInstance()) {
+    if (Stage* d = Stage::peek()) {
         d->getActionManager()->removeActionByTag(tag, this);
     }
 }
 
 Action* Node::getActionByTag(int tag) const {
-    Director* d = Director::peekInstance();
+    Stage* d = Stage::peek();
     return d ? d->getActionManager()->getActionByTag(tag, const_cast<Node*>(this)) : nullptr;
 }
 
 std::size_t Node::getNumberOfRunningActions() const {
-    Director* d = Director::peekInstance();
+    Stage* d = Stage::peek();
     return d ? d->getActionManager()->getNumberOfRunningActionsInTarget(const_cast<Node*>(this)) : 0;
 }
 

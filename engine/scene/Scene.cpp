@@ -1,7 +1,7 @@
 // Scene — sized to the window, positioned by its bottom-left corner.
 #include "engine/scene/Scene.h"
 
-#include "engine/runtime/Director.h"
+#include "engine/scene/Stage.h"
 
 namespace engine {
 
@@ -12,7 +12,7 @@ RefPtr<Scene> Scene::create() {
 bool Scene::init() {
     ignoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(Stage::get()->getWinSize());
     return true;
 }
 

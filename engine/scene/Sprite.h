@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/render/Quad.h"
+#include "engine/resources/SpriteFrame.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/SpriteFrame.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 #include "engine/scene/TransitionCrossFade.h"
 
 #include "engine/render/Renderer.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/Stage.h"
+#include "engine/scene/TouchDispatcher.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@ RefPtr<TransitionCrossFade> TransitionCrossFade::create(float duration, Scene* i
     }
     t->_duration = std::max(duration, 0.0f);
     t->_in = in;
-    t->_out = Director::getInstance()->getRunningScene();
+    t->_out = Stage::get()->getRunningScene();
     if (t->_out.get() == in) {
         t->_out = nullptr;
     }
@@ -34,7 +34,7 @@ float TransitionCrossFade::getProgress() const {
 void TransitionCrossFade::onEnter() {
     Scene::onEnter();
     // Touches wait until the new screen is fully in.
-    Director::getInstance()->getTouchDispatcher()->setDispatchEvents(false);
+    Stage::get()->getTouchDispatcher()->setDispatchEvents(false);
     if (_out) {
         _out->onExitTransitionDidStart();
     }
@@ -57,12 +57,12 @@ void TransitionCrossFade::finish() {
     }
     _finished = true;
     unschedule("transition");
-    Director::getInstance()->replaceScene(_in);
+    Stage::get()->replaceScene(_in);
 }
 
 void TransitionCrossFade::onExit() {
     Scene::onExit();
-    Director::getInstance()->getTouchDispatcher()->setDispatchEvents(true);
+    Stage::get()->getTouchDispatcher()->setDispatchEvents(true);
     if (_out) {
         _out->onExit();
         _out->cleanup();
@@ -84,7 +84,9 @@ void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& paren
         _out->visit(renderer, parentToWorld);
     }
     float alpha = std::round(getProgress() * 255.0f);
-    renderer.drawNodeFaded(_in, parentToWorld, static_cast<std::uint8_t>(alpha));
+    if (_in) {
+        renderer.drawFaded(static_cast<std::uint8_t>(alpha), [&] { _in->visit(renderer, parentToWorld); });
+    }
 }
 
 } // namespace engine

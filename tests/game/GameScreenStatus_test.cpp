@@ -2,7 +2,7 @@
 #include "GameScreenTestFixture.h"
 
 #include "data/PowerItemInfo.h"
-#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/TouchDispatcher.h"
 #include "playfield/ShootPath.h"
 #include "popups/PopupLayer.h"
 

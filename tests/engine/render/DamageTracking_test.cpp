@@ -102,7 +102,8 @@ struct Screen {
             }
         }
         if (fadeAlpha > 0) {
-            renderer->drawNodeFaded(faded, AffineTransform::identity(), static_cast<std::uint8_t>(fadeAlpha));
+            renderer->drawFaded(static_cast<std::uint8_t>(fadeAlpha),
+                                [&] { faded->visit(*renderer, AffineTransform::identity()); });
         }
         renderer->endFrame();
         int w = 0, h = 0;

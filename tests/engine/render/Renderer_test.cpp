@@ -244,7 +244,8 @@ TEST_P(RendererTest, CrossFadeLaysTheIncomingSubtreeOverWithItsOpacity) {
 
     for (int alpha : {0, 64, 192, 255}) {
         renderer->beginFrame(Color4B{0, 0, 255, 255});
-        renderer->drawNodeFaded(incoming, AffineTransform::identity(), static_cast<std::uint8_t>(alpha));
+        renderer->drawFaded(static_cast<std::uint8_t>(alpha),
+                            [&] { incoming->visit(*renderer, AffineTransform::identity()); });
         renderer->endFrame();
         pixels = renderer->readPixels(w, h);
         std::uint32_t inside = at({100, 100});

@@ -1,8 +1,8 @@
 // Node: z-order with arrival order, transforms through rotated and scaled parents, lifecycle and timers.
 #include "engine/runtime/Director.h"
-#include "engine/runtime/TouchDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchDispatcher.h"
 
 #include <gtest/gtest.h>
 

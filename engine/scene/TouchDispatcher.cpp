@@ -1,5 +1,5 @@
 // TouchDispatcher — handlers removed during a dispatch are only marked; the sweep after it frees them.
-#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/TouchDispatcher.h"
 
 #include <algorithm>
 #include <set>

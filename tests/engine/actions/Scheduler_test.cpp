@@ -1,5 +1,5 @@
 // Scheduler: firing counts over long frames, delays and repeats, and changes made while it runs.
-#include "engine/runtime/Scheduler.h"
+#include "engine/actions/Scheduler.h"
 
 #include <gtest/gtest.h>
 

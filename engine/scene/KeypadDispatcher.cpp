@@ -1,5 +1,5 @@
 // KeypadDispatcher.
-#include "engine/runtime/KeypadDispatcher.h"
+#include "engine/scene/KeypadDispatcher.h"
 
 #include <algorithm>
 

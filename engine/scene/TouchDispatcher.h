@@ -3,7 +3,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "engine/runtime/Touch.h"
+#include "engine/scene/Touch.h"
 
 #include <cstdint>
 #include <map>

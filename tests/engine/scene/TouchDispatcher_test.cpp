@@ -1,5 +1,5 @@
 // TouchDispatcher: priority order, claiming, swallowing, hidden handlers and changes during dispatch.
-#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/TouchDispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SpriteFrame — validation of frame measures against the texture.
-#include "engine/scene/SpriteFrame.h"
+#include "engine/resources/SpriteFrame.h"
 
 #include "engine/base/Log.h"
 

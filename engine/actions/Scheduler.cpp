@@ -1,5 +1,5 @@
 // Scheduler — entries live in stable boxes; removal marks them dead and the walk sweeps them afterwards.
-#include "engine/runtime/Scheduler.h"
+#include "engine/actions/Scheduler.h"
 
 #include <algorithm>
 
