@@ -1,9 +1,11 @@
 // TestWorld — builds and tears down the whole engine around one test.
 #include "support/TestWorld.h"
 
+#ifdef FIZZLARK_TEST_WORLD_WITH_GAME
 #include "app/AudioController.h"
 #include "data/GameData.h"
 #include "data/UserRecord.h"
+#endif
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Renderer.h"
@@ -12,12 +14,12 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/KeypadDispatcher.h"
 #include "engine/runtime/MainThreadQueue.h"
 #include "engine/runtime/NotificationCenter.h"
-#include "engine/runtime/TouchDispatcher.h"
+#include "engine/scene/KeypadDispatcher.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TouchDispatcher.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -49,11 +51,16 @@ TestWorld::~TestWorld() {
     engine::TextureCache::resetForTesting();
     engine::BMFontConfiguration::purgeCache();
     engine::ParticleSystem::resetSeedSequenceForTesting();
+#ifdef FIZZLARK_TEST_WORLD_WITH_GAME
     AudioController::resetForTesting();
+#endif
     engine::AudioEngine::end();
     engine::UserDefault::resetForTesting();
+#ifdef FIZZLARK_TEST_WORLD_WITH_GAME
+    // The game's singletons too, for the tests of the game (the engine's tests link the engine alone).
     UserRecord::resetForTesting();
     GameData::resetForTesting();
+#endif
     _renderer.reset();
     engine::log::removeSink(_sink);
 }
