@@ -19,7 +19,9 @@ using BubbleList = std::vector<engine::RefPtr<GridBubble>>;
 
 class BubbleGroup : public engine::SpriteBatchNode {
 public:
-    // The radius every game grid uses; cells are two radii wide, rows 1.732 radii high (as written).
+    // The radius every game grid uses; cells are two radii wide, rows 1.732 radii high: the rounded
+    // factor, not the square root of 3, because every level's layout and every replay's landing cell
+    // were made with it.
     static constexpr float KBubbleRadius = 20.52f;
     static constexpr float KRowHeightFactor = 1.732f;
     // Eleven bubbles: the width of the play field between its walls.

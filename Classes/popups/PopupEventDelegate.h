@@ -17,7 +17,8 @@ public:
     virtual void onPopupEventDismissStart(engine::Node* layer) { (void)layer; }
     // The popup is going away; it is still in the scene while the listener runs.
     virtual void onPopupEventDismiss(engine::Node* layer) { (void)layer; }
-    // Only the dim behind the popup should go (spelled so; no popup sends it today).
+    // Only the dim behind the popup should go. The double "ss" stays: listeners override this name. No
+    // popup sends it today.
     virtual void onPopupEventDissmissOnlyDim(engine::Node* layer) { (void)layer; }
     // A button of `layer` was clicked; non-zero when the listener carried the command out (the pause
     // popup closes itself only when resuming was accepted).

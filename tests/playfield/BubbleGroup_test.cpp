@@ -31,7 +31,7 @@ TEST_F(BubbleGroupTest, GeometryUsesTheWrittenConstantsAndSpareRows) {
     EXPECT_EQ(g->getRowCount(), 70);
     EXPECT_EQ(g->getColCount(), 11);
     EXPECT_FLOAT_EQ(g->getCellWidth(), 41.04f);
-    EXPECT_EQ(g->getRowHeight(), kRowH); // 1.732 as written, not the square root of 3
+    EXPECT_EQ(g->getRowHeight(), kRowH); // the rounded 1.732 the layouts rely on, not the square root of 3
     EXPECT_FLOAT_EQ(g->getWidth(), 451.44f);
     EXPECT_EQ(g->getVisibleRowCount(), 10);
     // Even rows shifted by half a cell when the first line is half-aligned.
