@@ -205,8 +205,8 @@ engine::RefPtr<GameLevelInfo> GameData::loadQuestRecord(int stage, int level,
         }
         return record;
     }
-    if (record->getMode() != 0 || record->getMainLevel() != stage || record->getSubLevel() != level ||
-        record->getProfile() != profile) {
+    if (record->getMode() != idOf(PlayMode::Quest) || record->getMainLevel() != stage ||
+        record->getSubLevel() != level || record->getProfile() != profile) {
         // A record saves back under the level it names; one that names another level would overwrite
         // that level's progress and send this tile to the wrong level file. The key is where it
         // lives, so it keeps its results and takes the key's level. A stray level file name is
@@ -459,7 +459,7 @@ void GameData::preparePowerItems(bool fresh) {
     }
     // Revival items never carry over from one run to the next.
     for (const auto& item : _allPowerItems) {
-        if (item->getType() == 5 || item->getType() == 6) {
+        if (item->getType() == idOf(PowerItem::Extra) || item->getType() == idOf(PowerItem::Bless)) {
             item->setCount(0);
         }
     }
@@ -473,7 +473,7 @@ void GameData::saveGameLevelInfo(const GameLevelInfo* record) {
     }
     // Challenge records live in memory only. Their stage and level are 0, 0, so writing them would put a
     // challenge record under Quest1-1 and the first quest level would load the challenge next time.
-    if (record->getMode() != 0) {
+    if (record->getMode() != idOf(PlayMode::Quest)) {
         return;
     }
     if (_unsaved) {

@@ -10,6 +10,7 @@
 #include "data/GameLevelInfo.h"
 #include "data/PowerItemInfo.h"
 #include "engine/base/Ref.h"
+#include "rules/GameIds.h"
 
 class GameData : public engine::Ref {
 public:
@@ -85,6 +86,7 @@ public:
     // ---- Power items ---------------------------------------------------------------------------
     // The first item of that type, or none.
     PowerItemInfo* getPowerItemInfo(int type) const;
+    PowerItemInfo* getPowerItemInfo(PowerItem type) const { return getPowerItemInfo(idOf(type)); }
     const std::vector<engine::RefPtr<PowerItemInfo>>& getAllPowerItems() const { return _allPowerItems; }
     // fresh: the whole catalogue with counts 0; otherwise (after a load) the revival items are zeroed.
     void preparePowerItems(bool fresh);

@@ -246,7 +246,7 @@ std::string UserRecord::getReportLevelName(const GameLevelInfo* level) {
     if (!level) {
         return "";
     }
-    if (level->getMode() == 1) {
+    if (level->getMode() == idOf(PlayMode::DailyChallenge)) {
         return "challengeMode";
     }
     return Utils::int2str(level->getMainLevel() + 1) + "_" + Utils::int2str(level->getSubLevel() + 1);

@@ -139,8 +139,8 @@ void GameScreen::registerScreens() {
     ScreenFlow::registerScreen(KScreenIdGame, factory);
 }
 
-int GameScreen::getPlayingMode() const {
-    return _levelInfo ? _levelInfo->getMode() : 0;
+PlayMode GameScreen::getPlayingMode() const {
+    return _levelInfo ? static_cast<PlayMode>(_levelInfo->getMode()) : PlayMode::Quest;
 }
 
 // ---- building -----------------------------------------------------------------------------------
@@ -150,7 +150,8 @@ bool GameScreen::init(engine::Scene* scene) {
         return false;
     }
     _levelInfo = GameData::instance()->getPlayingLevelInfo();
-    _theme = getPlayingMode() == 1 ? 1 : (_levelInfo ? _levelInfo->getMainLevel() + 1 : 1);
+    _theme =
+        getPlayingMode() == PlayMode::DailyChallenge ? 1 : (_levelInfo ? _levelInfo->getMainLevel() + 1 : 1);
     _theme = std::clamp(_theme, 1, 4);
     // Free item uses were a gift to the last level only; this one earns its own at the start of play.
     resetPowerItemFreeCounts();
@@ -175,7 +176,7 @@ bool GameScreen::init(engine::Scene* scene) {
 
     const float w = W();
     const float h = H();
-    const int mode = getPlayingMode();
+    const PlayMode mode = getPlayingMode();
 
     _uiLayer = GameUILayer::create(scene);
     if (_uiLayer) {
@@ -230,13 +231,13 @@ bool GameScreen::init(engine::Scene* scene) {
     if (_uiLayer) {
         int mainLevel = _levelInfo ? _levelInfo->getMainLevel() : 0;
         int subLevel = _levelInfo ? _levelInfo->getSubLevel() : 0;
-        _uiLayer->setLevel(mainLevel, subLevel, mode, _challengeCount);
-        _uiLayer->setLevelTarget(_profile->getTarget(), _profile->getTargetCondition(), mode,
+        _uiLayer->setLevel(mainLevel, subLevel, idOf(mode), _challengeCount);
+        _uiLayer->setLevelTarget(_profile->getTarget(), _profile->getTargetCondition(), idOf(mode),
                                  _bubbleGroup ? _bubbleGroup->getRemoveLineCount() : 0);
         _uiLayer->setScoreScale(_profile->getScoreScale1(), _profile->getScoreScale2(),
                                 _profile->getScoreScale3());
     }
-    setScore(0, mode);
+    setScore(0, idOf(mode));
     setPowerLevel(0);
     setPower(0);
     if (_uiLayer) {
@@ -537,7 +538,7 @@ void GameScreen::onScheduleStatusNext() {
     if (_nextStatus > 0) {
         int next = _nextStatus;
         _nextStatus = 0;
-        setStatus(next & 0xFF00, next & 0xFF);
+        setStatus(majorOf(next), minorOf(next));
     }
 }
 
@@ -565,10 +566,10 @@ bool GameScreen::checkLevelTargetOnCondition(int kind, int value) {
 
 void GameScreen::setStatus(int major, int minor) {
     _status = major | minor;
-    const int mode = getPlayingMode();
+    const PlayMode mode = getPlayingMode();
     switch (major) {
     case KGameStatusStart: {
-        if (mode != 1) {
+        if (mode != PlayMode::DailyChallenge) {
             checkGuide(1, 0);
         }
         if (_cannon) {
@@ -577,8 +578,8 @@ void GameScreen::setStatus(int major, int minor) {
         if (_bubbleGroup) {
             _bubbleGroup->fitToView();
         }
-        if (auto notice = PopupLevelNotice::create(_scene, 50, this)) {
-            int type = mode == 1 ? KGameQuestTargetChallenge : _profile->getTarget();
+        if (auto notice = PopupLevelNotice::create(_scene, idOf(PopupZ::LevelNotice), this)) {
+            int type = mode == PlayMode::DailyChallenge ? KGameQuestTargetChallenge : _profile->getTarget();
             notice->show(type, _profile->getTargetCondition(), std::max(0, _profile->getRemainBubbleCount()));
         }
         _nextStatus = KGameStatusReady;
@@ -613,8 +614,8 @@ void GameScreen::setStatus(int major, int minor) {
     }
     case KGameStatusPrepare: {
         auto* data = GameData::instance();
-        PowerItemInfo* superAim = data->getPowerItemInfo(9);
-        PowerItemInfo* capsule = data->getPowerItemInfo(7);
+        PowerItemInfo* superAim = data->getPowerItemInfo(PowerItem::SuperAim);
+        PowerItemInfo* capsule = data->getPowerItemInfo(PowerItem::Capsule);
         bool ownsSuperAim = superAim && superAim->getCount() >= 1;
         bool ownsCapsule = capsule && capsule->getCount() >= 1;
         if (!ownsSuperAim && !ownsCapsule) {
@@ -625,10 +626,10 @@ void GameScreen::setStatus(int major, int minor) {
             "prepareItems",
             [this, ownsSuperAim, ownsCapsule](float) {
                 if (ownsSuperAim) {
-                    onMenuCommand(0x300 | 9);
+                    onMenuCommand(useItemCommand(PowerItem::SuperAim));
                 }
                 if (ownsCapsule) {
-                    onMenuCommand(0x300 | 7);
+                    onMenuCommand(useItemCommand(PowerItem::Capsule));
                 }
             },
             0.5f);
@@ -638,9 +639,9 @@ void GameScreen::setStatus(int major, int minor) {
     }
     case KGameStatusPlay: {
         if (minor == KGameStatusPlayBegin) {
-            if (mode == 0) {
+            if (mode == PlayMode::Quest) {
                 showGuide();
-            } else if (mode == 1) {
+            } else if (mode == PlayMode::DailyChallenge) {
                 if (GameData::instance()->getChallengeGuideCount() <= 2 && _challengeGuidePending) {
                     showChallengeGuide();
                 }
@@ -649,8 +650,8 @@ void GameScreen::setStatus(int major, int minor) {
             sendGameBeginReport();
         } else if (minor == KGameStatusPlayPause) {
             pause();
-            if (auto popup = PopupGamePause::create(_scene, 10, this)) {
-                if (mode == 0) {
+            if (auto popup = PopupGamePause::create(_scene, idOf(PopupZ::Result), this)) {
+                if (mode == PlayMode::Quest) {
                     popup->setupLevel(_levelInfo ? _levelInfo->getMainLevel() : 0,
                                       _levelInfo ? _levelInfo->getSubLevel() : 0);
                 }
@@ -672,8 +673,8 @@ void GameScreen::setStatus(int major, int minor) {
             _uiLayer->setEnable(false, false);
         }
         if (minor == KGameStatusSettleDone) {
-            if (mode == 1) {
-                _nextStatus = KGameStatusChallengeRound | 3;
+            if (mode == PlayMode::DailyChallenge) {
+                _nextStatus = KGameStatusChallengeRound | KGameStatusRoundCleared;
                 scheduleStatusNext(0.5f);
             } else {
                 _nextStatus = KGameStatusSettle | KGameStatusSettleAward;
@@ -754,7 +755,7 @@ void GameScreen::winLevel() {
         }
         record->setBestRank(_profile->scoreToRank(_score));
         data->saveGameLevelInfo(record);
-        if (record->getMode() == 0) {
+        if (static_cast<PlayMode>(record->getMode()) == PlayMode::Quest) {
             // The store opens the level after its current one: make sure that is the level just won.
             data->setCurQuestLevel(record->getMainLevel(), record->getSubLevel());
             if (GameLevelInfo* next = data->unlockNextQuestLevel()) {
@@ -762,12 +763,12 @@ void GameScreen::winLevel() {
             }
         }
     }
-    if (getPlayingMode() == 1) {
-        auto popup = PopupChallengeWin::create(_scene, 10, this);
+    if (getPlayingMode() == PlayMode::DailyChallenge) {
+        auto popup = PopupChallengeWin::create(_scene, idOf(PopupZ::Result), this);
         int lines = _bubbleGroup ? _bubbleGroup->getRemoveLineCount() : 0;
         int bombs = lines / 80;
         if (bombs > 0) {
-            _awardItems.emplace_back(3, bombs);
+            _awardItems.emplace_back(idOf(PowerItem::Bomb), bombs);
             Utils::saveAwardItems(_awardItems);
             UserRecord::instance()->sendAwardReport(bombs);
         }
@@ -785,9 +786,9 @@ void GameScreen::winLevel() {
         _nextStatus = KGameStatusOver | KGameStatusOverShowChallenge;
         scheduleStatusNext(0.1f);
     } else {
-        if (auto popup = PopupGameWin::create(_scene, 10, this)) {
+        if (auto popup = PopupGameWin::create(_scene, idOf(PopupZ::Result), this)) {
             popup->setupLevel(record ? record->getMainLevel() : 0, record ? record->getSubLevel() : 0);
-            if (getPlayingMode() == 2) {
+            if (getPlayingMode() == PlayMode::HostChallenge) {
                 popup->setupChallenge();
             }
             popup->setupScore(previousBest, _score, _profile->getScoreScale1(), _profile->getScoreScale2(),
@@ -798,7 +799,7 @@ void GameScreen::winLevel() {
                 popup->prepareAwards(_awardItems);
             }
         }
-        if (auto notice = PopupLevelNotice::create(_scene, 50, this)) {
+        if (auto notice = PopupLevelNotice::create(_scene, idOf(PopupZ::LevelNotice), this)) {
             notice->show(_profile->getTarget() + 0x500, _profile->getTargetCondition(), 0);
         }
         _nextStatus = KGameStatusOver | KGameStatusOverShowWin;
@@ -808,10 +809,10 @@ void GameScreen::winLevel() {
 
 void GameScreen::loseLevel() {
     ELOG("Game Fail!");
-    if (getPlayingMode() == 1) {
+    if (getPlayingMode() == PlayMode::DailyChallenge) {
         setStatus(KGameStatusOver, KGameStatusOverWin);
     } else {
-        PopupGameFail::create(_scene, 10, this);
+        PopupGameFail::create(_scene, idOf(PopupZ::Result), this);
         _nextStatus = KGameStatusOver | KGameStatusOverShowFail;
         scheduleStatusNext(0.1f);
     }
@@ -831,14 +832,14 @@ engine::Rect GameScreen::getPlayRect() const {
 }
 
 bool GameScreen::onTouchBegan(engine::Touch* touch) {
-    const int major = _status & 0xFF00;
+    const int major = majorOf(_status);
     if (major == KGameStatusReady || major == KGameStatusPrepare) {
         return false;
     }
     const engine::Vec2 p = touch->getLocation();
     resetTouchVars();
     if (_drum && _drum->isBeatable() && _drum->hitTest(p)) {
-        onMenuCommand(203);
+        onMenuCommand(idOf(GameCommand::BeatDrum));
         _touchTarget = TouchTarget::Drum;
         return true;
     }
@@ -1093,7 +1094,7 @@ void GameScreen::onBounceBubbleHitBumper(BounceBubble* bubble, Bumper* bumper) {
         return;
     }
     int n = bubble->getHitBumperCount();
-    if (bumper->getType() == 3 && bubble->getSplitCount() > 0) {
+    if (bumper->getType() == BumperType::Split && bubble->getSplitCount() > 0) {
         createBounceBubble(bubble->getType(), bubble->getPosition(),
                            Utils::createRandomUnitVector(15, 165) * 270, 0.5f, 0);
         bubble->setSplitCount(bubble->getSplitCount() - 1);
@@ -1114,20 +1115,20 @@ void GameScreen::onBounceBubbleFallBucket(BounceBubble* bubble, int points) {
     }
     const bool remain = hasRemainShootBubble();
     const bool inAir = getChildByTag(KGameTagShootBubble) != nullptr;
-    const int major = _status & 0xFF00;
+    const int major = majorOf(_status);
     if (major == KGameStatusOver) {
         return;
     }
     if (!remain && !inAir && _targetReached) {
-        if (getPlayingMode() == 1) {
-            _nextStatus = KGameStatusChallengeRound | 3;
+        if (getPlayingMode() == PlayMode::DailyChallenge) {
+            _nextStatus = KGameStatusChallengeRound | KGameStatusRoundCleared;
             scheduleStatusNext(0.5f);
         } else {
             setStatus(KGameStatusOver, KGameStatusOverWin);
         }
     } else if (!remain && !inAir && _profile->getTarget() == KGameQuestTargetScore) {
         setStatus(KGameStatusOver, KGameStatusOverScoreMissed);
-    } else if (!remain && !inAir && getPlayingMode() == 1) {
+    } else if (!remain && !inAir && getPlayingMode() == PlayMode::DailyChallenge) {
         // The last shot of a challenge run cleared the grid: the run ends like one out of shots.
         setStatus(KGameStatusOver, KGameStatusOverWin);
     } else if (!remain && !inAir && major == KGameStatusSettle) {
@@ -1151,7 +1152,7 @@ bool GameScreen::onDrumShown() {
 }
 
 bool GameScreen::drumAllowedInPlay() const {
-    PowerItemInfo* drum = GameData::instance()->getPowerItemInfo(1);
+    PowerItemInfo* drum = GameData::instance()->getPowerItemInfo(PowerItem::Drum);
     return !_profile->isGuideOptionDisabled(2) && drum && drum->getCount() >= 1;
 }
 

@@ -9,6 +9,7 @@
 #include "playfield/BubbleGroup.h"
 #include "playfield/GameScreenHooks.h"
 #include "popups/PopupEventDelegate.h"
+#include "rules/GameIds.h"
 
 #include <string>
 #include <utility>
@@ -31,46 +32,7 @@ class NextBubble;
 class ScoreBucket;
 class ShootPath;
 
-// Major parts of the status (bits 8-15); minors are in bits 0-7.
-inline constexpr int KGameStatusStart = 0x100;
-inline constexpr int KGameStatusPlay = 0x200;
-inline constexpr int KGameStatusSettle = 0x300;
-inline constexpr int KGameStatusOver = 0x500;
-inline constexpr int KGameStatusPrepare = 0x600;
-inline constexpr int KGameStatusReady = 0x700;
-inline constexpr int KGameStatusChallengeRound = 0x800;
-
-// Minors of the status.
-inline constexpr int KGameStatusPlayBegin = 1;
-inline constexpr int KGameStatusPlayPause = 2;
-inline constexpr int KGameStatusPlayResume = 4;
-inline constexpr int KGameStatusSettleWait = 0;
-inline constexpr int KGameStatusSettleDone = 16;
-inline constexpr int KGameStatusSettleAward = 17;
-inline constexpr int KGameStatusOverWin = 32;
-inline constexpr int KGameStatusOverShowWin = 33;
-inline constexpr int KGameStatusOverShowChallenge = 34;
-inline constexpr int KGameStatusOverShowFail = 36;
-inline constexpr int KGameStatusOverCurse = 48;
-inline constexpr int KGameStatusOverNoShots = 49;
-inline constexpr int KGameStatusOverScoreMissed = 50;
-
-// Level targets.
-inline constexpr int KGameQuestTargetClearAll = 0;
-inline constexpr int KGameQuestTargetScore = 1;
-inline constexpr int KGameQuestTargetChallenge = 2;
-
-// Scene tags of the game's popups and the game's own children.
-inline constexpr int KGameTagPopupPause = 100;
-inline constexpr int KGameTagPopupWin = 101;
-inline constexpr int KGameTagPopupFail = 102;
-inline constexpr int KGameTagPopupSetting = 104;
-inline constexpr int KGameTagPopupGuide = 105;
-inline constexpr int KGameTagPopupLevelNotice = 109;
-inline constexpr int KGameTagPopupShop = 112;
-inline constexpr int KGameTagPopupChallengeWin = 114;
-inline constexpr int KGameTagPopupChallengeGuide = 115;
-inline constexpr int KGameTagMessageBox = 10000;
+// Scene tags of the game's own children.
 inline constexpr int KGameTagShootBubble = 1000;
 inline constexpr int KGameTagPowerClearEffect = 2000;
 
@@ -127,8 +89,8 @@ public:
     TouchTarget getTouchTarget() const { return _touchTarget; }
     const std::vector<std::pair<int, int>>& getAwardItems() const { return _awardItems; }
     const std::vector<engine::RefPtr<BounceBubble>>& getBounceBubbles() const { return _bounceBubbles; }
-    // The playing mode of the level record: 0 quest, 1 daily challenge, 2 host challenge.
-    int getPlayingMode() const;
+    // The playing mode of the level record.
+    PlayMode getPlayingMode() const;
     int getTheme() const { return _theme; }
 
     // Stops (pause) or restarts (resume) every timer, action and touch of the screen and its children.

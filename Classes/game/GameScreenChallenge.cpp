@@ -17,29 +17,25 @@
 
 namespace {
 
-constexpr int kMinorRoundCleared = 3;
-constexpr int kMinorNextRound = 5;
 // Shots every cleared round adds to the run.
 constexpr int kRoundRewardShots = 20;
-// The round-cleared box only has OK, and closing it moves the run on to the next round.
-constexpr int kBoxNextRound = 4;
 const char* const kRoundClearedText = "本轮挑战成功！\n奖励20个泡泡！\n下一轮就要开始啦！";
 
 } // namespace
 
 void GameScreen::setChallengeRoundStatus(int minor) {
-    if (minor == kMinorRoundCleared) {
+    if (minor == KGameStatusRoundCleared) {
         // The run stands still while the player reads the box; its OK brings the next round.
         pause();
         if (_dimLayer) {
             _dimLayer->setVisible(true);
         }
-        if (auto box =
-                PopupMessageBox::create(_scene, 10000, kRoundClearedText,
-                                        PopupMessageBox::kDirectReplayChallenge, kBoxNextRound, this)) {
+        if (auto box = PopupMessageBox::create(_scene, idOf(PopupZ::MessageBox), kRoundClearedText,
+                                               PopupMessageBox::kDirectReplayChallenge,
+                                               PopupMessageBox::kModeNextRound, this)) {
             box->show();
         }
-    } else if (minor == kMinorNextRound) {
+    } else if (minor == KGameStatusRoundNext) {
         startNextChallengeRound();
     }
 }
@@ -77,7 +73,7 @@ void GameScreen::startNextChallengeRound() {
         engine::Vec2((w - BubbleGroup::KPlayFieldWidth) / 2, h + _bubbleGroup->getContentHeight()));
     _bubbleGroup->fitToView();
 
-    const int mode = getPlayingMode();
+    const int mode = idOf(getPlayingMode());
     if (_uiLayer) {
         _uiLayer->setLevel(0, 0, mode, _challengeCount);
         _uiLayer->setLevelTarget(_profile->getTarget(), _profile->getTargetCondition(), mode, removedLines);

@@ -25,10 +25,6 @@
 
 namespace {
 
-// Message box modes: a notice without report, OK with Cancel, a notice whose closing moves the game on.
-constexpr int kBoxNotice = 1;
-constexpr int kBoxAsk = 3;
-
 const char* const kQuitQuestion = "确定退出本次挑战吗？";
 const char* const kLeaveLevelQuestion = "确定退出本关吗？";
 
@@ -39,65 +35,67 @@ int GameScreen::onPopupEventMenuCommand(engine::Node*, int command) {
 }
 
 int GameScreen::onMenuCommand(int command) {
-    if (command & 0x1000) {
+    if (command & idOf(GameCommandFlag::GuideShown)) {
         // Of the commands a guide step sends when it shows, only its aim-only action does something.
-        if (command != (0x1000 | 205)) {
+        if (command != idOf(GameCommand::GuideAim, GameCommandFlag::GuideShown)) {
             return 0;
         }
         aimAtGuideAction(false);
         return 1;
     }
-    if (command & 0x2000) {
-        int n = command - 0x2000;
-        if ((n & 0x300) == 0x300 && _uiLayer) {
+    if (command & idOf(GameCommandFlag::AfterItemPanel)) {
+        int n = command - idOf(GameCommandFlag::AfterItemPanel);
+        if (isUseItemCommand(n) && _uiLayer) {
             _uiLayer->expandCollapsePowerItemPanel(false);
         }
-        if (n == 205 && aimAtGuideAction(true)) {
-            n = 202; // the guide step's aim-and-shoot: the barrel is on the spot, fire
+        if (n == idOf(GameCommand::GuideAim) && aimAtGuideAction(true)) {
+            // The guide step's aim-and-shoot: the barrel is on the spot, fire.
+            n = idOf(GameCommand::ShootConfirm);
         }
         onMenuCommand(n);
         return 1;
     }
-    const int mode = getPlayingMode();
+    const PlayMode mode = getPlayingMode();
+    const bool daily = mode == PlayMode::DailyChallenge;
     // A challenge run that has ended (its result is up) has nothing left to quit.
-    const bool runOver = mode == 1 && (_status & 0xFF00) == KGameStatusOver;
-    switch (command) {
-    case 3:
-        if ((_status & 0xFF00) == KGameStatusPlay) {
+    const bool runOver = daily && majorOf(_status) == KGameStatusOver;
+    switch (static_cast<GameCommand>(command)) {
+    case GameCommand::Pause:
+        if (majorOf(_status) == KGameStatusPlay) {
             setStatus(KGameStatusPlay, KGameStatusPlayPause);
             return 1;
         }
         return 0;
-    case 4:
+    case GameCommand::Home:
         if (runOver) {
             switchBetweenScreen(KScreenIdMainMenu);
-        } else if (auto box =
-                       PopupMessageBox::create(_scene, 10000, mode == 1 ? kQuitQuestion : kLeaveLevelQuestion,
-                                               KScreenIdMainMenu, kBoxAsk, this)) {
+        } else if (auto box = PopupMessageBox::create(
+                       _scene, idOf(PopupZ::MessageBox), daily ? kQuitQuestion : kLeaveLevelQuestion,
+                       KScreenIdMainMenu, PopupMessageBox::kModeQuestion, this)) {
             box->show();
         }
         return 1;
-    case 5:
-        if ((_status & 0xFF00) == KGameStatusOver) {
+    case GameCommand::Levels:
+        if (majorOf(_status) == KGameStatusOver) {
             switchBetweenScreen(KScreenIdSelectLevel);
-        } else if (auto box =
-                       PopupMessageBox::create(_scene, 10000, mode == 1 ? kQuitQuestion : kLeaveLevelQuestion,
-                                               KScreenIdSelectLevel, kBoxAsk, this)) {
+        } else if (auto box = PopupMessageBox::create(
+                       _scene, idOf(PopupZ::MessageBox), daily ? kQuitQuestion : kLeaveLevelQuestion,
+                       KScreenIdSelectLevel, PopupMessageBox::kModeQuestion, this)) {
             box->show();
         }
         return 1;
-    case 6:
-        if (mode == 2 || (mode != 1 && !_levelInfo)) {
+    case GameCommand::Replay:
+        if (mode == PlayMode::HostChallenge || (!daily && !_levelInfo)) {
             // The same level again as it was started: a challenge from the host (not quest level 1-1,
             // which its record's stage and level would name), or a designer's file without a record.
             gotoScreen(KScreenIdGame, 0);
-        } else if (mode != 1) {
+        } else if (!daily) {
             gotoScreen(KScreenIdGameLevel,
                        ScreenFlow::packLevelArg(_levelInfo->getMainLevel(), _levelInfo->getSubLevel(),
                                                 KLevelArgSelect));
         } else if (GameData::instance()->getChallengeCount() > 1) {
-            if (auto box =
-                    PopupMessageBox::create(_scene, 10000, "每天只能挑战2次哦！", -1, kBoxNotice, nullptr)) {
+            if (auto box = PopupMessageBox::create(_scene, idOf(PopupZ::MessageBox), "每天只能挑战2次哦！",
+                                                   -1, PopupMessageBox::kModeNotice, nullptr)) {
                 box->show();
             }
         } else if (runOver) {
@@ -106,14 +104,14 @@ int GameScreen::onMenuCommand(int command) {
             data->setChallengeCount(data->getChallengeCount() + 1);
             data->setChallengeGuideCount(data->getChallengeGuideCount() + 1);
             switchBetweenScreen(KScreenIdGame);
-        } else if (auto box =
-                       PopupMessageBox::create(_scene, 10000, kQuitQuestion, KScreenIdGame, kBoxAsk, this)) {
+        } else if (auto box = PopupMessageBox::create(_scene, idOf(PopupZ::MessageBox), kQuitQuestion,
+                                                      KScreenIdGame, PopupMessageBox::kModeQuestion, this)) {
             box->show();
         }
         return 1;
-    case 7: {
+    case GameCommand::NextLevel: {
         // A challenge from the host is not part of the quest: there is no next level to go on to.
-        if (mode == 2) {
+        if (mode == PlayMode::HostChallenge) {
             return 0;
         }
         auto* data = GameData::instance();
@@ -123,24 +121,24 @@ int GameScreen::onMenuCommand(int command) {
                                             KLevelArgNextLevel));
         return 1;
     }
-    case 8:
-        if (auto popup = PopupSetting::create(_scene, 104, this)) {
+    case GameCommand::Settings:
+        if (auto popup = PopupSetting::create(_scene, idOf(PopupZ::Setting), this)) {
             popup->show();
         }
         if (_activePopupTag != -1) {
             showHideActivePopupByTag(_activePopupTag, false);
         }
         return 1;
-    case 9:
-        if ((_status & 0xFF00) != KGameStatusPlay) {
+    case GameCommand::Resume:
+        if (majorOf(_status) != KGameStatusPlay) {
             return 0;
         }
         setStatus(KGameStatusPlay, KGameStatusPlayResume);
         return 1;
-    case 17:
+    case GameCommand::Shop:
         openShop(0);
         return 1;
-    case 101: {
+    case GameCommand::ToggleMusic: {
         auto* data = GameData::instance();
         bool on = !data->getSettingMusic();
         data->setSettingMusic(on);
@@ -153,14 +151,14 @@ int GameScreen::onMenuCommand(int command) {
         }
         return 1;
     }
-    case 102: {
+    case GameCommand::ToggleSfx: {
         auto* data = GameData::instance();
         data->setSettingSfx(!data->getSettingSfx());
         return 1;
     }
-    case 103:
-    case 104: {
-        int m = command == 103 ? 0 : 1;
+    case GameCommand::ShootOnRelease:
+    case GameCommand::ShootOnConfirm: {
+        int m = command == idOf(GameCommand::ShootOnRelease) ? 0 : 1;
         auto* data = GameData::instance();
         if (m == data->getSettingShootMode()) {
             return 0;
@@ -171,7 +169,7 @@ int GameScreen::onMenuCommand(int command) {
         data->setSettingShootMode(m);
         return 1;
     }
-    case 201:
+    case GameCommand::SwitchBubble:
         if (_shootPath && _shootPath->isEnable() && _cannon && _nextBubble) {
             _nextBubble->switchBubble(_cannon->getShootBubble());
             engine::Vec2 p = _uiLayer ? _uiLayer->getSwitchBubbleButtonPos() : engine::Vec2(0, 0);
@@ -179,13 +177,13 @@ int GameScreen::onMenuCommand(int command) {
                                  p + engine::Vec2(0, 0.125f * Utils::getScreenAdaptSize()));
         }
         return 1;
-    case 202:
+    case GameCommand::ShootConfirm:
         if (_cannon && _cannon->isEnable()) {
             float angle = _cannon->getBarrelAngle();
             return shootBubbleAlongDirection(Utils::angleToDir(angle)) ? 1 : 0;
         }
         return 0;
-    case 203:
+    case GameCommand::BeatDrum:
         if (_drum && _drum->isBeatable()) {
             _drum->beat();
             if (_bumperGroup) {
@@ -194,28 +192,29 @@ int GameScreen::onMenuCommand(int command) {
             return 1;
         }
         return 0;
-    case 204:
+    case GameCommand::ExpandItems:
         if (_uiLayer) {
             _uiLayer->expandCollapsePowerItemPanel(true);
         }
         return 1;
-    case 206:
+    case GameCommand::NextChallengeRound:
         // The round-cleared box closed: the next round of the daily challenge.
-        if (getPlayingMode() != 1 || _status != (KGameStatusChallengeRound | 3)) {
+        if (!daily || _status != (KGameStatusChallengeRound | KGameStatusRoundCleared)) {
             return 0;
         }
-        setStatus(KGameStatusChallengeRound, 5);
+        setStatus(KGameStatusChallengeRound, KGameStatusRoundNext);
         return 1;
-    default:
-        if ((command & ~0xFF) == 0x300) {
-            return usePowerItem(command & 0xFF);
-        }
-        return 0;
+    case GameCommand::GuideAim:
+        break;
     }
+    if (isUseItemCommand(command)) {
+        return usePowerItem(command & 0xFF);
+    }
+    return 0;
 }
 
 void GameScreen::openShop(int focusType) {
-    if (auto popup = PopupShop::create(_scene, 20, this)) {
+    if (auto popup = PopupShop::create(_scene, idOf(PopupZ::Shop), this)) {
         if (focusType > 0) {
             popup->focusItem(focusType);
         }
@@ -262,8 +261,8 @@ void GameScreen::onPopupEventDismiss(engine::Node* popup) {
     }
     if (tag == KGameTagMessageBox) {
         auto* box = dynamic_cast<PopupMessageBox*>(popup);
-        if (box && box->getMode() == 4) {
-            onMenuCommand(206);
+        if (box && box->getMode() == PopupMessageBox::kModeNextRound) {
+            onMenuCommand(idOf(GameCommand::NextChallengeRound));
         } else if (box) {
             switchBetweenScreen(box->getDirect());
         }
@@ -304,7 +303,7 @@ bool GameScreen::checkAward(int completeCount, const std::vector<std::pair<int, 
 // ---- reports ------------------------------------------------------------------------------------
 
 std::string GameScreen::getReportLevelName() const {
-    if (getPlayingMode() == 1) {
+    if (getPlayingMode() == PlayMode::DailyChallenge) {
         return "challengeMode";
     }
     int mainLevel = _levelInfo ? _levelInfo->getMainLevel() : 0;
@@ -328,7 +327,8 @@ void GameScreen::sendGameLoseReport() {
 }
 
 void GameScreen::sendUseReport(int itemType) {
-    if (itemType != 2 && itemType != 3 && itemType != 4) {
+    if (itemType != idOf(PowerItem::Rainbow) && itemType != idOf(PowerItem::Bomb) &&
+        itemType != idOf(PowerItem::Aim)) {
         return;
     }
     PowerItemInfo* info = GameData::instance()->getPowerItemInfo(itemType);

@@ -37,7 +37,7 @@ bool hasPopupBesides(const engine::Scene* scene, const engine::Node* allowed) {
 } // namespace
 
 bool GameScreen::acceptsKeys() const {
-    if ((_status & 0xFF00) != KGameStatusPlay || (_status & 0xFF) == KGameStatusPlayPause || !isRunning()) {
+    if (majorOf(_status) != KGameStatusPlay || minorOf(_status) == KGameStatusPlayPause || !isRunning()) {
         return false;
     }
     return _uiLayer && _uiLayer->isEnable() && _scene && !hasPopupBesides(_scene, nullptr);
@@ -156,7 +156,7 @@ bool GameScreen::keyPause() {
 
 void GameScreen::pauseOnFocusLoss() {
     _keyAimRate = 0;
-    if ((_status & 0xFF00) != KGameStatusPlay || (_status & 0xFF) == KGameStatusPlayPause || !_scene ||
+    if (majorOf(_status) != KGameStatusPlay || minorOf(_status) == KGameStatusPlayPause || !_scene ||
         _scene->getChildByTag(KGameTagPopupPause)) {
         return;
     }

@@ -11,17 +11,13 @@
 #include "popups/PopupChallengeGuide.h"
 #include "popups/PopupGuide.h"
 
-namespace {
-constexpr int kGuideZOrder = 30;
-} // namespace
-
 bool GameScreen::checkGuide(int trigger, int value) {
     if (!_profile || !_scene) {
         return false;
     }
     // A challenge started by the host never shows the start lesson, so none is prepared for it: a
     // popup left hidden would swallow every touch of the run.
-    if (trigger == 1 && getPlayingMode() == 2) {
+    if (trigger == 1 && getPlayingMode() == PlayMode::HostChallenge) {
         return false;
     }
     // One lesson at a time: a guide raised while another is up stays waiting for its next event.
@@ -31,7 +27,7 @@ bool GameScreen::checkGuide(int trigger, int value) {
     if (!_profile->findValidGuide(trigger, value)) {
         return false;
     }
-    auto popup = PopupGuide::create(_scene, kGuideZOrder, this, _bubbleGroup.get());
+    auto popup = PopupGuide::create(_scene, idOf(PopupZ::Guide), this, _bubbleGroup.get());
     if (!popup) {
         return false;
     }
@@ -64,7 +60,7 @@ void GameScreen::showChallengeGuide() {
     if (!g) {
         return;
     }
-    if (auto popup = PopupChallengeGuide::create(_scene, kGuideZOrder, this)) {
+    if (auto popup = PopupChallengeGuide::create(_scene, idOf(PopupZ::Guide), this)) {
         popup->setGuideProfile(g);
         popup->show();
     }

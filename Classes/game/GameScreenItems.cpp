@@ -27,10 +27,6 @@ float H() {
     return Utils::getScreenBounds().size.height;
 }
 
-// Bubble types the cannon takes for the rainbow and bomb items.
-constexpr int kRainbowBubble = 7;
-constexpr int kBombBubble = 103;
-
 // Shots the extra and capsule items add, and free aim uses the super aim gives for a level.
 constexpr int kExtraShots = 10;
 constexpr int kCapsuleShots = 8;
@@ -61,21 +57,21 @@ int GameScreen::usePowerItem(int type) {
         // while the cannon waits in play, so the shop never opens over a shot being resolved.
         const bool inPanel = _uiLayer && _uiLayer->getPowerItemPannel() &&
                              _uiLayer->getPowerItemPannel()->getItemIdxByType(type) >= 0;
-        if (inPanel && (_status & 0xFF00) == KGameStatusPlay && _cannon && _cannon->isEnable() && _scene &&
+        if (inPanel && majorOf(_status) == KGameStatusPlay && _cannon && _cannon->isEnable() && _scene &&
             !_scene->getChildByTag(KGameTagPopupShop)) {
             openShop(type);
         }
         return 0;
     }
-    const bool challenge = getPlayingMode() == 1;
-    switch (type) {
-    case 2:
-    case 3:
+    const bool challenge = getPlayingMode() == PlayMode::DailyChallenge;
+    switch (static_cast<PowerItem>(type)) {
+    case PowerItem::Rainbow:
+    case PowerItem::Bomb:
         if (!_cannon || !_nextBubble || !_profile) {
             return 0;
         }
         _nextBubble->pushBubble(_cannon->getShootBubble());
-        _cannon->setShootBubble(type == 2 ? kRainbowBubble : kBombBubble);
+        _cannon->setShootBubble(type == idOf(PowerItem::Rainbow) ? BubbleType::Rainbow : BubbleType::Bomb);
         if (_profile->getRemainBubbleCount() <= 1) {
             // The shot given up is the level's last: nothing is drawn from the level after it.
             _nextBubble->setLastBubbleEmptyFlag();
@@ -85,7 +81,7 @@ int GameScreen::usePowerItem(int type) {
             _shootPath->setShootBubble(_cannon->getShootBubble());
         }
         break;
-    case 5:
+    case PowerItem::Extra:
         if (!_profile) {
             return 0;
         }
@@ -95,7 +91,7 @@ int GameScreen::usePowerItem(int type) {
         }
         createReadyBubble(false);
         break;
-    case 7:
+    case PowerItem::Capsule:
         if (!challenge && _profile) {
             _profile->addExtraShootBubble(kCapsuleShots);
             if (_nextBubble) {
@@ -106,17 +102,17 @@ int GameScreen::usePowerItem(int type) {
             }
         }
         break;
-    case 9:
+    case PowerItem::SuperAim:
         if (!challenge) {
-            if (PowerItemInfo* aim = GameData::instance()->getPowerItemInfo(4)) {
+            if (PowerItemInfo* aim = GameData::instance()->getPowerItemInfo(PowerItem::Aim)) {
                 aim->setFreeCount(kSuperAimFreeUses);
             }
             if (_uiLayer) {
-                _uiLayer->refreshPowerItemUI(4);
+                _uiLayer->refreshPowerItemUI(idOf(PowerItem::Aim));
             }
         }
         break;
-    case 4: {
+    case PowerItem::Aim: {
         if (!_cannon || _cannon->isSuperAimEnable()) {
             return 0;
         }
@@ -131,12 +127,14 @@ int GameScreen::usePowerItem(int type) {
         }
         break;
     }
-    case 6:
+    case PowerItem::Bless:
         if (!_bubbleGroup) {
             return 0;
         }
         _bubbleGroup->replaceCurseBubbleWithThunderBubble();
         break;
+    case PowerItem::Drum:
+    case PowerItem::AdvanceAim:
     default:
         // The drum and the refraction aim work while owned; nothing to use here.
         return 0;
@@ -165,12 +163,12 @@ void GameScreen::updatePowerItemCount(bool unlimited, int type) {
 }
 
 void GameScreen::playUsePowerItemEffect(int type) {
-    const bool challenge = getPlayingMode() == 1;
-    if (type == 7) {
+    const bool challenge = getPlayingMode() == PlayMode::DailyChallenge;
+    if (type == idOf(PowerItem::Capsule)) {
         if (!challenge) {
             playUseCapsuleEffect();
         }
-    } else if (type == 9) {
+    } else if (type == idOf(PowerItem::SuperAim)) {
         if (!challenge) {
             playUseSuperAimEffect();
         }
@@ -216,11 +214,11 @@ void GameScreen::resetPowerItemFreeCounts() {
 
 void GameScreen::refreshPowerItemStock() {
     if (_uiLayer) {
-        for (int type : {2, 3, 4}) {
-            _uiLayer->refreshPowerItemUI(type);
+        for (PowerItem type : {PowerItem::Rainbow, PowerItem::Bomb, PowerItem::Aim}) {
+            _uiLayer->refreshPowerItemUI(idOf(type));
         }
     }
-    PowerItemInfo* refraction = GameData::instance()->getPowerItemInfo(8);
+    PowerItemInfo* refraction = GameData::instance()->getPowerItemInfo(PowerItem::AdvanceAim);
     if (_cannon && refraction && refraction->getCount() >= 1 && _cannon->getAimLineLevel() < 1) {
         _cannon->setAimLineLevel(1);
     }

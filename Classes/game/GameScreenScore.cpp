@@ -32,7 +32,7 @@ void GameScreen::setScore(int value, int mode) {
 void GameScreen::updateScore(int delta) {
     _score += delta;
     if (_uiLayer) {
-        _uiLayer->setScore(_score, getPlayingMode());
+        _uiLayer->setScore(_score, idOf(getPlayingMode()));
     }
     const bool before = _targetReached;
     if (checkLevelTargetOnCondition(KGameQuestTargetScore, _score) && !before) {

@@ -430,8 +430,8 @@ void GameScreen::endOfShot(const BubbleList& falls) {
     }
     if (_uiLayer && _bubbleGroup) {
         _uiLayer->setBubbleProgress(_bubbleGroup->getContentRowCount());
-        _uiLayer->setLevelTarget(_profile->getTarget(), _profile->getTargetCondition(), getPlayingMode(),
-                                 _bubbleGroup->getRemoveLineCount());
+        _uiLayer->setLevelTarget(_profile->getTarget(), _profile->getTargetCondition(),
+                                 idOf(getPlayingMode()), _bubbleGroup->getRemoveLineCount());
     }
     validateShootBubble();
     if (_cannon) {
@@ -471,7 +471,7 @@ void GameScreen::endOfShot(const BubbleList& falls) {
     _hitStep = 0;
 
     // Guides of trigger 3: the grid was cleared, or another shot made bubbles fall.
-    if (_profile->hasGuide() && (_status & 0xFF00) != KGameStatusOver) {
+    if (_profile->hasGuide() && majorOf(_status) != KGameStatusOver) {
         if (_allCleared) {
             GuideProfile* g = _profile->findValidGuide(3, -1);
             if (g && g->getResumeAction() == 3) {

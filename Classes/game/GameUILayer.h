@@ -11,6 +11,7 @@
 #include "game/GameUIPowerItemPanel.h"
 #include "game/GameUIProgressBar.h"
 #include "popups/PopupEventDelegate.h"
+#include "rules/GameIds.h"
 
 #include <array>
 #include <vector>
@@ -21,9 +22,9 @@ class Bumper;
 class GameUILayer : public engine::Layer, public PopupEventDelegate, public KeyFocusSource {
 public:
     // Commands of the HUD's own buttons (the game screen's menu commands).
-    static constexpr int kCommandPause = 3;
-    static constexpr int kCommandSwitchBubble = 201;
-    static constexpr int kCommandShootConfirm = 202;
+    static constexpr int kCommandPause = idOf(GameCommand::Pause);
+    static constexpr int kCommandSwitchBubble = idOf(GameCommand::SwitchBubble);
+    static constexpr int kCommandShootConfirm = idOf(GameCommand::ShootConfirm);
     // Served before the game screen (0) and after every popup (-10 and below).
     static constexpr int kTouchPriority = -3;
     static constexpr int kDropSpriteCount = 6;

@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Touch.h"
+#include "rules/GameIds.h"
 
 #include <array>
 #include <vector>
@@ -18,9 +19,9 @@ class GameUIPowerItemPanel : public engine::Node {
 public:
     static constexpr int kSlotCount = 3;
     // The arrow button's command: open or shut the fan.
-    static constexpr int kCommandToggle = 204;
+    static constexpr int kCommandToggle = idOf(GameCommand::ExpandItems);
     // Item button ids are this | item type; the game screen reads them as "use that item".
-    static constexpr int kCommandUseItem = 0x300;
+    static constexpr int kCommandUseItem = idOf(GameCommandFlag::UseItem);
 
     static engine::RefPtr<GameUIPowerItemPanel> create();
     bool init() override;
@@ -40,7 +41,7 @@ public:
     bool isShown() const { return _shown; }
     // Slot showing that item type, or -1.
     int getItemIdxByType(int itemType) const;
-    // 204 toggles; an item id goes to the game screen and, when used, shuts the panel.
+    // kCommandToggle toggles; an item id goes to the game screen and, when used, shuts the panel.
     void clickItem(int id);
 
     // True when the touch lands on one of the panel's buttons (and presses it); the HUD then sends the

@@ -25,7 +25,6 @@ constexpr int kAimDotCounts[] = {10, 10, 12, 13};
 constexpr float kAimDotGap = 35.91f;
 constexpr int kDecoTag = 100;
 // The permanent advanced-aim item: owning it shows the aim line's first wall bounce.
-constexpr int kAdvancedAimItem = 8;
 // While a scene shows the level selection (tag 2) a finished reload stays quiet.
 constexpr int kLevelSelectionTag = 2;
 constexpr float kEaseRate = 16;
@@ -84,7 +83,7 @@ bool Cannon::init(Rect rect) {
     _superAim = false;
     _shootBubble->setVisible(false);
     _aimDots->setVisible(false);
-    const PowerItemInfo* aim = GameData::instance()->getPowerItemInfo(kAdvancedAimItem);
+    const PowerItemInfo* aim = GameData::instance()->getPowerItemInfo(PowerItem::AdvanceAim);
     _aimLineLevel = aim && aim->getCount() >= 1 ? 1 : 0;
     rotateBarrel(90);
     return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "popups/PopupLayer.h"
+#include "rules/GameIds.h"
 
 #include <array>
 #include <utility>
@@ -16,7 +17,7 @@ class LabelBMFont;
 // card closes), then the card shrinks away 1 s later and reports its closing.
 class PopupAward : public PopupLayer {
 public:
-    static constexpr int kTag = 110;
+    static constexpr int kTag = idOf(PopupTag::Award);
     static constexpr int kTouchPriority = -110;
     static constexpr int kButtonAccept = 105;
     static constexpr int kRayCount = 8;

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "popups/PopupLayer.h"
+#include "rules/GameIds.h"
 
 class AnimText;
 class GuideProfile;
 
 class PopupChallengeGuide : public PopupLayer {
 public:
-    static constexpr int kTag = 115;
+    static constexpr int kTag = idOf(PopupTag::ChallengeGuide);
     static constexpr int kTouchPriority = -115;
     static constexpr int kStartButtonId = 20;
 

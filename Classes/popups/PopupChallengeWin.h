@@ -2,6 +2,7 @@
 #pragma once
 
 #include "popups/PopupLayer.h"
+#include "rules/GameIds.h"
 
 class AnimSprite;
 namespace engine {
@@ -10,9 +11,13 @@ class LabelBMFont;
 
 class PopupChallengeWin : public PopupLayer {
 public:
-    static constexpr int kTag = 114;
+    static constexpr int kTag = idOf(PopupTag::ChallengeWin);
     static constexpr int kTouchPriority = -10;
-    enum { KCommandHome = 4, KCommandReplay = 6, KCommandShop = 17 };
+    enum {
+        KCommandHome = idOf(GameCommand::Home),
+        KCommandReplay = idOf(GameCommand::Replay),
+        KCommandShop = idOf(GameCommand::Shop),
+    };
 
     static engine::RefPtr<PopupChallengeWin> create(engine::Scene* scene, int zOrder,
                                                     PopupEventDelegate* listener);

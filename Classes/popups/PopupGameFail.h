@@ -2,14 +2,19 @@
 #pragma once
 
 #include "popups/PopupLayer.h"
+#include "rules/GameIds.h"
 
 class AnimSprite;
 
 class PopupGameFail : public PopupLayer {
 public:
-    static constexpr int kTag = 102;
+    static constexpr int kTag = idOf(PopupTag::Fail);
     static constexpr int kTouchPriority = -10;
-    enum { KCommandLevels = 5, KCommandReplay = 6, KCommandShop = 17 };
+    enum {
+        KCommandLevels = idOf(GameCommand::Levels),
+        KCommandReplay = idOf(GameCommand::Replay),
+        KCommandShop = idOf(GameCommand::Shop),
+    };
     // The keys start on another try.
     int getKeyDefaultButtonId() const override { return KCommandReplay; }
 

@@ -2,21 +2,22 @@
 #pragma once
 
 #include "popups/PopupLayer.h"
+#include "rules/GameIds.h"
 
 class AnimSprite;
 
 class PopupGamePause : public PopupLayer {
 public:
-    static constexpr int kTag = 100;
+    static constexpr int kTag = idOf(PopupTag::Pause);
     static constexpr int kTouchPriority = -10;
     // Menu commands of its buttons (the game screen reads them).
     enum {
-        KCommandHome = 4,
-        KCommandLevels = 5,
-        KCommandReplay = 6,
-        KCommandSetting = 8,
-        KCommandResume = 9,
-        KCommandShop = 17,
+        KCommandHome = idOf(GameCommand::Home),
+        KCommandLevels = idOf(GameCommand::Levels),
+        KCommandReplay = idOf(GameCommand::Replay),
+        KCommandSetting = idOf(GameCommand::Settings),
+        KCommandResume = idOf(GameCommand::Resume),
+        KCommandShop = idOf(GameCommand::Shop),
     };
     // The keys start on resume: a pause is most often left the way it came.
     int getKeyDefaultButtonId() const override { return KCommandResume; }

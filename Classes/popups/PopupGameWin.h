@@ -2,6 +2,7 @@
 #pragma once
 
 #include "popups/PopupLayer.h"
+#include "rules/GameIds.h"
 
 #include <utility>
 #include <vector>
@@ -14,12 +15,17 @@ class LabelBMFont;
 
 class PopupGameWin : public PopupLayer, public PopupEventDelegate {
 public:
-    static constexpr int kTag = 101;
+    static constexpr int kTag = idOf(PopupTag::Win);
     static constexpr int kTouchPriority = -101;
     // The award card opened over it, and the z order it gets.
-    static constexpr int kAwardPopupTag = 110;
+    static constexpr int kAwardPopupTag = idOf(PopupTag::Award);
     static constexpr int kAwardPopupZOrder = 60;
-    enum { KCommandHome = 4, KCommandLevels = 5, KCommandReplay = 6, KCommandNext = 7 };
+    enum {
+        KCommandHome = idOf(GameCommand::Home),
+        KCommandLevels = idOf(GameCommand::Levels),
+        KCommandReplay = idOf(GameCommand::Replay),
+        KCommandNext = idOf(GameCommand::NextLevel),
+    };
     // The keys start on the next level, the way on.
     int getKeyDefaultButtonId() const override { return KCommandNext; }
     // Ticks of the counting step in one phase.

@@ -3,6 +3,7 @@
 
 #include "engine/base/Geometry.h"
 #include "popups/PopupLayer.h"
+#include "rules/GameIds.h"
 
 namespace engine {
 class Sprite;
@@ -15,15 +16,16 @@ class GuideProfile;
 
 // Each step is shown on the panel; a tap on the panel, a tap on the highlighted spot, or (on a hand
 // step) a drag released over the field completes it. The popup tells its listener 4096 + the step's
-// action id when a step shows and 8192 + the action id when it is done (action id above 0 only).
+// action id when a step shows and 8192 + the action id when it is done (action id above 0 only): the
+// game screen reads them as GameCommandFlag::GuideShown and AfterItemPanel.
 class PopupGuide : public PopupLayer {
 public:
-    static constexpr int kTag = 105;
+    static constexpr int kTag = idOf(PopupTag::Guide);
     static constexpr int kTouchPriority = -10;
     // The highlight circle's button id, and the id that completes the step.
-    static constexpr int kCircleId = 8192;
-    static constexpr int kCommandShown = 4096;
-    static constexpr int kCommandDone = 8192;
+    static constexpr int kCommandShown = idOf(GameCommandFlag::GuideShown);
+    static constexpr int kCommandDone = idOf(GameCommandFlag::AfterItemPanel);
+    static constexpr int kCircleId = kCommandDone;
     // The pressed index while the player drags on a hand step.
     static constexpr int kPressedDragging = 999;
     // The step type taught with the dragging hand.

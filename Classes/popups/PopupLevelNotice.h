@@ -2,6 +2,7 @@
 #pragma once
 
 #include "popups/PopupLayer.h"
+#include "rules/GameIds.h"
 
 #include <string>
 
@@ -10,7 +11,7 @@ class AnimText;
 
 class PopupLevelNotice : public PopupLayer {
 public:
-    static constexpr int kTag = 109;
+    static constexpr int kTag = idOf(PopupTag::LevelNotice);
     static constexpr int kTouchPriority = -50;
     // Notice types: the target of a level, and from 1280 on the level-complete cheer (1280 + target).
     enum { KNoticeClearAll = 0, KNoticeScore = 1, KNoticeChallenge = 2, KNoticeComplete = 1280 };

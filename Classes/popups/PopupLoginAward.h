@@ -3,6 +3,7 @@
 
 #include "popups/PopupEventDelegate.h"
 #include "popups/PopupLayer.h"
+#include "rules/GameIds.h"
 
 #include <utility>
 #include <vector>
@@ -17,7 +18,7 @@ class LabelBMFont;
 // streak) only gets a notice.
 class PopupLoginAward : public PopupLayer, public PopupEventDelegate {
 public:
-    static constexpr int kTag = 108;
+    static constexpr int kTag = idOf(PopupTag::LoginAward);
     static constexpr int kTouchPriority = -30;
     static constexpr int kButtonTake = 105;
     static constexpr int kAwardZOrder = 60;

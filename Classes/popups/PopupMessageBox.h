@@ -2,13 +2,14 @@
 #pragma once
 
 #include "popups/PopupLayer.h"
+#include "rules/GameIds.h"
 
 #include <string>
 
 class PopupMessageBox : public PopupLayer {
 public:
     // Scene tag and touch priority: above every other popup.
-    static constexpr int kTag = 10000;
+    static constexpr int kTag = idOf(PopupTag::MessageBox);
     static constexpr int kTouchPriority = -10000;
     static constexpr int kButtonOk = 25;
     static constexpr int kButtonCancel = 26;
@@ -16,6 +17,7 @@ public:
     // closing moves the game on; other modes show OK alone and report it.
     static constexpr int kModeNotice = 1;
     static constexpr int kModeQuestion = 3;
+    static constexpr int kModeNextRound = 4;
     // The question whether to replay the daily challenge, which uses up one of the day's plays.
     static constexpr int kDirectReplayChallenge = 4;
 

@@ -2,18 +2,19 @@
 #pragma once
 
 #include "popups/PopupLayer.h"
+#include "rules/GameIds.h"
 
 class PopupSetting : public PopupLayer {
 public:
-    static constexpr int kTag = 104;
+    static constexpr int kTag = idOf(PopupTag::Setting);
     static constexpr int kTouchPriority = -10;
     enum {
         KCommandClose = 1,
-        KCommandMusic = 101,
-        KCommandSfx = 102,
+        KCommandMusic = idOf(GameCommand::ToggleMusic),
+        KCommandSfx = idOf(GameCommand::ToggleSfx),
         // Shoot on release (mode 0), and aim then confirm (mode 1).
-        KCommandShootModeRelease = 103,
-        KCommandShootModeConfirm = 104,
+        KCommandShootModeRelease = idOf(GameCommand::ShootOnRelease),
+        KCommandShootModeConfirm = idOf(GameCommand::ShootOnConfirm),
     };
 
     static engine::RefPtr<PopupSetting> create(engine::Scene* scene, int zOrder,

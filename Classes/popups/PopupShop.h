@@ -3,6 +3,7 @@
 
 #include "popups/PopupEventDelegate.h"
 #include "popups/PopupLayer.h"
+#include "rules/GameIds.h"
 #include "screens/ScrollGridLayout.h"
 
 #include <string>
@@ -14,7 +15,7 @@ class PopupShopItem;
 // close button takes the panel down again. The listener only hears of its closing.
 class PopupShop : public PopupLayer, public ScrollGridLayoutDelegate, public PopupEventDelegate {
 public:
-    static constexpr int kTag = 112;
+    static constexpr int kTag = idOf(PopupTag::Shop);
     static constexpr int kTouchPriority = -20;
     // The strip is served just before the panel (priority -21), so drags on the cards reach it.
     static constexpr int kStripTouchPriority = 21;

@@ -4,6 +4,7 @@
 // and give the keys back to the cannon. A game that used an item by keys replays to its result.
 #include "GameDump.h"
 #include "GameRun.h"
+#include "rules/GameIds.h"
 #include "support/TestWorld.h"
 
 #include <nlohmann/json.hpp>
@@ -25,10 +26,9 @@ int ownedCount(const nlohmann::json& dump, int type) {
     return -1;
 }
 
-// The fan's slots hold the rainbow (2), the bomb (3) and the aim (4), from the top down.
-constexpr int kRainbow = 2, kBomb = 3, kAim = 4;
-constexpr int kBombBubble = 103;
-constexpr int kShopTag = 112, kQuestionTag = 10000;
+// The fan's slots hold the rainbow, the bomb and the aim, from the top down.
+constexpr int kRainbow = idOf(PowerItem::Rainbow), kBomb = idOf(PowerItem::Bomb), kAim = idOf(PowerItem::Aim);
+constexpr int kShopTag = idOf(PopupTag::Shop), kQuestionTag = idOf(PopupTag::MessageBox);
 
 // A player with two bombs and one aim, and no rainbow (its badge shows "+"), in `dir`/data: a fresh
 // folder's progress exported, given the items and imported again, the way a player's save moves.
@@ -127,7 +127,7 @@ TEST(KeysItemsE2E, TheItemFanIsOpenedWalkedUsedAndShutByKeysAndPad) {
 
     // The bomb, as a tap on it: loaded in the cannon, one bomb spent and saved, the fan shut.
     const nlohmann::json used = readJson(dir + "/used.json");
-    EXPECT_EQ(used["game"]["cannon"]["type"], kBombBubble);
+    EXPECT_EQ(used["game"]["cannon"]["type"], BubbleType::Bomb);
     EXPECT_EQ(used["game"]["next"], loaded) << "the shot it held waits in the next-bubble display";
     EXPECT_EQ(ownedCount(used, kBomb), 1);
     EXPECT_EQ(used["game"]["itemPanel"]["slots"][1]["badge"], "1");

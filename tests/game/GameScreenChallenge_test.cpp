@@ -185,7 +185,7 @@ TEST_F(GameScreenChallengeTest, HostChallengeReloadsTheGameScreenAsAQuestLikeLev
     screen = dynamic_cast<GameScreen*>(scene->getChildByTag(3));
     ASSERT_NE(screen, nullptr);
     world->runScene(scene.get());
-    EXPECT_EQ(screen->getPlayingMode(), 2);
+    EXPECT_EQ(screen->getPlayingMode(), PlayMode::HostChallenge);
     ASSERT_GE(screen->getProfile()->getGroupCount(), 1);
     EXPECT_EQ(screen->getProfile()->getTarget(), KGameQuestTargetScore);
     EXPECT_GT(screen->getBubbleGroup()->findAllBubbles().size(), 0u);
