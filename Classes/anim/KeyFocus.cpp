@@ -72,17 +72,15 @@ void KeyFocus::tapAt(Vec2 point) {
     touches->touchEnded(kKeyTouchId, point);
 }
 
-std::vector<KeyFocus::Entry> KeyFocus::collect(std::vector<KeyFocusSource*>& live) const {
-    std::vector<Entry> entries;
+std::vector<KeyFocusSource*> KeyFocus::sourcesInTouchOrder() const {
+    std::vector<KeyFocusSource*> sources;
     Director* d = Director::getInstance();
     Scene* scene = d->getRunningScene();
     TouchDispatcher* touches = d->getTouchDispatcher();
     // While a screen changes nothing takes touches, so nothing can be focused.
     if (!scene || scene->isTransition() || !touches->isDispatchEvents()) {
-        return entries;
+        return sources;
     }
-    bool covered = false;
-    std::vector<KeyFocusTarget> targets;
     for (TouchDelegate* delegate : touches->getDelegatesInOrder()) {
         auto* source = dynamic_cast<KeyFocusSource*>(delegate);
         auto* node = dynamic_cast<Node*>(delegate);
@@ -93,9 +91,18 @@ std::vector<KeyFocus::Entry> KeyFocus::collect(std::vector<KeyFocusSource*>& liv
         while (root->getParent()) {
             root = root->getParent();
         }
-        if (root != scene) {
-            continue;
+        if (root == scene) {
+            sources.push_back(source);
         }
+    }
+    return sources;
+}
+
+std::vector<KeyFocus::Entry> KeyFocus::collect(std::vector<KeyFocusSource*>& live) const {
+    std::vector<Entry> entries;
+    bool covered = false;
+    std::vector<KeyFocusTarget> targets;
+    for (KeyFocusSource* source : sourcesInTouchOrder()) {
         live.push_back(source);
         if (covered) {
             continue;
@@ -323,6 +330,19 @@ void KeyFocus::page(int step) {
             return;
         }
     }
+}
+
+bool KeyFocus::close() {
+    for (KeyFocusSource* source : sourcesInTouchOrder()) {
+        if (const std::optional<Vec2> point = source->getKeyClosePoint()) {
+            tapAt(*point);
+            return true;
+        }
+        if (source->isKeyModal()) {
+            return false;
+        }
+    }
+    return false;
 }
 
 void KeyFocus::press() {

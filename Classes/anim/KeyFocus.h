@@ -43,6 +43,9 @@ public:
     void press();
     // Page keys and shoulder buttons: the first layer that pages (a grid) turns by `step`.
     void page(int step);
+    // Escape on a desktop: taps the close or back button of the layer on top (the first one a finger
+    // reaches that has one, above the first popup); false, with nothing done, when there is none.
+    bool close();
     // Any other key or pad press: the player is on the keys now, so the focus shows.
     void show();
     // The mouse or a finger was used: the focus hides until the next key.
@@ -70,6 +73,8 @@ private:
     };
     // The targets on top now, and every live source (covered ones too).
     std::vector<Entry> collect(std::vector<KeyFocusSource*>& live) const;
+    // The running scene's key sources in the order a finger reaches them; none while the screen changes.
+    std::vector<KeyFocusSource*> sourcesInTouchOrder() const;
     // Brings the focus up to date; returns the targets on top.
     std::vector<Entry> refresh();
     int findFocused(const std::vector<Entry>& entries) const;

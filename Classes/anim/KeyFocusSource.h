@@ -3,6 +3,7 @@
 
 #include "engine/base/Geometry.h"
 
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -51,11 +52,16 @@ public:
         (void)step;
         return false;
     }
+    // Escape on a desktop: where a tap closes this layer or takes it back one screen (its close or
+    // cancel button), in world design units; none when it has no such button to press now.
+    virtual std::optional<engine::Vec2> getKeyClosePoint() const { return std::nullopt; }
 
     // Whether the node and every parent up to the scene are shown.
     static bool isShownInWorld(const engine::Node* node);
     // The node's content rectangle in world design units.
     static engine::Rect worldRectOf(const engine::Node* node);
+    // Where a finger presses the button (the middle of its hit area), when it is shown and enabled.
+    static std::optional<engine::Vec2> tapPointOf(const AnimButton* button);
     // The shown, enabled buttons of a list as targets keyed by their place in it; `preferredId` marks the
     // button with that id.
     static void appendButtons(const std::vector<AnimButton*>& buttons, std::vector<KeyFocusTarget>& out,

@@ -37,9 +37,16 @@ void InputPolicy::apply(const PlayerInput& in) {
         }
         // A box waiting for its answer takes the back key as "no" (or as its one button): the game opens
         // no second box, so without this a question opened by the back key could never be left by it.
-        if (!PopupMessageBox::answerBackKey(d->getRunningScene())) {
-            d->getKeypadDispatcher()->dispatchBackClicked();
+        if (PopupMessageBox::answerBackKey(d->getRunningScene())) {
+            break;
         }
+        // A desktop player expects Escape to close what is on top (settings, shop) and to step back out
+        // of the level selection and the story; only what has no such button (a level: pause; the main
+        // menu: the quit question) keeps the game's own back rule, which a phone's back key always gets.
+        if (_focus.close()) {
+            break;
+        }
+        d->getKeypadDispatcher()->dispatchBackClicked();
         break;
     case PlayerInput::Kind::Aim:
         _aim = in.value;

@@ -189,6 +189,13 @@ void PopupLayer::collectKeyTargets(std::vector<KeyFocusTarget>& out) const {
     }
 }
 
+std::optional<Vec2> PopupLayer::getKeyClosePoint() const {
+    if (getKeyCloseButtonId() < 0 || !isReadyForKeys()) {
+        return std::nullopt;
+    }
+    return tapPointOf(getButtonById(getKeyCloseButtonId()));
+}
+
 void PopupLayer::onPopupTouchBegan(Vec2 worldPoint) {
     _pressedIndex = buttonHitTest(worldPoint);
     if (_pressedIndex >= 0) {

@@ -57,6 +57,8 @@ public:
     // The buttons while the popup is shown and takes touches (none while it slides in or leaves).
     void collectKeyTargets(std::vector<KeyFocusTarget>& out) const override;
     bool isKeyModal() const override { return true; }
+    // The close button's, for a popup that has one (getKeyCloseButtonId), while it takes keys.
+    std::optional<engine::Vec2> getKeyClosePoint() const override;
 
 protected:
     // First half of building: the window-sized layer, its atlases and its touch priority.
@@ -82,6 +84,8 @@ protected:
     bool isReadyForKeys() const;
     // The button the keys start on, -1 for the first one.
     virtual int getKeyDefaultButtonId() const { return -1; }
+    // The button that closes the popup (its ✕), which Escape presses on a desktop; -1 when it has none.
+    virtual int getKeyCloseButtonId() const { return -1; }
     // Touch begin on an accepted popup: by default presses the button under the point.
     virtual void onPopupTouchBegan(engine::Vec2 worldPoint);
     // Touch end on an accepted popup: by default clicks the pressed button when still over it.

@@ -37,6 +37,7 @@ public:
     PopupSetting() = default;
 
 protected:
+    int getKeyCloseButtonId() const override { return KCommandClose; }
     // The shoot-mode buttons only click; the others swell too.
     void onPopupTouchBegan(engine::Vec2 worldPoint) override;
 

@@ -57,6 +57,7 @@ public:
     PopupShop() = default;
 
 protected:
+    int getKeyCloseButtonId() const override { return kButtonClose; }
     // Until it is shown (and once it is leaving) its touches are swallowed but do nothing.
     bool isTouchAccepted() const override { return isVisible() && !isClosing(); }
 

@@ -71,6 +71,9 @@ public:
     void onKeyBackClicked() override;
     // The close and start buttons of the mode shown (the grids offer their tiles themselves).
     void collectKeyTargets(std::vector<KeyFocusTarget>& out) const override;
+    // Escape goes back one screen as the close button does: from a stage's levels to the stages, from
+    // the stages to the main menu.
+    std::optional<engine::Vec2> getKeyClosePoint() const override { return tapPointOf(_closeButton); }
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;

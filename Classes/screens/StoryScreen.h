@@ -78,6 +78,8 @@ public:
     void collectKeyTargets(std::vector<KeyFocusTarget>& out) const override;
     bool onKeyEdge(KeyDirection direction) override;
     bool onKeyPage(int step) override;
+    // Escape leaves the story as its close button does.
+    std::optional<engine::Vec2> getKeyClosePoint() const override { return tapPointOf(_closeButton); }
     // Scrolls the strip by `panes` screen heights (positive: on down the strip), stopping at its top and
     // at the newest panel shown.
     void scrollStripBy(float panes);

@@ -18,6 +18,7 @@
 #include "playfield/Cannon.h"
 #include "playfield/GridBubble.h"
 #include "playfield/NextBubble.h"
+#include "screens/SelectLevelScreen.h"
 #include "screens/StoryScreen.h"
 
 #include <cstdlib>
@@ -290,6 +291,11 @@ nlohmann::json GameAutomation::dump() {
     nlohmann::json j;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     j["screen"] = screenName(scene);
+    if (auto* select =
+            scene ? dynamic_cast<SelectLevelScreen*>(scene->getChildByTag(KScreenTagSelectLevel)) : nullptr) {
+        // Which of its two lists the level selection shows: the stages, or one stage's levels.
+        j["selectMode"] = select->getMode() == SelectLevelScreen::KModeLevel ? "levels" : "stages";
+    }
     nlohmann::json popups = nlohmann::json::array();
     if (scene) {
         for (int tag : kPopupTags) {
