@@ -1,10 +1,12 @@
 #include "AtlasBuilder.h"
 
 #include "Paint.h"
+#include "PngWriter.h"
 #include "Recipes.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -244,6 +246,34 @@ bool writePng(cairo_surface_t* s, const std::string& path) {
     return std::rename(tmp.c_str(), path.c_str()) == 0;
 }
 
+// The atlas's picture as the game reads it: cairo's premultiplied pixels made straight exactly as cairo's
+// own PNG writer makes them, then the smallest PNG of those pixels.
+bool writeTexturePng(cairo_surface_t* s, const std::string& path) {
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t argb = row[x];
+            const uint32_t a = argb >> 24;
+            unsigned char* out = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            if (a == 0) {
+                out[0] = out[1] = out[2] = out[3] = 0;
+                continue;
+            }
+            out[0] = static_cast<unsigned char>((((argb >> 16) & 0xFF) * 255 + a / 2) / a);
+            out[1] = static_cast<unsigned char>((((argb >> 8) & 0xFF) * 255 + a / 2) / a);
+            out[2] = static_cast<unsigned char>(((argb & 0xFF) * 255 + a / 2) / a);
+            out[3] = static_cast<unsigned char>(a);
+        }
+    }
+    std::string error;
+    return pngwriter::writeExact(path, w, h, rgba.data(), error);
+}
+
 // A review page: every frame on a checkerboard with its name and untrimmed size.
 bool writeSheet(const std::string& path, const std::string& atlasName,
                 const std::vector<const Baked*>& frames) {
@@ -392,7 +422,7 @@ bool AtlasBuilder::build(const std::string& outDir, const std::string& sheetDir,
             f.glyph->page = 0;
         }
     }
-    bool written = writePng(tex.get(), outDir + "/" + textureName + ".png");
+    bool written = writeTexturePng(tex.get(), outDir + "/" + textureName + ".png");
     for (auto& font : fonts) {
         std::ofstream fnt(outDir + "/" + font.style->name + ".fnt", std::ios::binary);
         fnt << fontraster::fntText(font, texW, texH, {textureName + ".png"});

@@ -6,8 +6,7 @@
 
 #include "FontRaster.h"
 #include "GlyphScan.h"
-
-#include <png.h>
+#include "PngWriter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +28,7 @@ using namespace fontraster;
 namespace {
 
 // Bump when the baking itself changes, so old outputs are never taken for current ones.
-constexpr const char* kBakerVersion = "bake_fonts 5";
+constexpr const char* kBakerVersion = "bake_fonts 6";
 // The widest and tallest page: every texture size a renderer of the game's hosts takes.
 constexpr int kMaxPage = 2048;
 
@@ -41,29 +40,6 @@ bool readFile(const fs::path& p, std::string& out) {
     ss << in.rdbuf();
     out = ss.str();
     return true;
-}
-
-bool writePng(const fs::path& path, int w, int h, const std::vector<unsigned char>& rgba) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_compression_level(png, 6);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y)
-        png_write_row(png, &rgba[static_cast<size_t>(y) * w * 4]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
 }
 
 // One set of page pictures and the glyphs of every font drawn on it.
@@ -125,10 +101,8 @@ bool writePages(const PageSet& set, const std::vector<const BakedGlyph*>& glyphs
     }
     for (int p = 0; p < set.pages; ++p) {
         const std::string file = set.base + "_" + std::to_string(p) + ".png";
-        if (!writePng(outDir / file, set.width, set.height, pixels[p])) {
-            error = "cannot write " + file;
+        if (!pngwriter::writeExact((outDir / file).string(), set.width, set.height, pixels[p].data(), error))
             return false;
-        }
     }
     // A page set that lost pages must not leave old ones behind.
     for (int p = set.pages; p < set.pages + 8; ++p)
@@ -290,13 +264,26 @@ int main(int argc, char** argv) {
         if (f.style)
             sets[f.style->pageBase()].push_back(&f);
     }
-    for (auto& [base, fonts] : sets) {
-        std::string error;
-        if (!writePageSet(base, fonts, outDir, error)) {
-            std::fprintf(stderr, "bake_fonts: %s: %s\n", base.c_str(), error.c_str());
-            return 1;
-        }
+    // Compressing the pages at zlib's best level is most of the bake's time: one page set a worker.
+    std::vector<std::pair<std::string, std::vector<BakedFont*>>> work(sets.begin(), sets.end());
+    next = 0;
+    threads.clear();
+    for (unsigned w = 0; w < workers; ++w) {
+        threads.emplace_back([&] {
+            for (size_t i = next++; i < work.size(); i = next++) {
+                std::string error;
+                if (!writePageSet(work[i].first, work[i].second, outDir, error)) {
+                    std::lock_guard<std::mutex> lock(logMutex);
+                    std::fprintf(stderr, "bake_fonts: %s: %s\n", work[i].first.c_str(), error.c_str());
+                    failed = true;
+                }
+            }
+        });
     }
+    for (std::thread& t : threads)
+        t.join();
+    if (failed)
+        return 1;
     std::ofstream stamp(args["--stamp"], std::ios::binary);
     stamp << stampText;
     return stamp ? 0 : 1;

@@ -3,7 +3,7 @@
 // Textures are white shapes with soft alpha edges, so each system colours them with its own start and
 // finish colours. Sizes and speeds are in the particle space the game scales by screen width / 320.
 
-#include <png.h>
+#include "PngWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,28 +123,6 @@ void drawShape(std::vector<unsigned char>& rgba, int sheetW, int x0, int y0, int
             p[3] = static_cast<unsigned char>(std::lround(std::clamp(cover / (kSub * kSub), 0.0, 1.0) * 255));
         }
     }
-}
-
-bool writePng(const fs::path& path, int w, int h, const std::vector<unsigned char>& rgba) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y)
-        png_write_row(png, &rgba[static_cast<size_t>(y) * w * 4]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
 }
 
 // A particle system's keys; std::map keeps them sorted, so the file is the same on every run.
@@ -438,8 +416,9 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> sheet(static_cast<size_t>(sheetW) * sheetH * 4, 0);
     for (int i = 0; i < count; ++i)
         drawShape(sheet, sheetW, kCellGap + i * (kCell + kCellGap), kCellGap, kCell, kShapes[i].second);
-    if (!writePng(dir / kSheet, sheetW, sheetH, sheet)) {
-        std::fprintf(stderr, "make_particles: cannot write %s\n", kSheet);
+    std::string error;
+    if (!pngwriter::writeExact((dir / kSheet).string(), sheetW, sheetH, sheet.data(), error)) {
+        std::fprintf(stderr, "make_particles: %s\n", error.c_str());
         return 1;
     }
     // The pictures of one shape each from before the sheet.
