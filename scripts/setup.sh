@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config clang-format
   libsdl2-dev libsdl2-mixer-dev libsqlite3-dev libcurl4-openssl-dev
   libtinyxml2-dev nlohmann-json3-dev libpng-dev
-  libcairo2-dev libpango1.0-dev libfreetype-dev libmp3lame-dev libstb-dev fonts-noto-cjk
+  libcairo2-dev libpango1.0-dev libfreetype-dev libmp3lame-dev libstb-dev fonts-noto-cjk pngquant
   libgtest-dev libgmock-dev libbenchmark-dev
   default-jdk-headless python3 xvfb xauth x11-utils desktop-file-utils appstream jwm
   "$@"
