@@ -67,7 +67,8 @@ int GameScreen::onMenuCommand(int command) {
         }
         return 0;
     case GameCommand::Home:
-        if (runOver) {
+        // A level whose result is up has nothing left to leave: home at once, as the levels button goes.
+        if (majorOf(_status) == KGameStatusOver) {
             switchBetweenScreen(KScreenIdMainMenu);
         } else if (auto box = PopupMessageBox::create(
                        _scene, idOf(PopupZ::MessageBox), daily ? kQuitQuestion : kLeaveLevelQuestion,

@@ -263,9 +263,9 @@ TEST_F(GameScreenEndingTest, AWonHostChallengeReplaysItselfAndHasNoNextLevel) {
     EXPECT_EQ(GameData::instance()->getPlayingLevelInfo(), record);
 }
 
-// What the home, levels and replay buttons ask matches what there is to leave: a quest level is left, a
-// challenge run in progress is quit, and a challenge run that is over asks nothing (its replay still uses
-// up one of the day's plays).
+// What the home, levels and replay buttons ask matches what there is to leave: a quest level in play is
+// left, a challenge run in progress is quit, and a level or run that is over asks nothing (a challenge's
+// replay still uses up one of the day's plays).
 TEST_F(GameScreenEndingTest, TheButtonsAskAboutWhatThereIsToLeave) {
     const struct {
         bool challenge, over;
@@ -273,7 +273,8 @@ TEST_F(GameScreenEndingTest, TheButtonsAskAboutWhatThereIsToLeave) {
         const char* question; // null: no question, straight to nextScreen
         int nextScreen;
     } cases[] = {
-        {false, false, 5, "确定退出本关吗？", -1},    {false, true, 4, "确定退出本关吗？", -1},
+        {false, false, 5, "确定退出本关吗？", -1},    {false, false, 4, "确定退出本关吗？", -1},
+        {false, true, 4, nullptr, KScreenIdMainMenu}, {false, true, 5, nullptr, KScreenIdSelectLevel},
         {true, false, 4, "确定退出本次挑战吗？", -1}, {true, true, 4, nullptr, KScreenIdMainMenu},
         {true, true, 6, nullptr, KScreenIdGame},
     };
