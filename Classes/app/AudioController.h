@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 
@@ -17,6 +18,11 @@ public:
 
     // "music/" + name + ".mp3", for music and effects alike.
     static std::string getSoundPath(const std::string& name);
+    // The mix: an effect's own level and the music's, as linear gains (1: as the file is), and the gain
+    // of one more of a sound already playing `alreadyPlaying` times.
+    static float getEffectGain(const std::string& name);
+    static float getMusicGain();
+    static float getCrowdGain(int alreadyPlaying);
 
     // Once, not looped; nothing with sound effects off. Resumed at once so it is heard while effects
     // are paused.
@@ -38,4 +44,11 @@ private:
     AudioController() = default;
     bool init();
     static engine::AudioEngine* audio();
+
+    // Which sound each effect channel played last, to count a sound's copies still playing.
+    struct Voice {
+        std::string name;
+        unsigned int id = 0;
+    };
+    std::vector<Voice> _voices;
 };

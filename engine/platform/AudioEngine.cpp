@@ -1,17 +1,31 @@
 // AudioEngine — SDL_mixer's music stream for the background track and its channels for effects; decoded
 // sounds are cached by asset name until unloaded or the engine ends. On SDL's dummy driver (headless
 // runs, tests) nobody hears anything, so nothing is decoded or mixed: a silent mixer keeps the same state.
+//
+// The device is opened in 32-bit float: SDL adds the sounds up without clamping, and the limiter, run
+// after the mix, brings the sum under the ceiling before anything is converted for the speaker.
+//
+// Lockstep (recording the mix): after each buffer the audio thread parks until the game's clock has passed
+// the mix. SDL holds the device lock while the audio thread is inside the mix, so in lockstep every mixer
+// call of the game is handed to the parked audio thread and run there, between two buffers.
 #include "engine/platform/AudioEngine.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/AudioLimiter.h"
 #include "engine/resources/FileUtils.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <array>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -21,11 +35,35 @@ namespace {
 
 // Enough channels that a burst of pops and a firework do not cut each other off.
 constexpr int kEffectChannels = 32;
+constexpr int kRate = 44100;
 
 std::unique_ptr<AudioEngine>& instanceSlot() {
     static std::unique_ptr<AudioEngine> instance;
     return instance;
 }
+
+bool& lockstepWanted() {
+    static bool on = false;
+    return on;
+}
+
+int mixerVolume(float gain) {
+    return static_cast<int>(std::lround(std::clamp(gain, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+// The hand-over between the game's thread and the parked audio thread (see the top of the file).
+struct Lockstep {
+    std::mutex m;
+    std::condition_variable cv;
+    bool active = false; // the audio thread parks after each buffer
+    bool parked = false;
+    bool stop = false;
+    long long mixed = 0; // frames mixed since the device opened
+    long long game = 0;  // frames of the game's clock since its first step with the device open
+    double clockStart = -1;
+    std::function<void()>* job = nullptr;
+    bool jobDone = false;
+};
 
 // The mixer's state without the sound: which track plays or is paused, which channel holds which looping
 // effect. A one-shot effect is over as soon as it starts, so its channel is free again at once; a track
@@ -66,6 +104,88 @@ struct AudioEngine::Impl {
     SilentMixer quiet;
     std::unordered_map<std::string, Mix_Music*> music;
     std::unordered_map<std::string, Mix_Chunk*> chunks;
+    float musicGain = 1.f, effectsGain = 1.f;
+    int channels = 2;
+    std::unique_ptr<AudioLimiter> limiter;
+    Lockstep ls;
+
+    static void SDLCALL postMix(void* udata, Uint8* stream, int len) {
+        auto* self = static_cast<Impl*>(udata);
+        const auto frames =
+            static_cast<std::size_t>(len) / (sizeof(float) * static_cast<std::size_t>(self->channels));
+        self->limiter->process(reinterpret_cast<float*>(stream), frames);
+        Lockstep& ls = self->ls;
+        std::unique_lock<std::mutex> lk(ls.m);
+        if (!ls.active) {
+            return;
+        }
+        ls.mixed += static_cast<long long>(frames);
+        ls.parked = true;
+        ls.cv.notify_all();
+        while (!ls.stop && ls.game <= ls.mixed) {
+            if (ls.job != nullptr && !ls.jobDone) {
+                std::function<void()>* job = ls.job;
+                lk.unlock();
+                (*job)();
+                lk.lock();
+                ls.jobDone = true;
+                ls.cv.notify_all();
+            } else {
+                ls.cv.wait(lk);
+            }
+        }
+        ls.parked = false;
+    }
+
+    // Runs a mixer call: at once, or in lockstep on the parked audio thread.
+    template <class F> auto call(F&& f) -> decltype(f()) {
+        if (!ls.active) {
+            return f();
+        }
+        using R = decltype(f());
+        if constexpr (std::is_void_v<R>) {
+            std::function<void()> job = [&] { f(); };
+            runParked(job);
+        } else {
+            R result{};
+            std::function<void()> job = [&] { result = f(); };
+            runParked(job);
+            return result;
+        }
+    }
+
+    void runParked(std::function<void()>& job) {
+        std::unique_lock<std::mutex> lk(ls.m);
+        if (!ls.cv.wait_for(lk, std::chrono::seconds(10), [&] { return ls.stop || ls.parked; })) {
+            // The audio thread never came round (a device that does not call back): mix freely.
+            ELOG_WARN("AudioEngine: the mix does not follow the game's clock; recording it freely");
+            ls.stop = true;
+            ls.cv.notify_all();
+        }
+        if (ls.stop) {
+            lk.unlock();
+            job();
+            return;
+        }
+        ls.job = &job;
+        ls.jobDone = false;
+        ls.cv.notify_all();
+        ls.cv.wait(lk, [&] { return ls.jobDone; });
+        ls.job = nullptr;
+    }
+
+    void advanceClock(double seconds) {
+        std::unique_lock<std::mutex> lk(ls.m);
+        if (!ls.active || ls.stop) {
+            return;
+        }
+        if (ls.clockStart < 0) {
+            ls.clockStart = seconds;
+        }
+        ls.game = std::llround((seconds - ls.clockStart) * kRate);
+        ls.cv.notify_all();
+        ls.cv.wait(lk, [&] { return ls.stop || (ls.parked && ls.mixed >= ls.game); });
+    }
 
     void start() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -83,12 +203,24 @@ struct AudioEngine::Impl {
         // Missing decoders only limit which files load; WAV always works.
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
         mixInit = true;
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (Mix_OpenAudio(kRate, AUDIO_F32SYS, 2, 1024) != 0) {
             ELOG_WARN("AudioEngine: cannot open the audio device (%s); sounds are silent", Mix_GetError());
             return;
         }
         open = true;
         Mix_AllocateChannels(kEffectChannels);
+        int rate = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_F32SYS && channels > 0) {
+            limiter = std::make_unique<AudioLimiter>(rate, channels);
+            {
+                std::lock_guard<std::mutex> lk(ls.m);
+                ls.active = lockstepWanted();
+            }
+            Mix_SetPostMix(&Impl::postMix, this);
+        } else {
+            ELOG_WARN("AudioEngine: the mixer is not in float; the mix is not limited");
+        }
         // The mixer stamps a paused channel with the tick count and reads a zero stamp as "not paused", so
         // a pause in the first millisecond after start-up would not hold. Start-up waits that millisecond
         // out.
@@ -103,7 +235,14 @@ struct AudioEngine::Impl {
             silent = open = false;
             return;
         }
+        {
+            // The audio thread parks no more: from here on the game calls the mixer directly.
+            std::lock_guard<std::mutex> lk(ls.m);
+            ls.stop = true;
+            ls.cv.notify_all();
+        }
         if (open) {
+            Mix_SetPostMix(nullptr, nullptr);
             Mix_HaltMusic();
             Mix_HaltChannel(-1);
         }
@@ -166,7 +305,7 @@ struct AudioEngine::Impl {
         if (full.empty()) {
             return nullptr;
         }
-        Mix_Music* m = Mix_LoadMUS(full.c_str());
+        Mix_Music* m = call([&] { return Mix_LoadMUS(full.c_str()); });
         if (!m) {
             ELOG_ERROR("AudioEngine: cannot load music %s: %s", full.c_str(), Mix_GetError());
             return nullptr;
@@ -192,7 +331,8 @@ struct AudioEngine::Impl {
             return nullptr;
         }
         // The stream is closed here rather than by SDL_mixer, whose 2.6 loader leaks it on some bad files.
-        Mix_Chunk* c = Mix_LoadWAV_RW(rw, 0);
+        // Loading takes the device's lock (to read its format), so it is a mixer call like the others.
+        Mix_Chunk* c = call([&] { return Mix_LoadWAV_RW(rw, 0); });
         SDL_RWclose(rw);
         if (!c) {
             ELOG_ERROR("AudioEngine: cannot load effect %s: %s", full.c_str(), Mix_GetError());
@@ -204,7 +344,7 @@ struct AudioEngine::Impl {
 
     // Channel of an effect id, -1 when the id names none.
     int channelOf(unsigned int id) const {
-        if (!open || id == 0 || id > static_cast<unsigned int>(Mix_AllocateChannels(-1))) {
+        if (!open || id == 0 || id > static_cast<unsigned int>(kEffectChannels)) {
             return -1;
         }
         return static_cast<int>(id) - 1;
@@ -217,6 +357,16 @@ AudioEngine::AudioEngine() : _impl(std::make_unique<Impl>()) {
 
 AudioEngine::~AudioEngine() {
     _impl->shutdown();
+}
+
+void AudioEngine::setLockstep(bool on) {
+    lockstepWanted() = on;
+}
+
+void AudioEngine::advanceClock(double seconds) {
+    if (auto& slot = instanceSlot(); slot && slot->_impl->open && !slot->_impl->silent) {
+        slot->_impl->advanceClock(seconds);
+    }
 }
 
 AudioEngine* AudioEngine::getInstance() {
@@ -258,13 +408,13 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
         return;
     }
     // Halting first also ends any fade, which SDL_mixer would otherwise let finish before the new track.
-    Mix_HaltMusic();
+    _impl->call([] { Mix_HaltMusic(); });
     Mix_Music* m = _impl->musicFor(path);
     if (!m) {
         return;
     }
     // SDL_mixer counts plays: -1 repeats for ever, 1 plays once.
-    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) {
+    if (_impl->call([&] { return Mix_PlayMusic(m, loop ? -1 : 1); }) != 0) {
         ELOG_ERROR("AudioEngine: cannot play music %s: %s", path.c_str(), Mix_GetError());
     }
 }
@@ -273,7 +423,7 @@ void AudioEngine::stopBackgroundMusic() {
     if (_impl->silent) {
         _impl->quiet.musicPlaying = _impl->quiet.musicPaused = false;
     } else if (_impl->open) {
-        Mix_HaltMusic();
+        _impl->call([] { Mix_HaltMusic(); });
     }
 }
 
@@ -281,7 +431,7 @@ void AudioEngine::pauseBackgroundMusic() {
     if (_impl->silent) {
         _impl->quiet.musicPaused = _impl->quiet.musicPlaying;
     } else if (_impl->open) {
-        Mix_PauseMusic();
+        _impl->call([] { Mix_PauseMusic(); });
     }
 }
 
@@ -289,7 +439,7 @@ void AudioEngine::resumeBackgroundMusic() {
     if (_impl->silent) {
         _impl->quiet.musicPaused = false;
     } else if (_impl->open) {
-        Mix_ResumeMusic();
+        _impl->call([] { Mix_ResumeMusic(); });
     }
 }
 
@@ -298,7 +448,29 @@ bool AudioEngine::isBackgroundMusicPlaying() {
         return _impl->quiet.musicPlaying && !_impl->quiet.musicPaused;
     }
     // Mix_PlayingMusic stays true while paused, so the pause flag is asked as well.
-    return _impl->open && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return _impl->open && _impl->call([] { return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0; });
+}
+
+void AudioEngine::setMusicVolume(float gain) {
+    _impl->musicGain = std::clamp(gain, 0.f, 1.f);
+    if (_impl->open && !_impl->silent) {
+        _impl->call([&] { Mix_VolumeMusic(mixerVolume(gain)); });
+    }
+}
+
+float AudioEngine::getMusicVolume() const {
+    return _impl->musicGain;
+}
+
+void AudioEngine::setEffectsVolume(float gain) {
+    _impl->effectsGain = std::clamp(gain, 0.f, 1.f);
+    if (_impl->open && !_impl->silent) {
+        _impl->call([&] { Mix_MasterVolume(mixerVolume(gain)); });
+    }
+}
+
+float AudioEngine::getEffectsVolume() const {
+    return _impl->effectsGain;
 }
 
 void AudioEngine::preloadEffect(const std::string& path) {
@@ -309,7 +481,7 @@ void AudioEngine::preloadEffect(const std::string& path) {
     _impl->chunkFor(path);
 }
 
-unsigned int AudioEngine::playEffect(const std::string& path, bool loop) {
+unsigned int AudioEngine::playEffect(const std::string& path, bool loop, float gain) {
     if (_impl->silent) {
         return _impl->silentFind(path, "effect") ? _impl->quiet.play(path, loop) : 0;
     }
@@ -317,7 +489,11 @@ unsigned int AudioEngine::playEffect(const std::string& path, bool loop) {
     if (!c) {
         return 0;
     }
-    int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    // The level is the sound's own: every channel playing this sound plays it at the same one.
+    int channel = _impl->call([&] {
+        Mix_VolumeChunk(c, mixerVolume(gain));
+        return Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    });
     if (channel < 0) {
         // Every channel busy (a big burst, or headless runs outpacing real time): the effect is dropped.
         ELOG_DEBUG("AudioEngine: no free channel for %s: %s", path.c_str(), Mix_GetError());
@@ -332,7 +508,7 @@ bool AudioEngine::isEffectPlaying(unsigned int id) {
         return ch && ch->has_value();
     }
     int ch = _impl->channelOf(id);
-    return ch >= 0 && Mix_Playing(ch) != 0;
+    return ch >= 0 && _impl->call([&] { return Mix_Playing(ch) != 0; });
 }
 
 bool AudioEngine::isEffectPaused(unsigned int id) {
@@ -341,7 +517,7 @@ bool AudioEngine::isEffectPaused(unsigned int id) {
         return ch && ch->has_value() && (*ch)->paused;
     }
     int ch = _impl->channelOf(id);
-    return ch >= 0 && Mix_Playing(ch) != 0 && Mix_Paused(ch) != 0;
+    return ch >= 0 && _impl->call([&] { return Mix_Playing(ch) != 0 && Mix_Paused(ch) != 0; });
 }
 
 void AudioEngine::stopEffect(unsigned int id) {
@@ -350,7 +526,7 @@ void AudioEngine::stopEffect(unsigned int id) {
             ch->reset();
         }
     } else if (int ch = _impl->channelOf(id); ch >= 0) {
-        Mix_HaltChannel(ch);
+        _impl->call([&] { Mix_HaltChannel(ch); });
     }
 }
 
@@ -368,7 +544,7 @@ void AudioEngine::setEffectPaused(unsigned int id, bool paused) {
             (*ch)->paused = paused;
         }
     } else if (int ch = _impl->channelOf(id); ch >= 0) {
-        paused ? Mix_Pause(ch) : Mix_Resume(ch);
+        _impl->call([&] { paused ? Mix_Pause(ch) : Mix_Resume(ch); });
     }
 }
 
@@ -388,7 +564,7 @@ void AudioEngine::setAllEffectsPaused(bool paused) {
             }
         }
     } else if (_impl->open) {
-        paused ? Mix_Pause(-1) : Mix_Resume(-1);
+        _impl->call([&] { paused ? Mix_Pause(-1) : Mix_Resume(-1); });
     }
 }
 
@@ -396,7 +572,7 @@ void AudioEngine::stopAllEffects() {
     if (_impl->silent) {
         _impl->quiet.channels = {};
     } else if (_impl->open) {
-        Mix_HaltChannel(-1);
+        _impl->call([] { Mix_HaltChannel(-1); });
     }
 }
 
@@ -415,13 +591,15 @@ void AudioEngine::unloadEffect(const std::string& path) {
         return;
     }
     // A channel still mixing the sound would read freed memory: stop every one that holds it first.
-    const int channels = Mix_AllocateChannels(-1);
-    for (int ch = 0; ch < channels; ++ch) {
-        if (Mix_GetChunk(ch) == it->second) {
-            Mix_HaltChannel(ch);
+    Mix_Chunk* chunk = it->second;
+    _impl->call([&] {
+        for (int ch = 0; ch < kEffectChannels; ++ch) {
+            if (Mix_GetChunk(ch) == chunk) {
+                Mix_HaltChannel(ch);
+            }
         }
-    }
-    Mix_FreeChunk(it->second);
+        Mix_FreeChunk(chunk);
+    });
     _impl->chunks.erase(it);
 }
 

@@ -76,6 +76,8 @@ std::string desktopUsage() {
            "  --seeds N           games the bot plays of each checked level, default 25 (0: warnings only)\n"
            "  --record FILE       write a replay of this run: its start, every input with its step, state\n"
            "                      hashes and the result\n"
+           "  --record-mix FILE   write the sound mix to FILE (raw 32-bit float stereo, 44100 Hz), in step\n"
+           "                      with the game however fast it runs (for measuring the mix)\n"
            "  --replay FILE       play a replay back headless and compare its result: exit 0 the same, 4\n"
            "                      diverged (the step is named), 2 another build or level, or cut short\n"
            "  --replay-speed X    with --replay: play it in a window at X times the pace (0.1 to 4)\n"
@@ -224,6 +226,10 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
             o.checkSeeds = static_cast<int>(n);
         } else if (a == "--record") {
             if (!value(o.recordFile)) {
+                return std::nullopt;
+            }
+        } else if (a == "--record-mix") {
+            if (!value(o.recordMix)) {
                 return std::nullopt;
             }
         } else if (a == "--replay") {

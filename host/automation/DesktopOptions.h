@@ -27,6 +27,7 @@ struct DesktopOptions {
     std::vector<std::string> checkLevels; // --check-level: review these level files and exit
     int checkSeeds = 25;                  // games the bot plays of each checked level (0: none)
     std::string recordFile;               // --record: write a replay of this run
+    std::string recordMix;                // --record-mix: write the sound mix, in step with the game
     std::string replayFile;               // --replay: play a replay back and compare its result
     double replaySpeed = 0; // --replay-speed: in a window at this pace (1 = as played); 0 headless
     std::string exportSave; // --export-save: write the player's progress to this file and exit

@@ -5,6 +5,7 @@
 #include "DesktopInstall.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/render/Renderer.h"
 #include "engine/runtime/Director.h"
 #include "jni/GameApp.h"
@@ -557,6 +558,7 @@ void DesktopApp::stepOnce() {
         applyInput(*aim);
     }
     d->tick(kStep);
+    engine::AudioEngine::advanceClock(d->getTotalTime());
     _input.afterStep();
     if (_hooks.afterStep) {
         _hooks.afterStep();

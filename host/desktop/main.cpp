@@ -149,6 +149,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (!options.recordMix.empty()) {
+        // SDL's disk driver writes the mix to the file as fast as it goes; lockstep keeps it with the game.
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", options.recordMix.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        engine::AudioEngine::setLockstep(true);
+    }
     int status = 0;
     {
         DesktopApp app(options);

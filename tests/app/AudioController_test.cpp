@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -133,4 +134,26 @@ TEST_F(AudioControllerTest, MusicSwitchedOffByTheHostStaysOffThroughBackgroundAn
     EXPECT_FALSE(engine->isBackgroundMusicPlaying());
     app.applicationWillEnterForeground();
     EXPECT_TRUE(engine->isBackgroundMusicPlaying());
+}
+
+// The mix: every sound the game plays has a level of its own, under the file's own, the numbered hit
+// sounds share one, and a crowd of the same sound grows slower than its count.
+TEST(AudioMix, EverySoundHasItsOwnLevelAndACrowdGrowsSlowly) {
+    const float fallback = AudioController::getEffectGain("no_such_sound");
+    for (const char* name : {"button_click", "bubble_pop", "bubble_drop_bucket", "bomb_explode", "pig_fall",
+                             "win_popup_star3", "purchase_success", "level_complete_firework"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(AudioController::getEffectGain(name), fallback);
+        EXPECT_LT(AudioController::getEffectGain(name), 1.f);
+    }
+    EXPECT_EQ(AudioController::getEffectGain("pig_1"), AudioController::getEffectGain("pig_8"));
+    EXPECT_NE(AudioController::getEffectGain("pig_fall"), AudioController::getEffectGain("pig_1"));
+    EXPECT_EQ(AudioController::getEffectGain("pig_"), fallback);
+    EXPECT_EQ(AudioController::getCrowdGain(0), 1.f);
+    EXPECT_EQ(AudioController::getCrowdGain(1), 1.f);
+    for (int n = 2; n < 40; ++n) {
+        // n + 1 copies sound no louder together than sqrt(2 (n + 1)) of one.
+        EXPECT_LT(AudioController::getCrowdGain(n), AudioController::getCrowdGain(n - 1));
+        EXPECT_NEAR(AudioController::getCrowdGain(n), std::sqrt(2.f / static_cast<float>(n + 1)), 1e-6);
+    }
 }

@@ -1,6 +1,7 @@
 // Sounds: every effect and tune the game plays exists, loads in SDL_mixer, and meets its quality bars
-// (normalised; effects short and silent at both ends; tunes a minute or two long, and their loop point as
-// smooth as the music around it, with no gap).
+// (normalised; effects short, starting on their first sample and silent at both ends; tunes equally loud,
+// and their loop point as smooth as the music around it, with no gap).
+#include "tools/sound/Loudness.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -54,9 +56,9 @@ std::string soundPath(const std::string& name) {
 
 struct Measured {
     double seconds = 0;
-    double peak = 0;     // 0..1 of full scale
-    double headPeak = 0; // loudest sample of the first 5 ms
-    double tailPeak = 0; // loudest sample of the last 5 ms
+    double peak = 0;        // 0..1 of full scale
+    double firstSample = 0; // the first frame: a sound that starts far from silence clicks
+    double tailPeak = 0;    // loudest sample of the last 5 ms
     // Played on repeat, the last sample is followed by the first: that step, and the largest step
     // between two neighbouring samples anywhere inside the sound.
     double seamStep = 0;
@@ -65,6 +67,7 @@ struct Measured {
     // when it does not know where the encoder's padding is.
     double headSilence = 0;
     double tailSilence = 0;
+    synth::Loudness loudness;
 };
 
 class Sounds : public ::testing::Test {
@@ -99,8 +102,8 @@ protected:
         for (size_t i = 0; i < count; ++i) {
             const double v = std::abs(samples[i]) / 32768.0;
             m.peak = std::max(m.peak, v);
-            if (i < edge)
-                m.headPeak = std::max(m.headPeak, v);
+            if (i < static_cast<size_t>(_channels))
+                m.firstSample = std::max(m.firstSample, v);
             if (i + edge >= count)
                 m.tailPeak = std::max(m.tailPeak, v);
             if (i >= static_cast<size_t>(_channels))
@@ -123,6 +126,10 @@ protected:
         for (size_t c = 0; c < static_cast<size_t>(_channels) && count >= static_cast<size_t>(_channels); ++c)
             m.seamStep =
                 std::max(m.seamStep, std::abs(samples[c] - samples[count - _channels + c]) / 32768.0);
+        std::vector<float> wave(count);
+        for (size_t i = 0; i < count; ++i)
+            wave[i] = samples[i] / 32768.f;
+        m.loudness = synth::measureLoudness(wave, _channels, _rate);
         Mix_FreeChunk(chunk);
         return true;
     }
@@ -141,12 +148,39 @@ TEST_F(Sounds, EffectsLoadAndAreShortCleanAndNormalised) {
         EXPECT_LT(m.seconds, 1.5);
         EXPECT_GT(m.seconds, 0.05);
         EXPECT_GT(m.peak, 0.7) << "not normalised";
-        EXPECT_LT(m.headPeak, 0.05) << "click at the start";
+        EXPECT_LT(m.firstSample, 0.05) << "click at the start";
         EXPECT_LT(m.tailPeak, 0.05) << "click at the end";
+        // Heard on the frame it is played: no encoder delay in front of the sound, whose first sample is
+        // the first one above the dither.
+        EXPECT_LE(m.headSilence, 0.002) << "starts late";
+        std::printf("%-28s %5.0f ms, onset %.2f ms, loudest 400 ms %6.1f LUFS\n", name.c_str(),
+                    m.seconds * 1000, m.headSilence * 1000, m.loudness.momentaryMax);
     }
 }
 
-TEST_F(Sounds, TunesLoadAsMusicAndLoopCleanly) {
+// The measure itself, on the broadcasters' reference: a 1 kHz tone at -23 dBFS in both channels reads
+// -23 LUFS, and 20 dB lower reads 20 LU lower; silence around a sound does not change its level.
+TEST(Loudness, ReadsTheReferenceToneAndIgnoresSilence) {
+    auto tone = [](double dbfs, double seconds, double silence) {
+        std::vector<float> s;
+        const double a = std::pow(10.0, dbfs / 20.0);
+        for (int i = 0; i < static_cast<int>((seconds + silence) * 44100); ++i) {
+            const float v =
+                i < seconds * 44100 ? static_cast<float>(a * std::sin(2 * M_PI * 1000.0 * i / 44100)) : 0.f;
+            s.push_back(v);
+            s.push_back(v);
+        }
+        return s;
+    };
+    EXPECT_NEAR(synth::measureLoudness(tone(-23, 10, 0), 2, 44100).integrated, -23.0, 0.1);
+    EXPECT_NEAR(synth::measureLoudness(tone(-43, 10, 0), 2, 44100).integrated, -43.0, 0.1);
+    EXPECT_NEAR(synth::measureLoudness(tone(-23, 10, 10), 2, 44100).integrated, -23.0, 0.1);
+    EXPECT_NEAR(synth::measureLoudness(tone(-23, 10, 0), 2, 44100).momentaryMax, -23.0, 0.1);
+    EXPECT_LE(synth::measureLoudness(tone(-23, 0, 2), 2, 44100).integrated, -70.0);
+}
+
+TEST_F(Sounds, TunesLoadAsMusicLoopCleanlyAndAreEquallyLoud) {
+    double loudest = -200, quietest = 200;
     for (const char* name : kTunes) {
         SCOPED_TRACE(name);
         Mix_Music* music = Mix_LoadMUS(soundPath(name).c_str());
@@ -163,5 +197,11 @@ TEST_F(Sounds, TunesLoadAsMusicAndLoopCleanly) {
         EXPECT_LT(m.headSilence, 0.002) << "a gap at the start of the loop";
         EXPECT_LT(m.tailSilence, 0.002) << "a gap at the end of the loop";
         EXPECT_LT(m.seamStep, 0.5 * m.largestStep) << "the loop point clicks";
+        loudest = std::max(loudest, m.loudness.integrated);
+        quietest = std::min(quietest, m.loudness.integrated);
+        std::printf("%-12s %6.1f s, %6.1f LUFS integrated, peak %.3f\n", name, m.seconds,
+                    m.loudness.integrated, m.peak);
     }
+    // One track after another, none sounds louder than the last.
+    EXPECT_LE(loudest - quietest, 2.0) << "tracks differ in loudness by " << loudest - quietest << " LU";
 }

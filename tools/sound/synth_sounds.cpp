@@ -332,9 +332,10 @@ std::vector<short> toPcm(const Track& t, bool stereo) {
     return pcm;
 }
 
-// `gapless` writes the Info tag that tells the decoder how much padding the encoder added at either end,
-// so that a tune is heard as exactly the samples synthesised and loops without a gap.
-bool encodeMp3(const Track& t, bool stereo, int kbps, bool gapless, const fs::path& path,
+// Every file carries the Info tag that tells the decoder how much padding the encoder added at either end,
+// so that a sound is heard as exactly the samples synthesised: an effect from the frame it is played on,
+// a tune looping without a gap.
+bool encodeMp3(const Track& t, bool stereo, int kbps, const fs::path& path,
                std::string& error) {
     lame_global_flags* gf = lame_init();
     if (gf == nullptr) {
@@ -347,8 +348,7 @@ bool encodeMp3(const Track& t, bool stereo, int kbps, bool gapless, const fs::pa
     lame_set_mode(gf, stereo ? JOINT_STEREO : MONO);
     lame_set_brate(gf, kbps);
     lame_set_quality(gf, 5);
-    // No Xing/LAME tag frame: a plain CBR stream decodes the same in every player.
-    lame_set_bWriteVbrTag(gf, gapless ? 1 : 0);
+    lame_set_bWriteVbrTag(gf, 1);
     if (lame_init_params(gf) < 0) {
         lame_close(gf);
         error = "lame_init_params failed";
@@ -374,9 +374,9 @@ bool encodeMp3(const Track& t, bool stereo, int kbps, bool gapless, const fs::pa
     }
     // The encoder left room for the tag in its first frame; the tag is known only now.
     std::vector<unsigned char> tag(8192);
-    const size_t tagSize = gapless ? lame_get_lametag_frame(gf, tag.data(), tag.size()) : 0;
+    const size_t tagSize = lame_get_lametag_frame(gf, tag.data(), tag.size());
     lame_close(gf);
-    if (gapless && (tagSize == 0 || tagSize > static_cast<size_t>(n + tail))) {
+    if (tagSize == 0 || tagSize > static_cast<size_t>(n + tail)) {
         error = "no room for the Info tag in " + path.string();
         return false;
     }
@@ -414,7 +414,7 @@ int main(int argc, char** argv) {
     std::vector<std::function<bool(std::string&)>> jobs;
     for (const Tune& tune : tunes) {
         jobs.push_back([&tune, &outDir](std::string& err) {
-            return encodeMp3(tune.render(), true, 128, true, outDir / (tune.name + ".mp3"), err);
+            return encodeMp3(tune.render(), true, 128, outDir / (tune.name + ".mp3"), err);
         });
     }
     for (Effect& e : effects()) {
@@ -422,7 +422,7 @@ int main(int argc, char** argv) {
             Track t(e.seconds);
             e.recipe(t);
             t.finish(0.89f, 0.0015, 0.03);
-            return encodeMp3(t, false, 96, false, outDir / (e.name + ".mp3"), err);
+            return encodeMp3(t, false, 96, outDir / (e.name + ".mp3"), err);
         });
     }
     std::atomic<size_t> next{0};

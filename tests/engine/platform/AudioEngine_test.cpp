@@ -2,15 +2,19 @@
 // driver (it mixes for real into /dev/null), and the silent mixer that the dummy driver gets.
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/AudioLimiter.h"
 #include "engine/resources/FileUtils.h"
 
 #include <SDL_mixer.h>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -264,3 +268,115 @@ TEST_F(AudioEngineTest, WithNoDeviceEveryCallIsAQuietNoOp) {
 }
 
 } // namespace
+
+// The mix in step with a clock the test drives: what is recorded is the same whatever the machine's pace,
+// a pile of sounds far past full scale comes out under the limiter's ceiling, and a sound played at a
+// moment of the game starts in the buffer after it.
+TEST_F(AudioEngineTest, InLockstepTheRecordedMixFollowsTheClockAndNeverPassesTheCeiling) {
+    const fs::path recording = root / "mix.f32";
+    AudioEngine::end();
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    AudioEngine::setLockstep(true);
+    audio = AudioEngine::getInstance();
+    ASSERT_TRUE(audio->isDeviceOpen());
+    const double step = 1.0 / 60;
+    double now = 0;
+    AudioEngine::advanceClock(now);
+    for (int i = 0; i < 6; ++i) {
+        AudioEngine::advanceClock(now += step);
+    }
+    // Ten tones at a quarter of full scale each: two and a half times full scale together.
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_NE(audio->playEffect("music/pop.wav"), 0u);
+    }
+    const double playedAt = now;
+    for (int i = 0; i < 30; ++i) {
+        AudioEngine::advanceClock(now += step);
+    }
+    AudioEngine::end();
+    AudioEngine::setLockstep(false);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+
+    std::ifstream in(recording, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> mix(bytes.size() / sizeof(float));
+    std::memcpy(mix.data(), bytes.data(), mix.size() * sizeof(float));
+    // The clock ran for 37 steps; the mix kept with it to within a buffer (and the last one or two that
+    // the device took while closing).
+    const double seconds = static_cast<double>(mix.size()) / 2 / 44100;
+    EXPECT_GE(seconds, now);
+    EXPECT_LE(seconds, now + 4 * 1024.0 / 44100);
+    std::size_t first = mix.size();
+    float peak = 0.f;
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        if (first == mix.size() && mix[i] != 0.f) {
+            first = i;
+        }
+        peak = std::max(peak, std::fabs(mix[i]));
+    }
+    const double startedAt = static_cast<double>(first / 2) / 44100;
+    EXPECT_GE(startedAt, playedAt);
+    EXPECT_LE(startedAt, playedAt + (1024 + 70) / 44100.0) << "a buffer and the limiter's look-ahead at most";
+    EXPECT_GT(peak, 0.85f) << "the pile reaches the ceiling";
+    EXPECT_LE(peak, 0.8915f) << "and goes no further";
+}
+
+// The limiter alone: a signal under the ceiling goes through untouched (only late by the look-ahead); one
+// far over it, steady or sudden, never comes out above it, and its gain moves smoothly.
+TEST(AudioLimiter, KeepsEverySampleUnderTheCeilingAndLeavesQuietSoundAlone) {
+    struct Case {
+        const char* name;
+        float level;    // amplitude of the tone
+        int burstFrom;  // frame the tone starts at
+        bool untouched; // expected to come out as it went in
+    } cases[] = {
+        {"quiet", 0.5f, 0, true}, {"steady and loud", 3.f, 0, false}, {"sudden burst", 6.f, 20000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::AudioLimiter limiter(44100, 2, 0.891f);
+        const int frames = 44100;
+        std::vector<float> in(frames * 2), out;
+        for (int i = 0; i < frames; ++i) {
+            const float v =
+                i < c.burstFrom ? 0.f : c.level * static_cast<float>(std::sin(2 * M_PI * 220 * i / 44100.0));
+            in[2 * i] = v;
+            in[2 * i + 1] = -v;
+        }
+        out = in;
+        // In uneven pieces, as the device asks for them.
+        for (int at = 0; at < frames;) {
+            const int n = std::min(frames - at, 1000 + at % 77);
+            limiter.process(out.data() + 2 * at, static_cast<std::size_t>(n));
+            at += n;
+        }
+        float peak = 0.f, largestStep = 0.f;
+        for (int i = 0; i < frames * 2; ++i) {
+            peak = std::max(peak, std::fabs(out[i]));
+        }
+        EXPECT_LE(peak, 0.891f);
+        const int delay = 66; // 1.5 ms
+        if (c.untouched) {
+            for (int i = delay; i < frames; ++i) {
+                ASSERT_FLOAT_EQ(out[2 * i], in[2 * (i - delay)]) << i;
+            }
+        } else {
+            EXPECT_GT(peak, 0.85f);
+            // The gain, read where the tone is well away from zero, never jumps between neighbouring frames.
+            float last = -1.f;
+            for (int i = std::max(delay, c.burstFrom + delay); i < frames; ++i) {
+                const float x = in[2 * (i - delay)];
+                if (std::fabs(x) > 0.5f * c.level) {
+                    const float g = out[2 * i] / x;
+                    if (last >= 0.f) {
+                        largestStep = std::max(largestStep, std::fabs(g - last));
+                    }
+                    last = g;
+                } else {
+                    last = -1.f;
+                }
+            }
+            EXPECT_LT(largestStep, 0.02f);
+        }
+    }
+}
