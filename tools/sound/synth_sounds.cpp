@@ -335,8 +335,7 @@ std::vector<short> toPcm(const Track& t, bool stereo) {
 // Every file carries the Info tag that tells the decoder how much padding the encoder added at either end,
 // so that a sound is heard as exactly the samples synthesised: an effect from the frame it is played on,
 // a tune looping without a gap.
-bool encodeMp3(const Track& t, bool stereo, int kbps, const fs::path& path,
-               std::string& error) {
+bool encodeMp3(const Track& t, bool stereo, int kbps, const fs::path& path, std::string& error) {
     lame_global_flags* gf = lame_init();
     if (gf == nullptr) {
         error = "lame_init failed";
