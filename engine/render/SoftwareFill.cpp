@@ -135,14 +135,19 @@ inline void blendPixel(std::uint32_t& d, std::uint32_t s, std::uint32_t mr, std:
 }
 
 #if defined(__SSE2__)
-// Four pixels of an upright run at a time, blended as blendPixel<B, Tinted> blends each: the same sums in
+inline __m128i four(std::uint32_t s0, std::uint32_t s1, std::uint32_t s2, std::uint32_t s3) {
+    return _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1),
+                         static_cast<int>(s0));
+}
+
+// Four pixels of a run at a time, blended as blendPixel<B, Tinted> blends each: the same sums in
 // 16-bit lanes (a product of two bytes and its division by 255 both fit one), so every pixel comes out
 // bit for bit as it would one by one. Groups wholly clear are skipped and, over, groups wholly solid
 // copied, as most of a sprite's texels are one or the other. `tint` holds the colour's bytes in the
-// pixels' lane order (Tinted only). Returns the first pixel left for the one-by-one loop.
-template <BlendMode B, bool Tinted>
-inline int blendRunSse2(std::uint32_t* row, int x, int last, std::int64_t& uFix, std::int64_t uStep,
-                        const std::uint32_t* texRow, __m128i tint) {
+// pixels' lane order (Tinted only); `fetch4` gives the next four texels. Returns the first pixel left for
+// the one-by-one loop.
+template <BlendMode B, bool Tinted, class Fetch>
+inline int blendRunSse2(std::uint32_t* row, int x, int last, Fetch&& fetch4, __m128i tint) {
     static_assert(B == BlendMode::Alpha || B == BlendMode::Additive);
     const __m128i zero = _mm_setzero_si128();
     const __m128i alphaBits = _mm_set1_epi32(static_cast<int>(0xFF000000u));
@@ -167,13 +172,7 @@ inline int blendRunSse2(std::uint32_t* row, int x, int last, std::int64_t& uFix,
         return _mm_and_si128(div255x8(_mm_mullo_epi16(s, alphaOf(s))), colourLanes);
     };
     for (; x + 3 <= last; x += 4) {
-        const std::uint32_t s0 = texRow[uFix >> 16];
-        const std::uint32_t s1 = texRow[(uFix + uStep) >> 16];
-        const std::uint32_t s2 = texRow[(uFix + 2 * uStep) >> 16];
-        const std::uint32_t s3 = texRow[(uFix + 3 * uStep) >> 16];
-        uFix += 4 * uStep;
-        __m128i s = _mm_set_epi32(static_cast<int>(s3), static_cast<int>(s2), static_cast<int>(s1),
-                                  static_cast<int>(s0));
+        __m128i s = fetch4();
         __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
         if constexpr (Tinted) {
             sLo = div255x8(_mm_mullo_epi16(sLo, tint));
@@ -257,7 +256,25 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
         std::int64_t uFix = toFixed(uRow, 0x1p52) + x0 * uStep;
         std::int64_t vFix = toFixed(vRow, 0x1p52) + x0 * vStep;
         if (!Fast || vStep != 0) { // a turned picture: each pixel finds its own texel row
-            for (int x = x0; x <= x1; ++x, uFix += uStep, vFix += vStep) {
+            int x = x0;
+#if defined(__SSE2__)
+            if constexpr (Fast && B != BlendMode::Opaque) {
+                auto texel = [&](std::int64_t k) {
+                    return texels[clampTexel(vFix + k * vStep, vMin, vMax) * texPitch +
+                                  clampTexel(uFix + k * uStep, uMin, uMax)];
+                };
+                x = blendRunSse2<B, Tinted>(
+                    row, x, x1,
+                    [&] {
+                        const __m128i t = four(texel(0), texel(1), texel(2), texel(3));
+                        uFix += 4 * uStep;
+                        vFix += 4 * vStep;
+                        return t;
+                    },
+                    tint);
+            }
+#endif
+            for (; x <= x1; ++x, uFix += uStep, vFix += vStep) {
                 put(row[x], texels[clampTexel(vFix, vMin, vMax) * texPitch + clampTexel(uFix, uMin, uMax)]);
             }
             continue;
@@ -294,7 +311,16 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
         }
 #if defined(__SSE2__)
         if constexpr (B != BlendMode::Opaque) {
-            x = blendRunSse2<B, Tinted>(row, x, last, uFix, uStep, texRow, tint);
+            x = blendRunSse2<B, Tinted>(
+                row, x, last,
+                [&] {
+                    const __m128i t =
+                        four(texRow[uFix >> 16], texRow[(uFix + uStep) >> 16],
+                             texRow[(uFix + 2 * uStep) >> 16], texRow[(uFix + 3 * uStep) >> 16]);
+                    uFix += 4 * uStep;
+                    return t;
+                },
+                tint);
         }
 #endif
         if constexpr (B == BlendMode::Opaque && !Tinted) {
