@@ -78,6 +78,10 @@ bool Renderer::initCommon() {
 }
 
 SDL_Texture* Renderer::pixelsOf(Texture& texture) {
+    if (_software && texture.getDensity() > 0) {
+        // Kept at the frame's own scale, a texel a pixel (or larger, nearest, above its baked density).
+        return texture.getSDLTexture(_renderer, _viewScale);
+    }
     return _levels.get(_renderer, texture, texture.getSDLTexture(_renderer), _level);
 }
 
@@ -503,8 +507,8 @@ bool Renderer::collectDamage() {
 
 void Renderer::drawDamage() {
     const Batch* first = _batchCount > 0 ? &_batches[0] : nullptr;
-    const bool covered = first && first->coversFrame &&
-                         (!first->texture || first->texture->getSDLTexture(_renderer) != nullptr);
+    const bool covered =
+        first && first->coversFrame && (!first->texture || pixelsOf(*first->texture) != nullptr);
     long pixels = 0;
     for (const SDL_Rect& r : _damage) {
         pixels += static_cast<long>(r.w) * r.h;

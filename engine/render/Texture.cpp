@@ -3,11 +3,13 @@
 #include "engine/render/Texture.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/Resample.h"
 #include "engine/resources/FileUtils.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace engine {
@@ -127,6 +129,19 @@ SDL_Texture* Texture::getSDLTexture(SDL_Renderer* renderer) {
     return _sdl;
 }
 
+SDL_Texture* Texture::getSDLTexture(SDL_Renderer* renderer, float pixelsPerUnit) {
+    float want = 1;
+    if (pixelsPerUnit > 0 && _density > 0 && !_path.empty() && pixelsPerUnit < _density) {
+        // In steps of 1/32: a window resized a little keeps its pictures.
+        want = std::min(1.0f, std::ceil(pixelsPerUnit / _density * 32.0f) / 32.0f);
+    }
+    if (_sdl && _owner == renderer && want != _shrink) {
+        releaseDeviceTexture();
+    }
+    _wantShrink = want;
+    return getSDLTexture(renderer);
+}
+
 long Texture::getDecodeCount() {
     return g_decodes;
 }
@@ -138,6 +153,7 @@ long Texture::getReuploadCount() {
 bool Texture::upload(SDL_Renderer* renderer) {
     Uint32 format = preferredFormat(renderer);
     const bool software = isSoftware(renderer);
+    _shrink = 1; // unless the upload resamples
     SDL_Texture* tex =
         _path.empty() ? uploadPending(renderer, format, software) : uploadFile(renderer, format, software);
     if (!tex) {
@@ -164,6 +180,9 @@ SDL_Texture* Texture::uploadFile(SDL_Renderer* renderer, std::uint32_t format, b
         // The file changed under us; frames measured on the old size would sample garbage.
         ELOG_ERROR("Texture: %s changed size since it was loaded", _path.c_str());
         return nullptr;
+    }
+    if (software && _wantShrink < 1) {
+        return uploadShrunk(renderer, format, data);
     }
     const PixelOrder order = format == SDL_PIXELFORMAT_BGRA32 ? PixelOrder::BGRA : PixelOrder::RGBA;
     // The software renderer's textures are plain memory: the PNG is decoded into it directly (and the
@@ -195,6 +214,35 @@ SDL_Texture* Texture::uploadFile(SDL_Renderer* renderer, std::uint32_t format, b
         SDL_DestroyTexture(tex);
         return nullptr;
     }
+    return tex;
+}
+
+SDL_Texture* Texture::uploadShrunk(SDL_Renderer* renderer, std::uint32_t format,
+                                   const std::vector<unsigned char>& png) {
+    const int w = resample::scaledSide(_width, _wantShrink), h = resample::scaledSide(_height, _wantShrink);
+    SDL_Texture* tex = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!tex) {
+        ELOG_ERROR("Texture: cannot create a %dx%d texture: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    ++g_decodes;
+    const PixelOrder order = format == SDL_PIXELFORMAT_BGRA32 ? PixelOrder::BGRA : PixelOrder::RGBA;
+    resample::Scratch full(static_cast<std::size_t>(_width) * _height * 4);
+    void* pixels = nullptr;
+    int pitch = 0;
+    const bool ok =
+        full.data() &&
+        Image::decodePngInto(png.data(), png.size(), order, full.data(), _width * 4, _width, _height) &&
+        SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0;
+    if (!ok) {
+        ELOG_ERROR("Texture: %s is damaged and cannot be shown", _path.c_str());
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    resample::shrink(reinterpret_cast<const std::uint32_t*>(full.data()), _width, _height, _width,
+                     static_cast<std::uint32_t*>(pixels), w, h, pitch / 4);
+    SDL_UnlockTexture(tex);
+    _shrink = _wantShrink;
     return tex;
 }
 

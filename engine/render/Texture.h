@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -51,6 +52,13 @@ public:
     // The SDL copy for this renderer, made at first use (decoding the file); null when the pixels cannot be
     // had, which is logged once.
     SDL_Texture* getSDLTexture(SDL_Renderer* renderer);
+    // The same for a renderer whose frames the CPU fills at `pixelsPerUnit` pixels a design unit: a
+    // picture read from a file and baked denser than that (its density known) is kept resampled to that
+    // scale (see Resample.h), made again when the scale changes by a step. 0: as getSDLTexture.
+    SDL_Texture* getSDLTexture(SDL_Renderer* renderer, float pixelsPerUnit);
+    // Texels a design unit the picture was baked at (atlases and font pages say so); 0 when not known.
+    void setDensity(float texelsPerUnit) { _density = texelsPerUnit; }
+    float getDensity() const { return _density; }
     // Whether the SDL copy exists, i.e. the pixels were decoded and uploaded.
     bool isUploaded() const { return _sdl != nullptr; }
     // PNG files decoded by textures since the process started: tests and benchmarks check that nothing
@@ -78,6 +86,8 @@ public:
 private:
     bool upload(SDL_Renderer* renderer);
     SDL_Texture* uploadFile(SDL_Renderer* renderer, std::uint32_t format, bool software);
+    SDL_Texture* uploadShrunk(SDL_Renderer* renderer, std::uint32_t format,
+                              const std::vector<unsigned char>& png);
     SDL_Texture* uploadPending(SDL_Renderer* renderer, std::uint32_t format, bool software);
 
     std::string _path;
@@ -91,6 +101,9 @@ private:
     std::uint64_t _uid = 0;     // unique among every texture of the process
     std::uint64_t _uploads = 0; // SDL copies made so far
     bool _broken = false;       // the file could not be read again: stop trying every frame
+    float _density = 0;         // texels a design unit, 0 when not known
+    float _shrink = 1;          // the factor the SDL copy was resampled by (1: the file's own size)
+    float _wantShrink = 1;      // the factor the next upload resamples by
 };
 
 } // namespace engine

@@ -55,6 +55,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         ELOG_ERROR("SpriteFrameCache: %s: texture %s is missing", plist.c_str(), texName.c_str());
         return false;
     }
+    // The atlas's baked density: where the CPU fills the frame, the picture is kept at the frame's scale.
+    texture->setDensity(scale);
 
     FileEntry entry;
     entry.loads = 1;

@@ -57,6 +57,8 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
         Texture* tex = page.empty() ? nullptr : TextureCache::getInstance()->addImage(page);
         if (!page.empty() && !tex) {
             ELOG_ERROR("LabelBMFont: %s: page %s is missing", fntFile.c_str(), page.c_str());
+        } else if (tex) {
+            tex->setDensity(_config->getScale()); // its glyphs' baked density (see Texture::setDensity)
         }
         _pageTextures.emplace_back(tex);
     }

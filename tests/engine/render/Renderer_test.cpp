@@ -318,9 +318,11 @@ TEST_P(RendererTest, TexturesSurviveTheLossOfTheirDeviceCopies) {
     }
 }
 
-TEST_P(RendererTest, AFrameSmallerThanTheDesignKeepsEveryThinStroke) {
-    // One-texel lines four texels apart, shrunk to 0.625 (a 300 x 500 window of the 480 x 800 design):
-    // sampling the nearest texel alone would skip every other line.
+TEST_P(RendererTest, AFrameSmallerThanThePicturesKeepsEveryThinStroke) {
+    // One-texel lines four texels apart, shown at 0.625 pixels a texel (a 300 x 500 window of the
+    // 480 x 800 design): sampling the nearest texel alone would skip every other line. Once a picture
+    // made in memory (a texel a design unit, the frame at 0.625 pixels a unit), once an atlas page read
+    // from a file and baked at two texels a unit (the frame at 1.25 pixels a unit).
     Image lines(64, 8);
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 64; ++x) {
@@ -329,31 +331,44 @@ TEST_P(RendererTest, AFrameSmallerThanTheDesignKeepsEveryThinStroke) {
             p[3] = x % 4 == 1 ? 255 : 0;
         }
     }
-    RefPtr<Texture> strokes = Texture::createWithImage(std::move(lines));
-    renderer->setViewTransform(0.625f, 0, 0);
-    renderer->beginFrame(Color4B{0, 0, 0, 255});
-    Quad q;
-    q.bl = {0, 0};
-    q.br = {64, 0};
-    q.tl = {0, 8};
-    q.tr = {64, 8};
-    q.color = kWhite;
-    renderer->drawQuad(strokes, q);
-    renderer->endFrame();
-    pixels = renderer->readPixels(w, h);
-    const int row = 200 - 2;
-    int dark = 0;
-    for (int line = 0; line < 16; ++line) {
-        // The pixels over the line's texel and its neighbours: one of them must show it.
-        const int px = static_cast<int>((4 * line + 1) * 0.625f);
-        int brightest = 0;
-        for (int x = std::max(0, px - 1); x <= px + 1; ++x) {
-            brightest =
-                std::max(brightest, testsupport::red(pixels[static_cast<std::size_t>(row) * 200 + x]));
+    const std::string dir = testsupport::makeTempDir("renderer_strokes");
+    ASSERT_TRUE(lines.savePng(dir + "/lines.png"));
+    RefPtr<Texture> fromFile = Texture::createWithFile(dir + "/lines.png");
+    ASSERT_TRUE(fromFile);
+    fromFile->setDensity(2);
+    struct Case {
+        const char* name;
+        RefPtr<Texture> texture;
+        float viewScale, unitsWide;
+    };
+    const Case cases[] = {{"in memory", Texture::createWithImage(std::move(lines)), 0.625f, 64},
+                          {"a file at density 2", fromFile, 1.25f, 32}};
+    for (const Case& c : cases) {
+        renderer->setViewTransform(c.viewScale, 0, 0);
+        renderer->beginFrame(Color4B{0, 0, 0, 255});
+        Quad q;
+        q.bl = {0, 0};
+        q.br = {c.unitsWide, 0};
+        q.tl = {0, c.unitsWide / 8};
+        q.tr = {c.unitsWide, c.unitsWide / 8};
+        q.color = kWhite;
+        renderer->drawQuad(c.texture, q);
+        renderer->endFrame();
+        pixels = renderer->readPixels(w, h);
+        const int row = 200 - 2;
+        int dark = 0;
+        for (int line = 0; line < 16; ++line) {
+            // The pixels over the line's texel and its neighbours: one of them must show it.
+            const int px = static_cast<int>((4 * line + 1) * 0.625f);
+            int brightest = 0;
+            for (int x = std::max(0, px - 1); x <= px + 1; ++x) {
+                brightest =
+                    std::max(brightest, testsupport::red(pixels[static_cast<std::size_t>(row) * 200 + x]));
+            }
+            dark += brightest < 60;
         }
-        dark += brightest < 60;
+        EXPECT_EQ(dark, 0) << c.name << ": lines lost in the smaller frame";
     }
-    EXPECT_EQ(dark, 0) << "lines lost in the smaller frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(SdlAndOwnFill, RendererTest, ::testing::Bool(),
