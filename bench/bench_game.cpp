@@ -1,7 +1,8 @@
 // The game screen at its heaviest: a full grid, up to 100 falling bubbles, the power-clear effect, particles
 // and the HUD, then with the pause popup over it. One frame's update and its draw are measured apart; the
 // draw-call count is reported and must not grow with the number of falling bubbles (they share one batch).
-// Last, a whole level played by the solver bot with every frame drawn: the draw calls of real play.
+// Last, a whole level played by the solver bot with every frame drawn: the draw calls of real play, and
+// what the CPU fill costs on each screen.
 #include "app/Utils.h"
 #include "data/GameData.h"
 #include "data/UserRecord.h"
@@ -17,6 +18,7 @@
 #include "game/GameScreen.h"
 #include "host/automation/SolverBot.h"
 #include "playfield/BounceBubble.h"
+#include "screens/MainMenuScreen.h"
 
 #include <benchmark/benchmark.h>
 
@@ -301,6 +303,85 @@ void BM_RealPlayFill(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RealPlayFill)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// What each screen costs the CPU fill at 720 x 1280, as a window without a graphics device draws it, over
+// 10 s after its entrance: the bare main menu (0), the menu a new player sees with the daily gift popup (1),
+// 4-10 paused (2) and 4-10 played by the bot (3). Only the drawing is timed. `drawnShare` is the part of
+// the frame's pixels drawn again a frame, `changedShare` the part that really differs from the frame
+// before (what a perfect damage tracking would draw).
+void BM_ScreenFill(benchmark::State& state) {
+    const int screen = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        stopEngine();
+        std::unique_ptr<Renderer> renderer = startEngine(720, 1280);
+        renderer->setDamageTracking(true);
+        Director* d = Director::getInstance();
+        SolverBot bot;
+        RefPtr<Scene> scene;
+        if (screen <= 1) {
+            GameData::instance()->setAlreadyGotLoginAward(screen == 0);
+            scene = MainMenuScreen::scene();
+            d->runWithScene(scene.get());
+        } else {
+            scene = startLevel410(1, bot);
+        }
+        if (!scene) {
+            state.SkipWithError("the screen could not be built");
+            return;
+        }
+        GameScreen* game = screen >= 2 ? dynamic_cast<GameScreen*>(scene->getChildByTag(3)) : nullptr;
+        // The entrance (and for a level its notice and first shots), which decodes every picture.
+        for (int i = 0; i < 480; ++i) {
+            d->tick(kFrame);
+            if (screen >= 2) {
+                bot.step(d->getTotalTime());
+            }
+            d->drawScene(*renderer);
+        }
+        if (screen == 2 && game) {
+            game->setStatus(KGameStatusPlay, KGameStatusPlayPause);
+            for (int i = 0; i < 120; ++i) {
+                d->tick(kFrame);
+                d->drawScene(*renderer);
+            }
+        }
+        double seconds = 0, drawn = 0, changed = 0;
+        long frames = 0;
+        const double framePixels = 720.0 * 1280.0;
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> before = renderer->readPixels(w, h);
+        for (int i = 0; i < 600; ++i) {
+            d->tick(kFrame);
+            if (screen == 3) {
+                bot.step(d->getTotalTime());
+            }
+            const auto t0 = std::chrono::steady_clock::now();
+            d->drawScene(*renderer);
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            drawn += static_cast<double>(renderer->getLastDrawnPixels());
+            std::vector<std::uint32_t> now = renderer->readPixels(w, h);
+            for (std::size_t p = 0; p < now.size() && now.size() == before.size(); ++p) {
+                changed += now[p] != before[p] ? 1 : 0;
+            }
+            before = std::move(now);
+            ++frames;
+        }
+        if (const char* dir = std::getenv("FIZZLARK_BENCH_SHOTS")) {
+            renderer->saveScreenshot(std::string(dir) + "/screen-" + std::to_string(screen) + ".png");
+        }
+        scene = nullptr;
+        stopEngine();
+        renderer.reset();
+        state.ResumeTiming();
+        state.SetIterationTime(seconds);
+        const double n = static_cast<double>(std::max(1L, frames));
+        state.counters["msPerFrame"] = 1000.0 * seconds / n;
+        state.counters["drawnShare"] = drawn / (framePixels * n);
+        state.counters["changedShare"] = changed / (framePixels * n);
+    }
+}
+BENCHMARK(BM_ScreenFill)->DenseRange(0, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 
