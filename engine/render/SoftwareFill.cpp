@@ -52,6 +52,29 @@ bool mapThrough(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 t0, Vec2 t1, Vec2 t2, TexelMap& 
     return true;
 }
 
+// An upright picture shown within a hair of a texel a pixel (a picture kept at the frame's scale, its
+// side rounded to whole texels) is read exactly a texel a pixel from its left and top edges: no texel is
+// skipped or read twice across it, and runs of texels can be copied as they are. Only a quad whose drift
+// over its whole side stays under a quarter texel is snapped, and the rule looks at the quad alone, so a
+// quad cut by a clip still gives the pixels it gives whole.
+void snapToTexelAPixel(TexelMap& m, const Corners& q) {
+    if (m.dudy != 0 || m.dvdx != 0) {
+        return;
+    }
+    const double width = std::fabs(static_cast<double>(q.br.x) - q.bl.x);
+    const double height = std::fabs(static_cast<double>(q.bl.y) - q.tl.y);
+    const double left = std::min(q.bl.x, q.br.x), top = std::min(q.bl.y, q.tl.y);
+    auto snap = [](float& d, float& origin, double side, double edge) {
+        const double unit = d < 0 ? -1.0 : 1.0;
+        if (side > 0 && std::fabs(std::fabs(static_cast<double>(d)) - 1.0) * side < 0.25) {
+            origin = static_cast<float>(origin + (d - unit) * edge);
+            d = static_cast<float>(unit);
+        }
+    };
+    snap(m.dudx, m.u0, width, left);
+    snap(m.dvdy, m.v0, height, top);
+}
+
 // One edge of a triangle as a bound on each row's span. The edge's crossing of a row is computed from
 // its endpoints in one fixed order, so the two triangles that share an edge find the same crossing,
 // and a centre exactly on it belongs to the triangle on its right (or below, for a level edge).
@@ -311,16 +334,28 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
         }
 #if defined(__SSE2__)
         if constexpr (B != BlendMode::Opaque) {
-            x = blendRunSse2<B, Tinted>(
-                row, x, last,
-                [&] {
-                    const __m128i t =
-                        four(texRow[uFix >> 16], texRow[(uFix + uStep) >> 16],
-                             texRow[(uFix + 2 * uStep) >> 16], texRow[(uFix + 3 * uStep) >> 16]);
-                    uFix += 4 * uStep;
-                    return t;
-                },
-                tint);
+            if (uStep == 0x10000) { // a texel a pixel: four texels side by side
+                x = blendRunSse2<B, Tinted>(
+                    row, x, last,
+                    [&] {
+                        const __m128i t =
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(texRow + (uFix >> 16)));
+                        uFix += 4 * uStep;
+                        return t;
+                    },
+                    tint);
+            } else {
+                x = blendRunSse2<B, Tinted>(
+                    row, x, last,
+                    [&] {
+                        const __m128i t =
+                            four(texRow[uFix >> 16], texRow[(uFix + uStep) >> 16],
+                                 texRow[(uFix + 2 * uStep) >> 16], texRow[(uFix + 3 * uStep) >> 16]);
+                        uFix += 4 * uStep;
+                        return t;
+                    },
+                    tint);
+            }
         }
 #endif
         if constexpr (B == BlendMode::Opaque && !Tinted) {
@@ -381,6 +416,9 @@ void drawQuadWith(const Pixels& target, const Clip& clipIn, const Pixels* textur
         const bool parallelogram = std::fabs(far.x - q.tr.x) < 0.01f && std::fabs(far.y - q.tr.y) < 0.01f;
         if (!mapThrough(q.bl, q.br, q.tl, tBl, tBr, tTl, first)) {
             first = TexelMap{};
+        }
+        if (parallelogram) {
+            snapToTexelAPixel(first, q);
         }
         if (parallelogram || !mapThrough(q.br, q.tr, q.tl, tBr, tTr, tTl, second)) {
             second = first;
