@@ -1,7 +1,9 @@
 // PNG decoding of every picture of the built assets, the way textures decode at their first draw: the
 // engine's libpng path straight into a buffer of the renderer's byte order, and, where libspng is
-// installed (Debian: libspng-dev), libspng into the same buffer, to see which is faster here.
+// installed (Debian: libspng-dev), libspng into the same buffer, to see which is faster here; and the
+// resampling to a window's scale that follows decoding where the CPU fills the frame.
 #include "engine/render/Image.h"
+#include "engine/render/Resample.h"
 #include "engine/resources/FileUtils.h"
 
 #include <benchmark/benchmark.h>
@@ -74,6 +76,25 @@ void BM_DecodeAssetsLibpng(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_DecodeAssetsLibpng)->Unit(benchmark::kMillisecond);
+
+// Every picture decoded and then resampled to the scale a 720 x 1280 window (Arg 75: 0.75 of its baked
+// size) or a 480 x 800 one (50) draws it at, as textures are where the CPU fills the frame.
+void BM_DecodeAndShrinkAssets(benchmark::State& state) {
+    const float factor = static_cast<float>(state.range(0)) / 100.0f;
+    PixelBuffer small;
+    decodeAll(state, [&](const Picture& p, std::uint8_t* out) {
+        if (!Image::decodePngInto(p.file.data(), p.file.size(), PixelOrder::BGRA, out, p.width * 4, p.width,
+                                  p.height)) {
+            return false;
+        }
+        const int w = resample::scaledSide(p.width, factor), h = resample::scaledSide(p.height, factor);
+        small.resize(static_cast<std::size_t>(w) * h * 4);
+        resample::shrink(reinterpret_cast<const std::uint32_t*>(out), p.width, p.height, p.width,
+                         reinterpret_cast<std::uint32_t*>(small.data()), w, h, w);
+        return true;
+    });
+}
+BENCHMARK(BM_DecodeAndShrinkAssets)->Arg(75)->Arg(50)->Unit(benchmark::kMillisecond);
 
 #ifdef FIZZLARK_HAVE_SPNG
 void BM_DecodeAssetsLibspng(benchmark::State& state) {

@@ -50,33 +50,71 @@ void shrink(const std::uint32_t* src, int sw, int sh, int srcPitch, std::uint32_
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) {
         return;
     }
-    const std::vector<Footprint> across = footprints(sw, dw), down = footprints(sh, dh);
-    // Per destination texel of a row: alpha, then the three colours times alpha.
-    std::vector<float> sum(static_cast<std::size_t>(dw) * 4);
+    // Each source texel's share of the destination texels it lies under, across: a texel straddles at
+    // most two of them when the picture shrinks.
+    struct Share {
+        int x;        // the first destination texel
+        float w0, w1; // the parts under it and under the next
+    };
+    std::vector<Share> across(static_cast<std::size_t>(sw));
+    {
+        const std::vector<Footprint> f = footprints(sw, dw);
+        for (Share& c : across) {
+            c = Share{-1, 0, 0};
+        }
+        for (int x = 0; x < dw; ++x) {
+            const Footprint& fx = f[static_cast<std::size_t>(x)];
+            for (int sx = fx.first; sx <= fx.last; ++sx) {
+                const float w = sx == fx.first ? fx.firstWeight : sx == fx.last ? fx.lastWeight : 1.0f;
+                Share& c = across[static_cast<std::size_t>(sx)];
+                if (c.x < 0) {
+                    c = Share{x, w, 0};
+                } else {
+                    c.w1 += w;
+                }
+            }
+        }
+    }
+    const std::vector<Footprint> down = footprints(sh, dh);
+    // One source row spread across the destination's columns (alpha, then the colours times alpha), and
+    // the sums of the destination row being gathered.
+    std::vector<float> spread(static_cast<std::size_t>(dw) * 4 + 4), sum(static_cast<std::size_t>(dw) * 4);
     const float area = static_cast<float>((static_cast<double>(sw) / dw) * (static_cast<double>(sh) / dh));
+    auto spreadRow = [&](int sy) {
+        std::fill(spread.begin(), spread.end(), 0.0f);
+        const std::uint32_t* in = src + static_cast<std::ptrdiff_t>(sy) * srcPitch;
+        for (int sx = 0; sx < sw; ++sx) {
+            const std::uint32_t p = in[sx];
+            const std::uint32_t pa = p >> 24;
+            if (pa == 0) {
+                continue;
+            }
+            const Share& c = across[static_cast<std::size_t>(sx)];
+            const float a = static_cast<float>(pa);
+            const float v[4] = {a, static_cast<float>(p & 255) * a, static_cast<float>((p >> 8) & 255) * a,
+                                static_cast<float>((p >> 16) & 255) * a};
+            float* o = &spread[static_cast<std::size_t>(c.x) * 4];
+            for (int k = 0; k < 4; ++k) {
+                o[k] += v[k] * c.w0;
+                o[4 + k] += v[k] * c.w1; // the spare texel past the end takes the last one's zero share
+            }
+        }
+    };
+    auto byte = [](float v) {
+        return static_cast<std::uint32_t>(std::clamp(static_cast<int>(v + 0.5f), 0, 255));
+    };
+    int spreadOf = -1;
     for (int y = 0; y < dh; ++y) {
         std::fill(sum.begin(), sum.end(), 0.0f);
         const Footprint& fy = down[static_cast<std::size_t>(y)];
         for (int sy = fy.first; sy <= fy.last; ++sy) {
             const float wy = sy == fy.first ? fy.firstWeight : sy == fy.last ? fy.lastWeight : 1.0f;
-            const std::uint32_t* in = src + static_cast<std::ptrdiff_t>(sy) * srcPitch;
-            for (int x = 0; x < dw; ++x) {
-                const Footprint& fx = across[static_cast<std::size_t>(x)];
-                float a = 0, c0 = 0, c1 = 0, c2 = 0;
-                for (int sx = fx.first; sx <= fx.last; ++sx) {
-                    const float wx = sx == fx.first ? fx.firstWeight : sx == fx.last ? fx.lastWeight : 1.0f;
-                    const std::uint32_t p = in[sx];
-                    const float pa = static_cast<float>(p >> 24) * wx;
-                    a += pa;
-                    c0 += static_cast<float>(p & 255) * pa;
-                    c1 += static_cast<float>((p >> 8) & 255) * pa;
-                    c2 += static_cast<float>((p >> 16) & 255) * pa;
-                }
-                float* s = &sum[static_cast<std::size_t>(x) * 4];
-                s[0] += a * wy;
-                s[1] += c0 * wy;
-                s[2] += c1 * wy;
-                s[3] += c2 * wy;
+            if (spreadOf != sy) { // a row under two destination rows is spread once
+                spreadRow(sy);
+                spreadOf = sy;
+            }
+            for (std::size_t i = 0; i < sum.size(); ++i) {
+                sum[i] += spread[i] * wy;
             }
         }
         std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
@@ -86,11 +124,9 @@ void shrink(const std::uint32_t* src, int sw, int sh, int srcPitch, std::uint32_
                 out[x] = 0;
                 continue;
             }
-            auto byte = [](float v) {
-                return static_cast<std::uint32_t>(std::clamp(static_cast<int>(std::lround(v)), 0, 255));
-            };
-            out[x] = byte(s[0] / area) << 24 | byte(s[3] / s[0]) << 16 | byte(s[2] / s[0]) << 8 |
-                     byte(s[1] / s[0]);
+            const float inv = 1.0f / s[0];
+            out[x] =
+                byte(s[0] / area) << 24 | byte(s[3] * inv) << 16 | byte(s[2] * inv) << 8 | byte(s[1] * inv);
         }
     }
 }
