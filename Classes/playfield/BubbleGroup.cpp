@@ -93,10 +93,8 @@ bool BubbleGroup::setup(int rows, int cols, bool firstLineHalfAlign, float radiu
     _cellWidth = radius * 2;
     _rowHeight = radius * KRowHeightFactor;
     const std::size_t n = static_cast<std::size_t>(_rowCount) * static_cast<std::size_t>(_colCount);
+    _grid = Grid(_rowCount, _colCount, firstLineHalfAlign, radius);
     _cells.assign(n, nullptr);
-    _visited.assign(n, 0);
-    _stack.clear();
-    _stack.reserve(n);
     _contentRowCount = 0;
     _prevContentRowCount = 0;
     _removeLineCount = 0;
@@ -175,8 +173,7 @@ Rect BubbleGroup::getRect() const {
 }
 
 bool BubbleGroup::isShiftedRow(int row) const {
-    const bool even = ((row % 2) + 2) % 2 == 0;
-    return _firstLineHalfAlign ? even : !even;
+    return _grid.isShiftedRow(row);
 }
 
 float BubbleGroup::getSX(bool firstLineHalfAlign, int row) const {
@@ -185,13 +182,12 @@ float BubbleGroup::getSX(bool firstLineHalfAlign, int row) const {
 }
 
 int BubbleGroup::getUsableColCount(int row) const {
-    return isShiftedRow(row) ? _colCount - 1 : _colCount;
+    return _grid.getUsableColCount(row);
 }
 
 Vec2 BubbleGroup::gridToRelativePoint(int x, int y) const {
-    const float sx = getSX(_firstLineHalfAlign, y);
-    return {sx + _radius + static_cast<float>(x) * _cellWidth,
-            -_rowHeight / 2 - static_cast<float>(y) * _rowHeight};
+    const GridPoint p = _grid.cellCentre(x, y);
+    return {p.x, p.y};
 }
 
 Vec2 BubbleGroup::gridToWorldPoint(int x, int y) const {
@@ -204,10 +200,8 @@ Vec2 BubbleGroup::relativePointToWorldPoint(Vec2 p) const {
 
 Vec2 BubbleGroup::worldPointToGrid(Vec2 p) const {
     const Vec2 o = getOrigin();
-    const int row = static_cast<int>(std::floor(-(p.y - o.y) / _rowHeight));
-    const int col = static_cast<int>(std::floor((p.x - o.x - getSX(_firstLineHalfAlign, row)) / _cellWidth));
-    const int last = std::max(0, getUsableColCount(row) - 1);
-    return {static_cast<float>(std::clamp(col, 0, last)), static_cast<float>(row)};
+    const Cell c = _grid.pointToCell({p.x, p.y}, {o.x, o.y});
+    return {static_cast<float>(c.x), static_cast<float>(c.y)};
 }
 
 int BubbleGroup::gridToIdx(int x, int y) const {
@@ -261,6 +255,7 @@ GridBubble* BubbleGroup::setBubble(int type, int x, int y) {
             bubble->setGridPos(x, y);
             addChild(bubble.get(), 0);
             _cells[idx] = bubble;
+            _grid.set(x, y, {type, 0, true});
             result = bubble.get();
             if (type == BubbleType::ChainThunder) {
                 // A chain passes only through lit chain thunders; the rhythm lets a shot meet a dark one.
@@ -295,7 +290,27 @@ void BubbleGroup::onBubbleRemoved(GridBubble* bubble) {
         return;
     }
     cell = nullptr;
+    _grid.clear(x, y);
     updateBubbleBottom(y, 0);
+}
+
+void BubbleGroup::onBubbleChanged(GridBubble* bubble) {
+    if (!bubble || bubble->isRemoved() || getBubble(bubble->getGridX(), bubble->getGridY()) != bubble) {
+        return;
+    }
+    _grid.set(bubble->getGridX(), bubble->getGridY(),
+              {bubble->getType(), bubble->getShield(), bubble->isActive()});
+}
+
+BubbleList BubbleGroup::bubblesAt(const CellList& cells) const {
+    BubbleList list;
+    list.reserve(cells.size());
+    for (const Cell& c : cells) {
+        if (GridBubble* b = getBubble(c.x, c.y)) {
+            list.emplace_back(b);
+        }
+    }
+    return list;
 }
 
 void BubbleGroup::updateBubbleBottom(int row, int addedType) {
@@ -322,32 +337,8 @@ void BubbleGroup::updateBubbleBottom(int row, int addedType) {
     }
 }
 
-int BubbleGroup::neighbourCells(int x, int y, int out[6][2]) const {
-    const bool shifted = isShiftedRow(y);
-    const int dx = shifted ? 0 : -1;
-    const int cand[6][2] = {{x - 1, y},          {x + 1, y},      {x + dx, y - 1},
-                            {x + dx + 1, y - 1}, {x + dx, y + 1}, {x + dx + 1, y + 1}};
-    int n = 0;
-    for (const auto& c : cand) {
-        if (inGrid(c[0], c[1])) {
-            out[n][0] = c[0];
-            out[n][1] = c[1];
-            ++n;
-        }
-    }
-    return n;
-}
-
 BubbleList BubbleGroup::getNeighboursAtGrid(int x, int y) const {
-    BubbleList list;
-    int cells[6][2];
-    const int n = neighbourCells(x, y, cells);
-    for (int i = 0; i < n; ++i) {
-        if (GridBubble* b = getBubble(cells[i][0], cells[i][1])) {
-            list.emplace_back(b);
-        }
-    }
-    return list;
+    return bubblesAt(_grid.occupiedNeighbours(x, y));
 }
 
 BubbleList BubbleGroup::getNeighboursAtWorldPoint(Vec2 p) const {
@@ -356,38 +347,15 @@ BubbleList BubbleGroup::getNeighboursAtWorldPoint(Vec2 p) const {
 }
 
 BubbleList BubbleGroup::findAllBubbles() const {
-    BubbleList list;
-    for (const auto& cell : _cells) {
-        if (cell) {
-            list.push_back(cell);
-        }
-    }
-    return list;
+    return bubblesAt(_grid.occupiedCells());
 }
 
 BubbleList BubbleGroup::getBubblesAtRow(int y) const {
-    BubbleList list;
-    if (y < 0 || y >= _rowCount) {
-        return list;
-    }
-    for (int x = 0; x < _colCount; ++x) {
-        if (GridBubble* b = getBubble(x, y)) {
-            list.emplace_back(b);
-        }
-    }
-    return list;
+    return bubblesAt(_grid.occupiedAtRow(y));
 }
 
 int BubbleGroup::getBubbleCountAtRow(int y) const {
-    if (y < 0 || y >= _rowCount) {
-        return 0;
-    }
-    int n = 0;
-    const std::size_t base = static_cast<std::size_t>(y * _colCount);
-    for (int x = 0; x < _colCount; ++x) {
-        n += _cells[base + static_cast<std::size_t>(x)] ? 1 : 0;
-    }
-    return n;
+    return _grid.countAtRow(y);
 }
 
 BubbleList BubbleGroup::getBubblesInRange(Vec2 p, float radius) const {
@@ -432,152 +400,23 @@ std::vector<int> BubbleGroup::getBubbleStats(int rows) const {
 }
 
 GridBubble* BubbleGroup::findClosestActiveBubbleInRange(int type, int row, int from, int to) const {
-    // Rows below the content hold nothing; rows above the view are out of the player's sight.
-    const int lo = std::max({0, _contentRowCount - _visibleRowCount});
-    const int hi = std::min(_contentRowCount, _rowCount - 1);
-    const int start = std::clamp(row + from, lo, std::max(lo, hi));
-    const int end = std::clamp(row + to, lo, std::max(lo, hi));
-    const int dir = end >= start ? 1 : -1;
-    for (int y = start;; y += dir) {
-        for (int x = 0; x < _colCount; ++x) {
-            GridBubble* b = getBubble(x, y);
-            if (b && b->getType() == type && b->isActive()) {
-                return b;
-            }
-        }
-        if (y == end) {
-            break;
-        }
-    }
-    return nullptr;
+    const Cell c = _grid.closestActive(type, row, from, to, _visibleRowCount);
+    return getBubble(c.x, c.y);
 }
 
 // ---- searches ---------------------------------------------------------------------------------------
 
 std::pair<int, int> BubbleGroup::testHitBubbles(Vec2 p) const {
-    const Vec2 g = worldPointToGrid(p);
-    const int x = static_cast<int>(g.x), y = static_cast<int>(g.y);
-    if (y >= _rowCount) {
-        // Below the last spare row there is no cell to land in: the bubble flies on.
-        return {-1, -1};
-    }
-    // Above the grid the row's parity can differ from row 0's: keep the column to row 0's cells.
-    int attachX = y > 0 ? x : std::min(x, std::max(0, getUsableColCount(0) - 1));
-    int attachY = std::max(y, 0);
-    int hitIdx = -1;
-    if (y > 0) {
-        GridBubble* nearest = nullptr;
-        float best = std::numeric_limits<float>::max();
-        int cells[6][2];
-        const int n = neighbourCells(x, y, cells);
-        for (int i = 0; i < n; ++i) {
-            if (GridBubble* b = getBubble(cells[i][0], cells[i][1])) {
-                const float d = gridToWorldPoint(cells[i][0], cells[i][1]).distance(p);
-                if (d < best) {
-                    best = d;
-                    nearest = b;
-                }
-            }
-        }
-        if (!nearest || best > KStickDistanceFactor * _radius) {
-            return {-1, -1};
-        }
-        hitIdx = gridToIdx(nearest->getGridX(), nearest->getGridY());
-    }
-
-    // The centre can reach an occupied cell before any neighbour came within 1.5 r: crossing a corner
-    // of the cell under it at a slant, or rising straight into an occupied top-row cell. Landing there
-    // would stack two bubbles in one cell, so the shot takes the free neighbour cell nearest to it
-    // and counts the occupant as the bubble it hit.
-    if (GridBubble* occupant = getBubble(attachX, attachY)) {
-        int cells[6][2];
-        const int n = neighbourCells(attachX, attachY, cells);
-        int bestX = -1, bestY = -1;
-        float best = std::numeric_limits<float>::max();
-        for (int i = 0; i < n; ++i) {
-            const int cx = cells[i][0], cy = cells[i][1];
-            if (getBubble(cx, cy) || cx >= getUsableColCount(cy)) {
-                continue;
-            }
-            const float d = gridToWorldPoint(cx, cy).distance(p);
-            if (d < best) {
-                best = d;
-                bestX = cx;
-                bestY = cy;
-            }
-        }
-        if (bestX < 0) {
-            return {-1, -1};
-        }
-        attachX = bestX;
-        attachY = bestY;
-        hitIdx = gridToIdx(occupant->getGridX(), occupant->getGridY());
-    }
-    return {gridToIdx(attachX, attachY), hitIdx};
-}
-
-void BubbleGroup::collectConnected(int type, int x, int y, BubbleList& out) {
-    // Depth first in neighbour order, as a recursive walk would visit: neighbours are pushed in reverse
-    // and the visited test is made when a cell is taken off the stack.
-    _stack.clear();
-    _stack.push_back(x + y * _colCount);
-    while (!_stack.empty()) {
-        const int idx = _stack.back();
-        _stack.pop_back();
-        auto& mark = _visited[static_cast<std::size_t>(idx)];
-        if (mark) {
-            continue;
-        }
-        mark = 1;
-        GridBubble* b = _cells[static_cast<std::size_t>(idx)].get();
-        if (!b) {
-            continue;
-        }
-        if (type >= 0 && b->getType() != type && b->getType() != BubbleType::Rainbow) {
-            continue;
-        }
-        out.emplace_back(b);
-        int cells[6][2];
-        const int n = neighbourCells(idx % _colCount, idx / _colCount, cells);
-        for (int i = n - 1; i >= 0; --i) {
-            const int nidx = cells[i][0] + cells[i][1] * _colCount;
-            if (!_visited[static_cast<std::size_t>(nidx)]) {
-                _stack.push_back(nidx);
-            }
-        }
-    }
+    const Vec2 o = getOrigin();
+    return _grid.hitTest({p.x, p.y}, {o.x, o.y});
 }
 
 BubbleList BubbleGroup::findConnectedBubbles(int type, int x, int y) {
-    BubbleList list;
-    if (!inGrid(x, y)) {
-        return list;
-    }
-    std::fill(_visited.begin(), _visited.end(), 0);
-    collectConnected(type, x, y, list);
-    return list;
+    return bubblesAt(_grid.connected(type, x, y));
 }
 
 BubbleList BubbleGroup::findDisconnectedBubbles() {
-    BubbleList floating;
-    // Sets never share a bubble, so one set of marks serves every set: an empty cell marked by one set
-    // stops no other, since no search passes through empty cells.
-    std::fill(_visited.begin(), _visited.end(), 0);
-    BubbleList set;
-    const int limit = std::min(_contentRowCount, _rowCount) * _colCount;
-    for (int idx = 0; idx < limit; ++idx) {
-        if (!_cells[static_cast<std::size_t>(idx)] || _visited[static_cast<std::size_t>(idx)]) {
-            continue;
-        }
-        set.clear();
-        collectConnected(-1, idx % _colCount, idx / _colCount, set);
-        const bool anchored = std::any_of(set.begin(), set.end(),
-                                          [](const RefPtr<GridBubble>& b) { return b->getGridY() == 0; });
-        if (!anchored) {
-            floating.insert(floating.end(), set.begin(), set.end());
-        }
-    }
-    return floating;
+    return bubblesAt(_grid.hanging());
 }
 
 // ---- removal ----------------------------------------------------------------------------------------
@@ -699,50 +538,19 @@ void BubbleGroup::update(float dt) {
 
 // ---- random-layout repair ---------------------------------------------------------------------------
 
-void BubbleGroup::fillCell(int x, int y, const std::vector<int>& pickTypes) {
-    if (pickTypes.empty() || !inGrid(x, y) || x >= getUsableColCount(y) || getBubble(x, y)) {
+void BubbleGroup::fillCell(Cell c, const std::vector<int>& pickTypes) {
+    if (pickTypes.empty()) {
         return;
     }
     const int pick =
         pickTypes[static_cast<std::size_t>(Utils::randomIntInRange(0, static_cast<int>(pickTypes.size())))];
-    setBubble(Utils::randomMapBubbleType(pick), x, y);
+    setBubble(Utils::randomMapBubbleType(pick), c.x, c.y);
 }
 
 void BubbleGroup::processBubblesWithRulesOfNotDrop(const std::vector<int>& pickTypes) {
-    for (const auto& b : findDisconnectedBubbles()) {
-        int x = b->getGridX(), y = b->getGridY();
-        while (y > 0) {
-            // The upper-right neighbour, or the upper-left one where that would be the wall cell of a
-            // shifted row (a bubble there would hang half outside the play field).
-            const int ny = y - 1;
-            const int nx = std::min(getProperGridX(x, y), getUsableColCount(ny) - 1);
-            fillCell(nx, ny, pickTypes);
-            x = nx;
-            y = ny;
-        }
-    }
+    _grid.repairHanging([&](Cell c) { fillCell(c, pickTypes); });
 }
 
 void BubbleGroup::processSpecialTypeBubblesWithLayout(const std::vector<int>& pickTypes) {
-    BubbleList specials;
-    for (const auto& cell : _cells) {
-        if (cell && (cell->getType() == BubbleType::Thunder || cell->getType() == BubbleType::PowerClear ||
-                     cell->getType() == BubbleType::Pandora)) {
-            specials.push_back(cell);
-        }
-    }
-    for (const auto& b : specials) {
-        const int x = b->getGridX(), y = b->getGridY();
-        if (b->getType() == BubbleType::Thunder) {
-            // A thunder bubble always has a full row to clear.
-            for (int cx = 0; cx < getUsableColCount(y); ++cx) {
-                fillCell(cx, y, pickTypes);
-            }
-        }
-        if (y >= 1) {
-            const int left = isShiftedRow(y) ? x : x - 1;
-            fillCell(left, y - 1, pickTypes);
-            fillCell(left + 1, y - 1, pickTypes);
-        }
-    }
+    _grid.repairSpecials([&](Cell c) { fillCell(c, pickTypes); });
 }

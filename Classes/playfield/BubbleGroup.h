@@ -1,10 +1,11 @@
-// BubbleGroup — the hexagonal grid of bubbles hanging from the top: geometry, searches, removal, scrolling.
+// BubbleGroup — the hexagonal grid of bubbles hanging from the top, drawn: a sprite for every occupied cell
+// of its Grid (which decides the geometry and the searches), removal effects and scrolling.
 #pragma once
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "rules/Grid.h"
 
-#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +103,10 @@ public:
     GridBubble* setBubble(int type, int x, int y);
     // A grid bubble whose removal starts: its cell becomes empty.
     void onBubbleRemoved(GridBubble* bubble);
+    // A grid bubble's type, shield or light changed: its cell follows.
+    void onBubbleChanged(GridBubble* bubble);
+    // What the cells hold, as plain data: the rules read it, and a copy can be played on freely.
+    const Grid& getGrid() const { return _grid; }
     // Where a chain thunder in a cell stands in the blinking rhythm: 0, 1 or 2, never the same for two
     // neighbouring cells.
     int getChainBlinkPhase(int x, int y) const;
@@ -184,25 +189,23 @@ private:
                bool withTopRowLights);
     void buildTopRowLights();
     void updateBubbleBottom(int row, int addedType);
-    bool inGrid(int x, int y) const { return x >= 0 && y >= 0 && x < _colCount && y < _rowCount; }
-    // Neighbour cells of (x, y) in neighbour order, inside the grid; returns how many were written.
-    int neighbourCells(int x, int y, int out[6][2]) const;
-    void collectConnected(int type, int x, int y, BubbleList& out);
-    void fillCell(int x, int y, const std::vector<int>& pickTypes);
+    bool inGrid(int x, int y) const { return _grid.inGrid(x, y); }
+    // The bubbles of a list of cells, in its order.
+    BubbleList bubblesAt(const CellList& cells) const;
+    void fillCell(Cell c, const std::vector<int>& pickTypes);
 
     int _rowCount = 0, _colCount = 0;
     float _radius = 0;
     bool _firstLineHalfAlign = false;
     float _topY = 0, _bottomLineY = 0;
     float _cellWidth = 0, _rowHeight = 0;
+    // What the cells hold; the bubbles below are its pictures, one a cell.
+    Grid _grid;
     // The cells own their bubbles; null is the empty cell (getBubbleEx shows it as the NSNULL marker).
     std::vector<engine::RefPtr<GridBubble>> _cells;
     engine::RefPtr<AnimBody> _anim;
     std::vector<engine::RefPtr<AnimSprite>> _topRowLights;
     int _contentRowCount = 0, _prevContentRowCount = 0;
-    // Visited marks of the searches, one per cell, kept between searches so none allocates.
-    std::vector<std::uint8_t> _visited;
-    std::vector<int> _stack;
     int _visibleRowCount = 0;
     int _removeLineCount = 0;
 };

@@ -74,8 +74,18 @@ AnimSprite* GridBubble::getOverlayEffect() {
     return _overlay.get();
 }
 
+void GridBubble::setType(int type) {
+    BaseBubble::setType(type);
+    if (_group) {
+        _group->onBubbleChanged(this);
+    }
+}
+
 void GridBubble::setShield(int n) {
     _shield = n;
+    if (_group) {
+        _group->onBubbleChanged(this);
+    }
     if (n >= 1) {
         if (!_shieldSprite) {
             _shieldSprite = AnimSprite::createWithSpriteFrameName("bubble_shield");
@@ -231,6 +241,9 @@ void GridBubble::applyPendingType() {
 }
 
 void GridBubble::applyActiveState() {
+    if (_group) {
+        _group->onBubbleChanged(this);
+    }
     if (_overlay) {
         _overlay->setVisible(_active);
     }

@@ -28,6 +28,9 @@ public:
     // The overlay if one exists, without creating it.
     AnimSprite* peekOverlayEffect() const { return _overlay.get(); }
 
+    // The picture follows the type, and the grid's cell with it.
+    void setType(int type) override;
+
     // Hits it can still absorb. n >= 1 adds the shield sprite if missing; n < 1 fades an existing one out.
     void setShield(int n);
     int getShield() const { return _shield; }

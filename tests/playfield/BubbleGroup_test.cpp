@@ -616,3 +616,30 @@ TEST_F(BubbleGroupTest, ChainThundersBlinkInTurnsNeighboursNeverDarkTogether) {
         }
     }
 }
+
+// The rules read the grid's cells, not the sprites: every change a bubble goes through must reach them.
+TEST_F(BubbleGroupTest, TheCellsFollowEveryChangeOfTheirBubbles) {
+    auto g = makeGrid(10, 11, false);
+    fill(g.get(), {"RCHYG"});
+    auto cellMatchesSprite = [&](int x, int y) {
+        const Grid::Content c = g->getGrid().get(x, y);
+        GridBubble* b = g->getBubble(x, y);
+        return b ? c.type == b->getType() && c.shield == b->getShield() && c.active == b->isActive()
+                 : c.type == 0;
+    };
+    g->getBubble(0, 0)->setShield(2);
+    g->replaceCurseBubbleWithThunderBubble();
+    g->updateBubbleTypeWithEffect({g->getBubble(3, 0)}, BubbleType::Blue, 0.2f);
+    g->getBubble(4, 0)->destroyWithPopEffect(0);
+    for (int step = 0; step < 8; ++step) {
+        // The chain thunder blinks on its own timer, the blue comes once its delay is over.
+        world->advance(0.5);
+        for (int x = 0; x < 6; ++x) {
+            EXPECT_TRUE(cellMatchesSprite(x, 0)) << "cell " << x << " after " << step;
+        }
+    }
+    EXPECT_EQ(g->getGrid().getType(1, 0), BubbleType::Thunder);
+    EXPECT_EQ(g->getGrid().getType(3, 0), BubbleType::Blue);
+    EXPECT_EQ(g->getGrid().get(0, 0).shield, 2);
+    EXPECT_FALSE(g->getGrid().isOccupied(4, 0));
+}
