@@ -10,6 +10,7 @@
 #include "playfield/GameScreenHooks.h"
 #include "popups/PopupEventDelegate.h"
 #include "rules/GameIds.h"
+#include "rules/ShotResolver.h"
 
 #include <string>
 #include <utility>
@@ -172,7 +173,7 @@ public:
     // ---- score, power and combos ----------------------------------------------------------------
     void setScore(int value, int mode);
     void updateScore(int delta);
-    static int calScoreOnBubbleEliminate(int n) { return 25 * n + 25; }
+    static int calScoreOnBubbleEliminate(int n) { return ShotResolver::scoreOf(n); }
     void setPower(int value);
     void setPowerLevel(int level);
     Bumper* awardPowerLevel(int index);
@@ -251,7 +252,7 @@ public:
     ~GameScreen() override;
 
     // Effect radius of a power clear and shake radius of a landing shot: eight bubble radii.
-    static constexpr float KEffectRadius = 164.16f;
+    static constexpr float KEffectRadius = ShotResolver::kEffectRadius;
 
 private:
     void initGameLevelProfile();

@@ -16,6 +16,7 @@
 #include "playfield/Drum.h"
 #include "playfield/GridBubble.h"
 #include "playfield/ShootPath.h"
+#include "rules/ShotResolver.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,14 +27,9 @@ float W() {
     return Utils::getScreenAdaptSize();
 }
 
-bool isTrigger(int type) {
-    return type == BubbleType::Thunder || type == BubbleType::PowerClear || type == BubbleType::Pandora ||
-           type == BubbleType::ChainThunder;
-}
-
-bool contains(const BubbleList& list, const GridBubble* b) {
-    return std::any_of(list.begin(), list.end(),
-                       [b](const engine::RefPtr<GridBubble>& e) { return e.get() == b; });
+// The shot's rules draw from the game's own generator, in the order the steps come.
+int drawForRules(int lo, int hi) {
+    return Utils::randomIntInRange(lo, hi);
 }
 
 } // namespace
@@ -71,7 +67,10 @@ void GameScreen::onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridP
         Utils::configBubbleEffect(shot->getOverlayEffect(), type);
     }
 
-    GridBubble* hit = _bubbleGroup->getBubble(static_cast<int>(hitGridPos.x), static_cast<int>(hitGridPos.y));
+    const Grid& grid = _bubbleGroup->getGrid();
+    const Shot landing{
+        placed, type, {gx, gy}, {static_cast<int>(hitGridPos.x), static_cast<int>(hitGridPos.y)}};
+    GridBubble* hit = _bubbleGroup->getBubble(landing.hit.x, landing.hit.y);
     if (hit && hit->getType() == BubbleType::Curse) {
         playCurseBubbleBurstEffect(hit->getWorldPos());
         _hitStep = 10;
@@ -80,17 +79,8 @@ void GameScreen::onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridP
     }
 
     float delay = 0;
-    engine::RefPtr<GridBubble> trigger;
-    if (placed) {
-        for (const auto& n : _bubbleGroup->getNeighboursAtGrid(gx, gy)) {
-            if (isTrigger(n->getType())) {
-                trigger = n;
-                break;
-            }
-        }
-    } else if (type == BubbleType::PowerClear || type == BubbleType::Thunder) {
-        trigger = shot;
-    }
+    const Cell triggerCell = ShotResolver::findTrigger(grid, landing);
+    engine::RefPtr<GridBubble> trigger(_bubbleGroup->getBubble(triggerCell.x, triggerCell.y));
 
     if (trigger) {
         const engine::Vec2 tpos = trigger->getWorldPos();
@@ -105,33 +95,11 @@ void GameScreen::onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridP
             break;
         }
         case BubbleType::PowerClear: {
-            int colour = type;
-            if (type == BubbleType::Rainbow || type == BubbleType::Bomb) {
-                colour = -1;
-            }
-            if (!placed) {
-                BubbleList around = _bubbleGroup->getNeighboursAtGrid(gx, gy);
-                colour = around.empty()
-                             ? 0
-                             : around[Utils::randomIntInRange(0, static_cast<int>(around.size()))]->getType();
-            }
-            // A rainbow or a bomb matches no one colour: it clears every bubble in range, stones and the
-            // shot itself included, so nothing is left of it in the grid.
-            BubbleList targets;
-            if (colour < 0) {
-                targets = _bubbleGroup->getBubblesInRange(trigger->getPosition(), KEffectRadius);
-            } else if (colour > 0) {
-                targets =
-                    _bubbleGroup->getOneTypeBubblesInRange(colour, trigger->getPosition(), KEffectRadius);
-            }
+            const int colour = ShotResolver::powerClearColour(grid, landing, drawForRules);
+            BubbleList targets =
+                _bubbleGroup->bubblesAt(ShotResolver::powerClearTargets(grid, landing, triggerCell, colour));
             if (targets.empty()) {
                 break;
-            }
-            if (colour < 0 && !contains(targets, shot.get())) {
-                targets.push_back(shot);
-            }
-            if (!contains(targets, trigger.get())) {
-                targets.push_back(trigger);
             }
             _bubbleGroup->removeBubblesOrShieldWithEffect(targets, true, -1);
             for (const auto& b : targets) {
@@ -147,7 +115,7 @@ void GameScreen::onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridP
             break;
         }
         case BubbleType::Pandora: {
-            _hitStep = Utils::randomIntInRange(20, 24);
+            _hitStep = 20 + ShotResolver::drawPandora(drawForRules);
             const char* text = "变身！";
             if (_hitStep == 21) {
                 trigger->updateTypeWithPopEffect(BubbleType::Bomb, 0);
@@ -175,8 +143,8 @@ void GameScreen::onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridP
             BubbleList list = _bubbleGroup->getBubblesAtRow(row);
             _bubbleGroup->removeBubbles(list);
             playThunderBubbleBurstEffect(tpos);
-            GridBubble* next =
-                _bubbleGroup->findClosestActiveBubbleInRange(BubbleType::ChainThunder, row, 0, -3);
+            const Cell nextCell = ShotResolver::chainNext(grid, row, _bubbleGroup->getVisibleRowCount());
+            GridBubble* next = _bubbleGroup->getBubble(nextCell.x, nextCell.y);
             _hitRemoval = list;
             if (next) {
                 _hitChain = next;
@@ -195,30 +163,15 @@ void GameScreen::onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridP
 
     if (_hitStep == 0) {
         if (type == BubbleType::Bomb) {
-            BubbleList list{shot};
-            for (const auto& n : _bubbleGroup->getNeighboursAtGrid(gx, gy)) {
-                list.push_back(n);
-            }
+            BubbleList list = _bubbleGroup->bubblesAt(ShotResolver::blastOf(grid, landing.at));
             _bubbleGroup->bombOutBubbles(list);
             playBubbleBombOutEffect(shot->getWorldPos());
             _hitRemoval = list;
             _hitStep = 2;
             delay = 0.4f;
-        } else if (type >= BubbleType::Red && type <= BubbleType::Rainbow) {
-            BubbleList list;
-            for (int c = (type == BubbleType::Rainbow ? 1 : type); c <= type; ++c) {
-                BubbleList group = _bubbleGroup->findConnectedBubbles(c, gx, gy);
-                if (group.size() < 3) {
-                    continue;
-                }
-                for (const auto& b : group) {
-                    if (b.get() != shot.get() && !contains(list, b.get())) {
-                        list.push_back(b);
-                    }
-                }
-            }
+        } else {
+            BubbleList list = _bubbleGroup->bubblesAt(ShotResolver::matchedSet(grid, landing));
             if (!list.empty()) {
-                list.push_back(shot);
                 int removed = _bubbleGroup->removeBubblesOrShieldWithEffect(list, false, -1);
                 AudioController::instace()->playSfx(
                     removed < static_cast<int>(list.size()) ? "bubble_remove_shield" : "bubble_pop");
@@ -346,7 +299,9 @@ void GameScreen::onScheduleBubbleHitGroup() {
         BubbleList list = _bubbleGroup->getBubblesAtRow(row);
         _bubbleGroup->removeBubbles(list);
         playThunderBubbleBurstEffect(cpos);
-        GridBubble* next = _bubbleGroup->findClosestActiveBubbleInRange(BubbleType::ChainThunder, row, 0, -3);
+        const Cell nextCell =
+            ShotResolver::chainNext(_bubbleGroup->getGrid(), row, _bubbleGroup->getVisibleRowCount());
+        GridBubble* next = _bubbleGroup->getBubble(nextCell.x, nextCell.y);
         _hitRemoval = list;
         if (next) {
             _hitChain = next;
@@ -368,11 +323,9 @@ void GameScreen::onScheduleBubbleHitGroup() {
             scheduleHitStep(0.01f);
             return;
         }
-        BubbleList list{p};
-        for (const auto& n : _bubbleGroup->getNeighboursAtGrid(p->getGridX(), p->getGridY())) {
-            list.push_back(n);
-        }
-        int colour = Utils::randomIntInRange(1, 7);
+        BubbleList list = _bubbleGroup->bubblesAt(
+            ShotResolver::blastOf(_bubbleGroup->getGrid(), {p->getGridX(), p->getGridY()}));
+        const int colour = ShotResolver::drawPandoraColour(drawForRules);
         _bubbleGroup->updateBubbleTypeWithEffect(list, colour, 0.15f);
         scheduleHitStep(static_cast<float>(list.size()) * 0.15f + 0.2f);
         return;
@@ -401,12 +354,10 @@ void GameScreen::onScheduleBubbleHitGroup() {
 }
 
 void GameScreen::dropHangingBubbles() {
-    BubbleList falls;
-    if (_bubbleGroup->getBubbleCountAtRow(0) < 5) {
-        falls = _bubbleGroup->findAllBubbles();
+    bool clearsAll = false;
+    BubbleList falls = _bubbleGroup->bubblesAt(ShotResolver::fallsOf(_bubbleGroup->getGrid(), clearsAll));
+    if (clearsAll) {
         _allCleared = true;
-    } else {
-        falls = _bubbleGroup->findDisconnectedBubbles();
     }
     for (const auto& b : falls) {
         const int type = b->getType();

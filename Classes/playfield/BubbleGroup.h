@@ -107,6 +107,8 @@ public:
     void onBubbleChanged(GridBubble* bubble);
     // What the cells hold, as plain data: the rules read it, and a copy can be played on freely.
     const Grid& getGrid() const { return _grid; }
+    // The bubbles of a list of cells, in its order (empty cells skipped).
+    BubbleList bubblesAt(const CellList& cells) const;
     // Where a chain thunder in a cell stands in the blinking rhythm: 0, 1 or 2, never the same for two
     // neighbouring cells.
     int getChainBlinkPhase(int x, int y) const;
@@ -190,8 +192,6 @@ private:
     void buildTopRowLights();
     void updateBubbleBottom(int row, int addedType);
     bool inGrid(int x, int y) const { return _grid.inGrid(x, y); }
-    // The bubbles of a list of cells, in its order.
-    BubbleList bubblesAt(const CellList& cells) const;
     void fillCell(Cell c, const std::vector<int>& pickTypes);
 
     int _rowCount = 0, _colCount = 0;
