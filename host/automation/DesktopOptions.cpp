@@ -71,6 +71,8 @@ std::string desktopUsage() {
            "  --autoplay          let the solver bot play the level\n"
            "  --bot SKILL         the bot's skill: perfect (default) or casual (misaims a little, never\n"
            "                      swaps)\n"
+           "  --check-predictions with --autoplay: the perfect bot foretells each shot's outcome with the\n"
+           "                      shot rules and holds it against the game's grid; a line on stderr\n"
            "  --check-level FILE...  review level files: warnings for what the game would ignore or\n"
            "                      mend, then the bot's figures over --seeds games (exit 1 on warnings)\n"
            "  --seeds N           games the bot plays of each checked level, default 25 (0: warnings only)\n"
@@ -196,6 +198,8 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
                 return std::nullopt;
             }
             o.story = v[0] - '0';
+        } else if (a == "--check-predictions") {
+            o.checkPredictions = true;
         } else if (a == "--bot") {
             if (!value(v)) {
                 return std::nullopt;

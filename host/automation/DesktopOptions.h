@@ -23,7 +23,8 @@ struct DesktopOptions {
     std::string levelFile; // a level file to play directly (designer option)
     int story = 0;         // 1..4: show that story directly (designer option)
     bool autoplay = false;
-    std::string bot = "perfect"; // the solver bot's skill: "perfect" or "casual" (misaims, never swaps)
+    std::string bot = "perfect";   // the solver bot's skill: "perfect" or "casual" (misaims, never swaps)
+    bool checkPredictions = false; // the bot holds each shot's foretold outcome against the game's
     std::vector<std::string> checkLevels; // --check-level: review these level files and exit
     int checkSeeds = 25;                  // games the bot plays of each checked level (0: none)
     std::string recordFile;               // --record: write a replay of this run

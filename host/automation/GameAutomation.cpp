@@ -260,6 +260,7 @@ bool GameAutomation::prepare(std::string& error) {
         _bot = std::make_unique<SolverBot>();
         _bot->setSeed(_options.seed.value_or(0));
         _bot->setSkill(_options.bot == "casual" ? SolverBot::Skill::Casual : SolverBot::Skill::Perfect);
+        _bot->setCheckPredictions(_options.checkPredictions);
         _bot->setLevelName(_options.levelFile.empty() ? _options.level : _options.levelFile);
     }
     return true;

@@ -1,4 +1,5 @@
-// SolverBot — candidate angles through the game's own path, a small grid copy to judge each landing.
+// SolverBot — candidate angles through the game's own path; each landing judged by playing the game's
+// own shot rules on a copy of the grid.
 #include "SolverBot.h"
 
 #include "anim/AnimSprite.h"
@@ -18,6 +19,7 @@
 #include "popups/PopupChallengeGuide.h"
 #include "popups/PopupGuide.h"
 #include "popups/PopupMessageBox.h"
+#include "rules/ShotResolver.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,110 +36,10 @@ constexpr double kThinkSeconds = 0.25;
 // Seconds the result popup is given to come into view before the run ends.
 constexpr double kResultSeconds = 1.0;
 
-// A copy of the grid's types, with the grid's own neighbour rule, that can be changed freely.
-struct GridCopy {
-    int cols = 0, rows = 0;
-    bool halfAlign = false;
-    std::vector<int> type;
-
-    int& at(int x, int y) { return type[static_cast<std::size_t>(y * cols + x)]; }
-    int get(int x, int y) const {
-        return (x < 0 || y < 0 || x >= cols || y >= rows) ? 0 : type[static_cast<std::size_t>(y * cols + x)];
-    }
-    bool shifted(int row) const {
-        const bool even = row % 2 == 0;
-        return halfAlign ? even : !even;
-    }
-    // Neighbour cells in the grid's order (left, right, the two above, the two below), inside the grid.
-    std::vector<std::pair<int, int>> neighbours(int x, int y) const {
-        const int dx = shifted(y) ? 0 : -1;
-        const std::pair<int, int> cand[6] = {{x - 1, y},          {x + 1, y},      {x + dx, y - 1},
-                                             {x + dx + 1, y - 1}, {x + dx, y + 1}, {x + dx + 1, y + 1}};
-        std::vector<std::pair<int, int>> out;
-        for (const auto& c : cand) {
-            if (c.first >= 0 && c.second >= 0 && c.first < cols && c.second < rows) {
-                out.push_back(c);
-            }
-        }
-        return out;
-    }
-    int count() const {
-        return static_cast<int>(std::count_if(type.begin(), type.end(), [](int t) { return t > 0; }));
-    }
-    int rowCount(int y) const {
-        int n = 0;
-        for (int x = 0; x < cols; ++x) {
-            n += get(x, y) > 0 ? 1 : 0;
-        }
-        return n;
-    }
-    // Bubbles no longer hanging from row 0.
-    int countDisconnected() const {
-        std::vector<char> seen(type.size(), 0);
-        std::vector<std::pair<int, int>> stack;
-        for (int x = 0; x < cols; ++x) {
-            if (get(x, 0) > 0) {
-                seen[static_cast<std::size_t>(x)] = 1;
-                stack.emplace_back(x, 0);
-            }
-        }
-        int anchored = static_cast<int>(stack.size());
-        while (!stack.empty()) {
-            auto [cx, cy] = stack.back();
-            stack.pop_back();
-            for (const auto& [nx, ny] : neighbours(cx, cy)) {
-                std::size_t i = static_cast<std::size_t>(ny * cols + nx);
-                if (!seen[i] && type[i] > 0) {
-                    seen[i] = 1;
-                    ++anchored;
-                    stack.emplace_back(nx, ny);
-                }
-            }
-        }
-        return count() - anchored;
-    }
-    // The cells connected to (x, y) in colour c (rainbows join every colour).
-    std::vector<std::pair<int, int>> connected(int c, int x, int y) const {
-        std::vector<std::pair<int, int>> out;
-        auto matches = [c](int t) { return t == c || t == BubbleType::Rainbow; };
-        if (!matches(get(x, y))) {
-            return out;
-        }
-        std::vector<char> seen(type.size(), 0);
-        seen[static_cast<std::size_t>(y * cols + x)] = 1;
-        out.emplace_back(x, y);
-        for (std::size_t k = 0; k < out.size(); ++k) {
-            for (const auto& [nx, ny] : neighbours(out[k].first, out[k].second)) {
-                std::size_t i = static_cast<std::size_t>(ny * cols + nx);
-                if (!seen[i] && matches(type[i])) {
-                    seen[i] = 1;
-                    out.emplace_back(nx, ny);
-                }
-            }
-        }
-        return out;
-    }
-};
-
-GridCopy copyGrid(const BubbleGroup& grid, int extraRows) {
-    GridCopy g;
-    g.cols = grid.getColCount();
-    g.rows = std::min(grid.getRowCount(), grid.getContentRowCount() + extraRows);
-    g.halfAlign = grid.isFirstLineHalfAlign();
-    g.type.assign(static_cast<std::size_t>(g.cols * g.rows), 0);
-    for (int y = 0; y < g.rows; ++y) {
-        for (int x = 0; x < g.cols; ++x) {
-            if (GridBubble* b = grid.getBubble(x, y)) {
-                g.at(x, y) = b->getType();
-            }
-        }
-    }
-    return g;
-}
-
-bool isTrigger(int t) {
-    return t == BubbleType::Thunder || t == BubbleType::PowerClear || t == BubbleType::Pandora ||
-           t == BubbleType::ChainThunder;
+// The bot's predictions never draw from the game's generator (that would change the game it plays);
+// the only shots whose outcome is a draw, a pandora's, it judges without playing them out.
+int noDraw(int lo, int) {
+    return lo;
 }
 
 } // namespace
@@ -165,72 +67,48 @@ double SolverBot::evaluateLanding(const BubbleGroup& grid, int x, int y, int typ
     if (hitType == BubbleType::Curse) {
         return -1000;
     }
-    GridCopy g = copyGrid(grid, 3);
-    if (x < 0 || y < 0 || x >= g.cols || y >= g.rows) {
+    // Landings far below the content are no real aim.
+    if (x < 0 || y < 0 || x >= grid.getColCount() ||
+        y >= std::min(grid.getRowCount(), grid.getContentRowCount() + 3)) {
         return -10;
     }
-    g.at(x, y) = type;
-    const int before = g.count();
-    std::vector<std::pair<int, int>> removal;
-    // The first special neighbour takes over the shot, as in the game.
-    for (const auto& [nx, ny] : g.neighbours(x, y)) {
-        int t = g.get(nx, ny);
-        if (!isTrigger(t)) {
-            continue;
-        }
-        if (t == BubbleType::Thunder || t == BubbleType::ChainThunder) {
-            for (int cx = 0; cx < g.cols; ++cx) {
-                if (g.get(cx, ny) > 0) {
-                    removal.emplace_back(cx, ny);
-                }
-            }
-        } else if (t == BubbleType::PowerClear) {
-            // Roughly the bubbles of the shot's colour around it.
-            removal.emplace_back(nx, ny);
-            for (const auto& c : g.connected(type, x, y)) {
-                removal.push_back(c);
-            }
-        } else {
-            // A pandora's change is a gamble: worth a little, like a few bubbles.
-            return 3;
-        }
-        break;
+    const Shot shot{true, type, {x, y}, {}};
+    const Cell trigger = ShotResolver::findTrigger(grid.getGrid(), shot);
+    if (trigger.isValid() && grid.getGrid().getType(trigger.x, trigger.y) == BubbleType::Pandora) {
+        // A pandora's change is a gamble: worth a little, like a few bubbles.
+        return 3;
     }
-    if (removal.empty()) {
-        if (type == BubbleType::Bomb) {
-            removal.emplace_back(x, y);
-            for (const auto& n : g.neighbours(x, y)) {
-                if (g.get(n.first, n.second) > 0) {
-                    removal.push_back(n);
-                }
-            }
-        } else if (type >= BubbleType::Red && type <= BubbleType::Rainbow) {
-            for (int c = (type == BubbleType::Rainbow ? 1 : type); c <= std::min(type, 6); ++c) {
-                auto group = g.connected(c, x, y);
-                if (group.size() >= 3) {
-                    removal.insert(removal.end(), group.begin(), group.end());
-                }
-            }
+    Grid after = grid.getGrid();
+    const int before = after.count() + 1;
+    bool removes = false;
+    int fell = 0;
+    bool cleared = false;
+    for (const ShotEvent& e : ShotResolver::resolve(after, shot, noDraw, grid.getVisibleRowCount())) {
+        switch (e.kind) {
+        case ShotEvent::Kind::Thunder:
+        case ShotEvent::Kind::PowerClear:
+        case ShotEvent::Kind::ChainThunder:
+        case ShotEvent::Kind::Bomb:
+        case ShotEvent::Kind::Burst:
+            removes = true;
+            break;
+        case ShotEvent::Kind::Falls:
+            fell = static_cast<int>(e.cells.size());
+            cleared = e.value != 0;
+            break;
+        default:
+            break;
         }
     }
-    if (removal.empty()) {
+    if (!removes) {
         int same = 0;
-        for (const auto& [nx, ny] : g.neighbours(x, y)) {
-            same += g.get(nx, ny) == type ? 1 : 0;
+        for (const Cell& n : grid.getGrid().neighbourCells(x, y)) {
+            same += grid.getGrid().getType(n.x, n.y) == type ? 1 : 0;
         }
         return 0.3 * same - 0.01 * y;
     }
-    for (const auto& [cx, cy] : removal) {
-        g.at(cx, cy) = 0;
-    }
-    const int removed = before - g.count();
-    double value = removed;
-    if (g.rowCount(0) < 5) {
-        value += 1.5 * g.count() + 100;
-    } else {
-        value += 1.5 * g.countDisconnected();
-    }
-    return value;
+    const int removed = before - after.count() - fell;
+    return removed + 1.5 * fell + (cleared ? 100 : 0);
 }
 
 std::optional<SolverBot::Choice> SolverBot::chooseShot(GameScreen* screen, bool allowSwap) {
@@ -277,8 +155,13 @@ std::optional<SolverBot::Choice> SolverBot::chooseShot(GameScreen* screen, bool 
                 v -= 1.0; // a swap must be clearly better
             }
             if (!best || v > best->value) {
-                best = Choice{angles[angles.size() / 2], pass == 1, v, static_cast<int>(cell.x),
-                              static_cast<int>(cell.y)};
+                best = Choice{angles[angles.size() / 2],
+                              pass == 1,
+                              v,
+                              static_cast<int>(cell.x),
+                              static_cast<int>(cell.y),
+                              static_cast<int>(hitCell.x),
+                              static_cast<int>(hitCell.y)};
             }
         }
     }
@@ -300,6 +183,58 @@ void SolverBot::finish(GameScreen* screen, const char* result, int status) {
     std::snprintf(figures, sizeof figures, " score=%d stars=%d shots=%d seed=%ld%s", score, stars, _shots,
                   _seed, _skill == Skill::Casual ? " bot=casual" : "");
     _summary = std::string("result=") + result + " level=" + _levelName + figures;
+    if (_checkPredictions) {
+        std::fprintf(stderr, "predictions: %d checked, %d by draw or light, %d differ%s%s\n",
+                     _predictionsChecked, _predictionsUncertain, _predictionsDiffering,
+                     _firstDifference.empty() ? "" : "; first: ", _firstDifference.c_str());
+    }
+}
+
+void SolverBot::predict(GameScreen* screen, const Choice& choice) {
+    BubbleGroup* group = screen->getBubbleGroup();
+    Cannon* cannon = screen->getCannon();
+    _predictionPending = false;
+    if (!group || !cannon || choice.cellX < 0) {
+        return;
+    }
+    const Shot shot{true, cannon->getShootBubble(), {choice.cellX, choice.cellY}, {choice.hitX, choice.hitY}};
+    const Cell trigger = ShotResolver::findTrigger(group->getGrid(), shot);
+    const int triggerType = trigger.isValid() ? group->getGrid().getType(trigger.x, trigger.y) : 0;
+    _predicted = group->getGrid();
+    bool uncertain = triggerType == BubbleType::Pandora || triggerType == BubbleType::ChainThunder;
+    for (const ShotEvent& e : ShotResolver::resolve(_predicted, shot, noDraw, group->getVisibleRowCount())) {
+        uncertain = uncertain || e.kind == ShotEvent::Kind::CurseHit || e.kind == ShotEvent::Kind::Pandora ||
+                    e.kind == ShotEvent::Kind::ChainThunder;
+    }
+    if (uncertain) {
+        ++_predictionsUncertain;
+        return;
+    }
+    _predictionPending = true;
+}
+
+void SolverBot::checkPrediction(GameScreen* screen) {
+    if (!_predictionPending || !screen->getBubbleGroup()) {
+        return;
+    }
+    _predictionPending = false;
+    ++_predictionsChecked;
+    const Grid& now = screen->getBubbleGroup()->getGrid();
+    for (int y = 0; y < now.getRowCount(); ++y) {
+        for (int x = 0; x < now.getColCount(); ++x) {
+            const Grid::Content a = now.get(x, y), p = _predicted.get(x, y);
+            if (a.type != p.type || (a.type > 0 && a.shield != p.shield)) {
+                ++_predictionsDiffering;
+                if (_firstDifference.empty()) {
+                    char text[120];
+                    std::snprintf(text, sizeof text, "shot %d, cell (%d, %d): foretold %d, the game has %d",
+                                  _shots, x, y, p.type, a.type);
+                    _firstDifference = text;
+                }
+                return;
+            }
+        }
+    }
 }
 
 void SolverBot::step(double now) {
@@ -391,6 +326,9 @@ void SolverBot::step(double now) {
         return;
     }
     _readySince = -1;
+    if (_checkPredictions) {
+        checkPrediction(screen);
+    }
     std::optional<Choice> choice = chooseShot(screen, _skill == Skill::Perfect);
     if (!choice) {
         // Nothing lands (should not happen in a real grid): shoot straight up.
@@ -403,11 +341,14 @@ void SolverBot::step(double now) {
     }
     if (choice->swap && !_swappedThisTurn) {
         _swappedThisTurn = true;
-        _moves.command(201);
+        _moves.command(idOf(GameCommand::SwitchBubble));
         return;
     }
     _moves.aimAt(cannon->getPosition() + Utils::angleToDir(choice->angle) * 100);
-    if (_moves.command(202)) {
+    if (_checkPredictions && _skill == Skill::Perfect) {
+        predict(screen, *choice);
+    }
+    if (_moves.command(idOf(GameCommand::ShootConfirm))) {
         ++_shots;
         _swappedThisTurn = false;
         ELOG_DEBUG("bot: shot %d at %.1f degrees into (%d, %d), worth %.1f", _shots, choice->angle,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "rules/Grid.h"
 
 #include <functional>
 #include <optional>
@@ -25,6 +26,7 @@ public:
         bool swap = false;
         double value = 0;
         int cellX = -1, cellY = -1;
+        int hitX = -1, hitY = -1; // the bubble it touches first; -1 at the ceiling
     };
 
     // The best shot for the screen's grid and bubbles, or nothing when no angle lands in the grid. Without
@@ -65,8 +67,18 @@ public:
     void setTimeLimit(double seconds) { _timeLimit = seconds; }
     int getShotCount() const { return _shots; }
 
+    // Each shot's outcome foretold by the shot rules on a copy of the grid, then held against the grid
+    // the game leaves: shots whose outcome is a draw (a pandora) or a chain thunder's light at the moment
+    // it lands are only counted. At the end a line on stderr: "predictions: N checked, U by draw or
+    // light, D differ" and the first difference.
+    void setCheckPredictions(bool on) { _checkPredictions = on; }
+    int getPredictionsChecked() const { return _predictionsChecked; }
+    int getPredictionsDiffering() const { return _predictionsDiffering; }
+
 private:
     void finish(GameScreen* screen, const char* result, int status);
+    void predict(GameScreen* screen, const Choice& choice);
+    void checkPrediction(GameScreen* screen);
 
     bool _finished = false;
     int _exitStatus = -1;
@@ -83,4 +95,9 @@ private:
     double _lastTap = -10;
     bool _swappedThisTurn = false;
     int _shots = 0;
+    bool _checkPredictions = false;
+    bool _predictionPending = false;
+    Grid _predicted;
+    int _predictionsChecked = 0, _predictionsUncertain = 0, _predictionsDiffering = 0;
+    std::string _firstDifference;
 };
