@@ -1,9 +1,13 @@
 // Resample — an area average, one destination row at a time from the source rows under it.
 #include "engine/render/Resample.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -39,6 +43,138 @@ std::vector<Footprint> footprints(int from, int to) {
     return out;
 }
 
+// Shrinks a picture fed to it one row at a time, top to bottom, into the destination's memory: each
+// source row is spread across the destination's columns once and added into the (at most two)
+// destination rows it lies under; a destination row is written as soon as its last source row is in.
+class Shrinker {
+public:
+    Shrinker(int sw, int sh, std::uint32_t* dst, int dw, int dh, int dstPitch)
+        : _sw(sw), _dst(dst), _dw(dw), _dh(dh), _dstPitch(dstPitch), _across(static_cast<std::size_t>(sw)),
+          _down(footprints(sh, dh)), _spread(static_cast<std::size_t>(dw) * 4 + 4),
+          _sum(static_cast<std::size_t>(dw) * 4), _next(static_cast<std::size_t>(dw) * 4),
+          _area(static_cast<float>((static_cast<double>(sw) / dw) * (static_cast<double>(sh) / dh))) {
+        // Each source texel's share of the destination texels it lies under, across: a texel straddles
+        // at most two of them when the picture shrinks.
+        const std::vector<Footprint> f = footprints(sw, dw);
+        for (Share& c : _across) {
+            c = Share{-1, 0, 0};
+        }
+        for (int x = 0; x < dw; ++x) {
+            const Footprint& fx = f[static_cast<std::size_t>(x)];
+            for (int sx = fx.first; sx <= fx.last; ++sx) {
+                Share& c = _across[static_cast<std::size_t>(sx)];
+                if (c.x < 0) {
+                    c = Share{x, weight(fx, sx), 0};
+                } else {
+                    c.w1 += weight(fx, sx);
+                }
+            }
+        }
+    }
+
+    void addRow(const std::uint32_t* in) {
+        if (_y >= _dh) {
+            return;
+        }
+        spread(in);
+        const Footprint& here = _down[static_cast<std::size_t>(_y)];
+        add(_sum, weight(here, _sy));
+        if (_y + 1 < _dh && _down[static_cast<std::size_t>(_y) + 1].first <= _sy) {
+            add(_next, weight(_down[static_cast<std::size_t>(_y) + 1], _sy));
+        }
+        if (_sy == here.last) {
+            emit();
+            std::swap(_sum, _next);
+            std::fill(_next.begin(), _next.end(), 0.0f);
+            ++_y;
+        }
+        ++_sy;
+    }
+
+private:
+    struct Share {
+        int x;        // the first destination texel
+        float w0, w1; // the parts under it and under the next
+    };
+
+    static float weight(const Footprint& f, int s) {
+        return s == f.first ? f.firstWeight : s == f.last ? f.lastWeight : 1.0f;
+    }
+
+    // The row across the destination's columns: alpha, then the colours times alpha.
+    void spread(const std::uint32_t* in) {
+        std::fill(_spread.begin(), _spread.end(), 0.0f);
+        for (int sx = 0; sx < _sw; ++sx) {
+            const std::uint32_t p = in[sx];
+            const std::uint32_t pa = p >> 24;
+            if (pa == 0) {
+                continue;
+            }
+            const Share& c = _across[static_cast<std::size_t>(sx)];
+            const float a = static_cast<float>(pa);
+            const float v[4] = {a, static_cast<float>(p & 255) * a, static_cast<float>((p >> 8) & 255) * a,
+                                static_cast<float>((p >> 16) & 255) * a};
+            float* o = &_spread[static_cast<std::size_t>(c.x) * 4];
+            for (int k = 0; k < 4; ++k) {
+                o[k] += v[k] * c.w0;
+                o[4 + k] += v[k] * c.w1; // past the last texel: a spare, whose share is zero
+            }
+        }
+    }
+
+    void add(std::vector<float>& sum, float w) const {
+        for (std::size_t i = 0; i < sum.size(); ++i) {
+            sum[i] += _spread[i] * w;
+        }
+    }
+
+    void emit() {
+        auto byte = [](float v) {
+            return static_cast<std::uint32_t>(std::clamp(static_cast<int>(v + 0.5f), 0, 255));
+        };
+        std::uint32_t* out = _dst + static_cast<std::ptrdiff_t>(_y) * _dstPitch;
+        for (int x = 0; x < _dw; ++x) {
+            const float* s = &_sum[static_cast<std::size_t>(x) * 4];
+            if (s[0] <= 0) {
+                out[x] = 0;
+                continue;
+            }
+            const float inv = 1.0f / s[0];
+            out[x] =
+                byte(s[0] / _area) << 24 | byte(s[3] * inv) << 16 | byte(s[2] * inv) << 8 | byte(s[1] * inv);
+        }
+    }
+
+    int _sw;
+    std::uint32_t* _dst;
+    int _dw, _dh, _dstPitch;
+    std::vector<Share> _across;
+    std::vector<Footprint> _down;
+    std::vector<float> _spread, _sum, _next;
+    float _area;
+    int _y = 0, _sy = 0;
+};
+
+// A damaged file is the caller's to report (once, naming it): libpng's own messages stay quiet.
+void quietError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void quietWarning(png_structp, png_const_charp) {}
+
+struct MemoryReader {
+    const unsigned char* data;
+    std::size_t size, at;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* r = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (length > r->size - r->at) {
+        png_error(png, "truncated");
+    }
+    std::memcpy(out, r->data + r->at, length);
+    r->at += length;
+}
+
 } // namespace
 
 int scaledSide(int size, float factor) {
@@ -50,85 +186,62 @@ void shrink(const std::uint32_t* src, int sw, int sh, int srcPitch, std::uint32_
     if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) {
         return;
     }
-    // Each source texel's share of the destination texels it lies under, across: a texel straddles at
-    // most two of them when the picture shrinks.
-    struct Share {
-        int x;        // the first destination texel
-        float w0, w1; // the parts under it and under the next
-    };
-    std::vector<Share> across(static_cast<std::size_t>(sw));
-    {
-        const std::vector<Footprint> f = footprints(sw, dw);
-        for (Share& c : across) {
-            c = Share{-1, 0, 0};
-        }
-        for (int x = 0; x < dw; ++x) {
-            const Footprint& fx = f[static_cast<std::size_t>(x)];
-            for (int sx = fx.first; sx <= fx.last; ++sx) {
-                const float w = sx == fx.first ? fx.firstWeight : sx == fx.last ? fx.lastWeight : 1.0f;
-                Share& c = across[static_cast<std::size_t>(sx)];
-                if (c.x < 0) {
-                    c = Share{x, w, 0};
-                } else {
-                    c.w1 += w;
+    Shrinker s(sw, sh, dst, dw, dh, dstPitch);
+    for (int y = 0; y < sh; ++y) {
+        s.addRow(src + static_cast<std::ptrdiff_t>(y) * srcPitch);
+    }
+}
+
+Decoded decodePngShrunk(const unsigned char* data, std::size_t size, bool bgra, int width, int height,
+                        std::uint32_t* dst, int dw, int dh, int dstPitch) {
+    if (!data || size < 8 || width <= 0 || height <= 0 || dw <= 0 || dh <= 0 ||
+        png_sig_cmp(data, 0, 8) != 0) {
+        return Decoded::Damaged;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return Decoded::Damaged;
+    }
+    // Everything that lives across the reading is made before it: an error jumps back to here.
+    MemoryReader reader{data, size, 0};
+    std::vector<std::uint32_t> row(static_cast<std::size_t>(width));
+    Shrinker shrinker(width, height, dst, dw, dh, dstPitch);
+    volatile Decoded result = Decoded::Damaged;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_set_read_fn(png, &reader, readFromMemory);
+        png_read_info(png, info);
+        png_uint_32 w = 0, h = 0;
+        int depth = 0, colour = 0, interlace = 0;
+        png_get_IHDR(png, info, &w, &h, &depth, &colour, &interlace, nullptr, nullptr);
+        if (w != static_cast<png_uint_32>(width) || h != static_cast<png_uint_32>(height)) {
+            result = Decoded::Damaged;
+        } else if (interlace != PNG_INTERLACE_NONE) {
+            result = Decoded::Unsupported; // rows come in passes: decoded whole instead
+        } else {
+            // Any colour type and depth to eight-bit RGBA (or BGRA), as the whole-picture decoder gives it.
+            png_set_expand(png);
+            png_set_strip_16(png);
+            png_set_gray_to_rgb(png);
+            png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+            if (bgra) {
+                png_set_bgr(png);
+            }
+            png_read_update_info(png, info);
+            if (png_get_rowbytes(png, info) != static_cast<std::size_t>(width) * 4) {
+                result = Decoded::Unsupported;
+            } else {
+                for (int y = 0; y < height; ++y) {
+                    png_read_row(png, reinterpret_cast<png_bytep>(row.data()), nullptr);
+                    shrinker.addRow(row.data());
                 }
+                result = Decoded::Done;
             }
         }
     }
-    const std::vector<Footprint> down = footprints(sh, dh);
-    // One source row spread across the destination's columns (alpha, then the colours times alpha), and
-    // the sums of the destination row being gathered.
-    std::vector<float> spread(static_cast<std::size_t>(dw) * 4 + 4), sum(static_cast<std::size_t>(dw) * 4);
-    const float area = static_cast<float>((static_cast<double>(sw) / dw) * (static_cast<double>(sh) / dh));
-    auto spreadRow = [&](int sy) {
-        std::fill(spread.begin(), spread.end(), 0.0f);
-        const std::uint32_t* in = src + static_cast<std::ptrdiff_t>(sy) * srcPitch;
-        for (int sx = 0; sx < sw; ++sx) {
-            const std::uint32_t p = in[sx];
-            const std::uint32_t pa = p >> 24;
-            if (pa == 0) {
-                continue;
-            }
-            const Share& c = across[static_cast<std::size_t>(sx)];
-            const float a = static_cast<float>(pa);
-            const float v[4] = {a, static_cast<float>(p & 255) * a, static_cast<float>((p >> 8) & 255) * a,
-                                static_cast<float>((p >> 16) & 255) * a};
-            float* o = &spread[static_cast<std::size_t>(c.x) * 4];
-            for (int k = 0; k < 4; ++k) {
-                o[k] += v[k] * c.w0;
-                o[4 + k] += v[k] * c.w1; // the spare texel past the end takes the last one's zero share
-            }
-        }
-    };
-    auto byte = [](float v) {
-        return static_cast<std::uint32_t>(std::clamp(static_cast<int>(v + 0.5f), 0, 255));
-    };
-    int spreadOf = -1;
-    for (int y = 0; y < dh; ++y) {
-        std::fill(sum.begin(), sum.end(), 0.0f);
-        const Footprint& fy = down[static_cast<std::size_t>(y)];
-        for (int sy = fy.first; sy <= fy.last; ++sy) {
-            const float wy = sy == fy.first ? fy.firstWeight : sy == fy.last ? fy.lastWeight : 1.0f;
-            if (spreadOf != sy) { // a row under two destination rows is spread once
-                spreadRow(sy);
-                spreadOf = sy;
-            }
-            for (std::size_t i = 0; i < sum.size(); ++i) {
-                sum[i] += spread[i] * wy;
-            }
-        }
-        std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * dstPitch;
-        for (int x = 0; x < dw; ++x) {
-            const float* s = &sum[static_cast<std::size_t>(x) * 4];
-            if (s[0] <= 0) {
-                out[x] = 0;
-                continue;
-            }
-            const float inv = 1.0f / s[0];
-            out[x] =
-                byte(s[0] / area) << 24 | byte(s[3] * inv) << 16 | byte(s[2] * inv) << 8 | byte(s[1] * inv);
-        }
-    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return result;
 }
 
 Scratch::Scratch(std::size_t bytes) : _bytes(bytes) {

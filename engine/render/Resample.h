@@ -7,6 +7,7 @@
 // texel a pixel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine::resample {
@@ -19,6 +20,13 @@ int scaledSide(int size, float factor);
 // the source area it covers, weighted by that area and by alpha (clear texels do not darken edges).
 void shrink(const std::uint32_t* src, int sw, int sh, int srcPitch, std::uint32_t* dst, int dw, int dh,
             int dstPitch);
+
+// Decodes a PNG of width x height row by row, each row straight into the shrinking (no picture of the
+// whole file is ever held), into dw x dh pixels of `dst`, four bytes each, RGBA or (`bgra`) BGRA.
+// Unsupported: an interlaced file, whose rows come in passes (decode it whole and shrink that).
+enum class Decoded { Done, Damaged, Unsupported };
+Decoded decodePngShrunk(const unsigned char* data, std::size_t size, bool bgra, int width, int height,
+                        std::uint32_t* dst, int dw, int dh, int dstPitch);
 
 // A buffer of bytes that goes back to the system as soon as it is freed, whatever the allocator would
 // keep: a picture decoded only to be resampled must not raise the game's memory for good.

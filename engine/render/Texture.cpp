@@ -226,22 +226,36 @@ SDL_Texture* Texture::uploadShrunk(SDL_Renderer* renderer, std::uint32_t format,
         return nullptr;
     }
     ++g_decodes;
-    const PixelOrder order = format == SDL_PIXELFORMAT_BGRA32 ? PixelOrder::BGRA : PixelOrder::RGBA;
-    resample::Scratch full(static_cast<std::size_t>(_width) * _height * 4);
     void* pixels = nullptr;
     int pitch = 0;
-    const bool ok =
-        full.data() &&
-        Image::decodePngInto(png.data(), png.size(), order, full.data(), _width * 4, _width, _height) &&
-        SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0;
-    if (!ok) {
+    if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) {
+        ELOG_ERROR("Texture: cannot fill a %dx%d texture: %s", w, h, SDL_GetError());
+        SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    auto* out = static_cast<std::uint32_t*>(pixels);
+    const bool bgra = format == SDL_PIXELFORMAT_BGRA32;
+    resample::Decoded decoded =
+        resample::decodePngShrunk(png.data(), png.size(), bgra, _width, _height, out, w, h, pitch / 4);
+    if (decoded == resample::Decoded::Unsupported) {
+        // Rows in passes: the whole picture first, in memory that goes back as soon as it is shrunk.
+        resample::Scratch full(static_cast<std::size_t>(_width) * _height * 4);
+        const PixelOrder order = bgra ? PixelOrder::BGRA : PixelOrder::RGBA;
+        decoded = full.data() && Image::decodePngInto(png.data(), png.size(), order, full.data(), _width * 4,
+                                                      _width, _height)
+                      ? resample::Decoded::Done
+                      : resample::Decoded::Damaged;
+        if (decoded == resample::Decoded::Done) {
+            resample::shrink(reinterpret_cast<const std::uint32_t*>(full.data()), _width, _height, _width,
+                             out, w, h, pitch / 4);
+        }
+    }
+    SDL_UnlockTexture(tex);
+    if (decoded != resample::Decoded::Done) {
         ELOG_ERROR("Texture: %s is damaged and cannot be shown", _path.c_str());
         SDL_DestroyTexture(tex);
         return nullptr;
     }
-    resample::shrink(reinterpret_cast<const std::uint32_t*>(full.data()), _width, _height, _width,
-                     static_cast<std::uint32_t*>(pixels), w, h, pitch / 4);
-    SDL_UnlockTexture(tex);
     _shrink = _wantShrink;
     return tex;
 }
