@@ -154,11 +154,19 @@ bool GameData::load() {
         readKey("versionCode", [&version] { version = HostBridge::getInt("versionCode", 0); });
     _versionCode = version;
     ELOG("versionCode = %d", _versionCode);
+    // A version code that is missing or does not read as a number only means "no saved data" when there
+    // is none: next to stored records it is a damaged marker, and the records are read back one by one.
+    bool markerLost = false;
     if (versionRead && _versionCode == 0) {
-        return false;
+        if (!holdsSavedRecords()) {
+            return false;
+        }
+        markerLost = true;
+        ELOG_WARN("saved player data has no readable version code but holds records; they are read back "
+                  "one by one and the version code is written again");
     }
-    if (!versionRead) {
-        // Saved data may well be there: this is no first start, and the marker is left as it is.
+    if (!versionRead || markerLost) {
+        // Saved data may well be there: this is no first start. An unread marker is left as it is.
         _versionCode = HostBridge::getVersionCode();
     }
     // One record or item that does not unpack costs only itself: the rest of the progress is kept.
@@ -172,7 +180,7 @@ bool GameData::load() {
         _allPowerItems.push_back(loadPowerItem(type, rebuilt));
     }
     preparePowerItems(false);
-    if (!rebuilt.empty()) {
+    if (!rebuilt.empty() || markerLost) {
         // The repaired store is written over the old one; keep the old one for recovery by hand.
         std::string copy = HostBridge::keepDamagedStoreCopy();
         ELOG_WARN("saved player data: %zu of %d records could not be read back and were rebuilt; the rest "
@@ -183,6 +191,25 @@ bool GameData::load() {
         ELOG("Load successful!");
     }
     return true;
+}
+
+bool GameData::holdsSavedRecords() {
+    std::vector<std::string> keys;
+    for (int stage = 0; stage < kQuestStageCount; ++stage) {
+        for (int level = 0; level < kQuestLevelsPerStage; ++level) {
+            keys.push_back(questKey(stage, level));
+        }
+    }
+    for (int type = 1; type <= 9; ++type) {
+        keys.push_back(itemKey(type));
+    }
+    for (const std::string& key : keys) {
+        // A key that can't be read may hold progress: it is never taken for an empty store.
+        if (!HostBridge::getString(key, "").empty() || HostBridge::takeReadFailure()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 engine::RefPtr<GameLevelInfo> GameData::loadQuestRecord(int stage, int level,

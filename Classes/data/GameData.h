@@ -123,6 +123,8 @@ private:
     // Reads one key through `read`, asking again briefly while the host could not answer; false (and the
     // key noted as unread) when it never did.
     bool readKey(const std::string& key, const std::function<void()>& read);
+    // Whether any quest record or item is stored (or could not be read), whatever the version code says.
+    static bool holdsSavedRecords();
     engine::RefPtr<GameLevelInfo> loadQuestRecord(int stage, int level, std::vector<std::string>& rebuilt);
     engine::RefPtr<PowerItemInfo> loadPowerItem(int type, std::vector<std::string>& rebuilt);
     void startFresh();

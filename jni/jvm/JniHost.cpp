@@ -268,6 +268,15 @@ std::string JniHost::makeHead(int kind) {
         call.env()->CallStaticObjectMethod(call.cls(), call.method(), static_cast<jint>(kind)));
 }
 
+std::string JniHost::keepDamagedStoreCopy() {
+    // A host without the method keeps no copy; the game logs that none was kept.
+    StaticCall call(*this, kHostClass, "keepDamagedStoreCopy", "()Ljava/lang/String;", StoreUse::None);
+    if (!call.ready()) {
+        return "";
+    }
+    return call.result(call.env()->CallStaticObjectMethod(call.cls(), call.method()));
+}
+
 namespace {
 void callHelper(JniHost& host, const char* method) {
     StaticCall call(host, JniHost::kHelperClass, method, "()V", StoreUse::None);

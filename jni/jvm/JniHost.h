@@ -31,6 +31,7 @@ public:
     void viewMoreGames() override;
     void launchGameCommunity() override;
     void launchGameRecommend() override;
+    std::string keepDamagedStoreCopy() override;
     bool takeReadFailure() override;
     StoreWriteError takeWriteFailure() override;
 

@@ -168,18 +168,37 @@ TEST_F(GameDataTest, ADamagedRecordCostsOnlyItself) {
     }
 }
 
-TEST_F(GameDataTest, AStoreWithNoVersionCodeIsAFreshStart) {
+TEST_F(GameDataTest, AStoreWithRecordsButNoVersionCodeIsRepairedNotStartedAfresh) {
     makeProgress(GameData::instance());
-    host.values["versionCode"] = 0;
+    const int plays = host.value<int>("PlayCount");
+    // A marker that reads as 0 (missing, or text that is no number on the host) and one that is gone.
+    for (bool erase : {false, true}) {
+        SCOPED_TRACE(erase ? "version code gone" : "version code 0");
+        host.damagedCopies.clear();
+        if (erase) {
+            host.values.erase("versionCode");
+        } else {
+            host.values["versionCode"] = 0;
+        }
+        GameData* data = restart();
+        EXPECT_TRUE(data->wasLoadedFromStore());
+        ASSERT_EQ(host.damagedCopies.size(), 1u) << "the store as it was is kept";
+        EXPECT_TRUE(host.damagedCopies.back().count("Quest1-4"));
+        EXPECT_TRUE(logged("saved player data has no readable version code but holds records"));
+        ASSERT_EQ(data->getQuestLevels().size(), 40u);
+        EXPECT_EQ(data->getQuestLevelInfo(0, 3)->getStatus(), 2);
+        EXPECT_EQ(data->getQuestLevelInfo(0, 3)->getBestScore(), 1234);
+        EXPECT_EQ(data->getPowerItemInfo(3)->getCount(), 4);
+        EXPECT_EQ(host.value<int>("versionCode"), 3) << "the marker is written again";
+        EXPECT_EQ(host.value<int>("PlayCount"), plays + (erase ? 2 : 1));
+    }
+    // Only a store with no record at all is a first start.
+    host.values.clear();
+    host.values["PlayCount"] = 12;
+    host.damagedCopies.clear();
     GameData* data = restart();
     EXPECT_FALSE(data->wasLoadedFromStore());
-    ASSERT_EQ(host.damagedCopies.size(), 1u);
-    EXPECT_TRUE(host.damagedCopies.back().count("Quest1-4"));
-    ASSERT_EQ(data->getQuestLevels().size(), 40u);
-    EXPECT_EQ(data->getCompleteQuestLevelCount(), 0);
-    EXPECT_EQ(data->getPowerItemInfo(3)->getCount(), 0);
     EXPECT_EQ(host.value<int>("PlayCount"), 1);
-    EXPECT_EQ(host.value<int>("versionCode"), 3);
 }
 
 TEST_F(GameDataTest, AnItemUnderAnotherKeyIsMendedToItsKey) {

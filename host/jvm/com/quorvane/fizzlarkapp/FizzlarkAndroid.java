@@ -1,5 +1,5 @@
 // FizzlarkAndroid — the host class whose static methods the game calls: the key-value store, the version
-// code and the head of usage reports.
+// code, the copy of a damaged store and the head of usage reports.
 package com.quorvane.fizzlarkapp;
 
 public class FizzlarkAndroid {
@@ -29,6 +29,11 @@ public class FizzlarkAndroid {
 
     public static int getVersionCode() {
         return JvmHost.VERSION_CODE;
+    }
+
+    // Keeps a dated copy of the store before the game writes a repaired one over it; returns where.
+    public static String keepDamagedStoreCopy() {
+        return JvmHost.get().keepDamagedStoreCopy();
     }
 
     public static String makeHead(int kind) {

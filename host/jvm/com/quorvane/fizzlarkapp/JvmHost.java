@@ -3,6 +3,7 @@
 package com.quorvane.fizzlarkapp;
 
 import java.io.IOException;
+import java.io.UncheckedIOException;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
@@ -88,6 +89,17 @@ public final class JvmHost {
     void setBool(String key, boolean value) {
         calls.add("setBool " + key + "=" + value);
         store.setBool(key, value);
+    }
+
+    // The game is about to write a repaired store over a damaged one: the file as it is now is kept.
+    String keepDamagedStoreCopy() {
+        calls.add("keepDamagedStoreCopy");
+        try {
+            Path copy = store.keepCopy();
+            return copy == null ? "" : copy.toString();
+        } catch (IOException e) {
+            throw new UncheckedIOException("cannot keep a copy of " + store.getFile(), e);
+        }
     }
 
     String makeHead(int kind) {

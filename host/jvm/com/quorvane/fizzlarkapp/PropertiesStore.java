@@ -2,16 +2,23 @@
 // rewritten whole and atomically at every change, as a phone's app preferences are.
 package com.quorvane.fizzlarkapp;
 
+import java.io.BufferedReader;
+import java.io.ByteArrayInputStream;
 import java.io.IOException;
-import java.io.InputStream;
+import java.io.InputStreamReader;
 import java.io.OutputStream;
+import java.io.StringReader;
 import java.io.UncheckedIOException;
 import java.nio.channels.Channels;
 import java.nio.channels.FileChannel;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.StandardCopyOption;
 import java.nio.file.StandardOpenOption;
+import java.time.LocalDateTime;
+import java.time.format.DateTimeFormatter;
 import java.util.Properties;
 
 public final class PropertiesStore {
@@ -23,14 +30,84 @@ public final class PropertiesStore {
     private final Path file;
     private final Properties values = new Properties();
 
-    // Reads the file when it exists; a file that cannot be read stops the host rather than being replaced.
+    // A copy of the file as it was, kept this run before anything was written over it; null when none.
+    private Path keptCopy;
+
+    // Reads the file when it exists; a file that cannot be read at all stops the host rather than being
+    // replaced. A line that does not parse costs only itself: the rest is read and the file as it was is
+    // kept in a dated copy, as the game keeps a damaged store. Temporary files a killed run left are removed.
     public PropertiesStore(Path file) throws IOException {
         this.file = file;
+        removeStaleTemporaries();
         if (Files.exists(file)) {
-            try (InputStream in = Files.newInputStream(file)) {
-                values.load(in);
+            byte[] bytes = Files.readAllBytes(file);
+            try {
+                values.load(new ByteArrayInputStream(bytes));
+            } catch (IllegalArgumentException damaged) {
+                values.clear();
+                int lost = loadLineByLine(bytes);
+                Path copy = keepCopy();
+                System.err.println("fizzlark: " + file + " is damaged (" + damaged.getMessage() + "); " + lost
+                                   + " line(s) could not be read, the rest is kept; a copy of it is at " + copy);
             }
         }
+    }
+
+    // Each line on its own (a value continued over lines is read as far as its own line goes).
+    private int loadLineByLine(byte[] bytes) throws IOException {
+        int lost = 0;
+        BufferedReader lines = new BufferedReader(
+            new InputStreamReader(new ByteArrayInputStream(bytes), StandardCharsets.ISO_8859_1));
+        for (String line = lines.readLine(); line != null; line = lines.readLine()) {
+            Properties one = new Properties();
+            try {
+                one.load(new StringReader(line));
+                values.putAll(one);
+            } catch (IllegalArgumentException e) {
+                lost++;
+            }
+        }
+        return lost;
+    }
+
+    private void removeStaleTemporaries() throws IOException {
+        Path dir = file.toAbsolutePath().getParent();
+        if (dir == null || !Files.isDirectory(dir)) {
+            return;
+        }
+        // Only this store's own temporaries (its name, digits, .tmp), as write() makes them.
+        String name = file.getFileName().toString();
+        try (DirectoryStream<Path> stale = Files.newDirectoryStream(dir, name + "*.tmp")) {
+            for (Path p : stale) {
+                String middle = p.getFileName().toString();
+                middle = middle.substring(name.length(), middle.length() - ".tmp".length());
+                if (middle.chars().allMatch(Character::isDigit) && Files.isRegularFile(p)) {
+                    Files.deleteIfExists(p);
+                }
+            }
+        }
+    }
+
+    // Keeps the file as it is now beside it, named with the date and time ("prefs-damaged-20270103-204512
+    // .properties"); returns where, or null when there is no file. One copy a run is enough until the
+    // file is written again.
+    public synchronized Path keepCopy() throws IOException {
+        if (keptCopy != null || !Files.exists(file)) {
+            return keptCopy;
+        }
+        String name = file.getFileName().toString();
+        int dot = name.lastIndexOf('.');
+        String base = dot > 0 ? name.substring(0, dot) : name;
+        String ext = dot > 0 ? name.substring(dot) : "";
+        String stamp = LocalDateTime.now().format(DateTimeFormatter.ofPattern("yyyyMMdd-HHmmss"));
+        Path dir = file.toAbsolutePath().getParent();
+        Path copy = dir.resolve(base + "-damaged-" + stamp + ext);
+        for (int n = 2; Files.exists(copy); n++) {
+            copy = dir.resolve(base + "-damaged-" + stamp + "-" + n + ext);
+        }
+        Files.copy(file, copy);
+        keptCopy = copy;
+        return copy;
     }
 
     public Path getFile() {
@@ -108,6 +185,7 @@ public final class PropertiesStore {
                 ch.force(true);
             }
             Files.move(tmp, file, StandardCopyOption.ATOMIC_MOVE, StandardCopyOption.REPLACE_EXISTING);
+            keptCopy = null;
         } finally {
             Files.deleteIfExists(tmp);
         }
