@@ -9,6 +9,7 @@
 #include "app/HostBridge.h"
 #include "data/UserRecord.h"
 #include "engine/base/Log.h"
+#include "engine/platform/UserDefault.h"
 
 namespace {
 
@@ -587,6 +588,9 @@ void GameData::save() {
     }
     HostBridge::commitBatch();
     checkWrites();
+    // The login calendar lives in its own store: what it could not take goes again with every save.
+    engine::UserDefault::getInstance()->flush();
+    checkCalendarWrites();
 }
 
 void GameData::checkWrites() {
@@ -595,8 +599,10 @@ void GameData::checkWrites() {
         if (_unsaved) {
             ELOG("player data saved: the changes kept since the last failure are stored now");
             _unsaved = false;
-            _saveFailure = StoreWriteError::None;
-            _playerTold = false; // a later failure is news again
+            if (!_calendarUnsaved) {
+                _saveFailure = StoreWriteError::None;
+                _playerTold = false; // a later failure is news again
+            }
         }
         return;
     }
@@ -605,6 +611,35 @@ void GameData::checkWrites() {
                    describeSaveFailure(why));
     }
     _unsaved = true;
+    tellSaveFailure(why);
+}
+
+void GameData::checkCalendarWrites() {
+    engine::UserDefault* calendar = engine::UserDefault::getInstance();
+    const engine::UserDefault::WriteError failed = calendar->takeWriteFailure();
+    if (!calendar->hasUnsavedValues()) {
+        if (_calendarUnsaved) {
+            ELOG("login calendar saved: the days and gifts kept since the last failure are stored now");
+            _calendarUnsaved = false;
+            if (!_unsaved) {
+                _saveFailure = StoreWriteError::None;
+                _playerTold = false;
+            }
+        }
+        return;
+    }
+    _calendarUnsaved = true;
+    using WriteError = engine::UserDefault::WriteError;
+    tellSaveFailure(failed == WriteError::DiskFull      ? StoreWriteError::DiskFull
+                    : failed == WriteError::NotWritable ? StoreWriteError::NotWritable
+                                                        : StoreWriteError::Other);
+}
+
+GameData* GameData::current() {
+    return gInstance.get();
+}
+
+void GameData::tellSaveFailure(StoreWriteError why) {
     _saveFailure = why;
     if (_playerTold) {
         return;

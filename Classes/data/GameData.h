@@ -104,10 +104,15 @@ public:
     // ---- When the store fails ------------------------------------------------------------------
     // True while a change could not be written: it stays in memory and the next save of anything writes
     // everything again.
-    bool hasUnsavedChanges() const { return _unsaved; }
+    bool hasUnsavedChanges() const { return _unsaved || _calendarUnsaved; }
     StoreWriteError getSaveFailure() const { return _saveFailure; }
     // Keys the store could not answer at start: they may hold progress, so this run never writes them.
     const std::set<std::string>& getUnreadKeys() const { return _unreadKeys; }
+    // Sees whether the login calendar took its last writes; what it did not is kept, written again at the
+    // next save and told to the player as a failed save is.
+    void checkCalendarWrites();
+    // The store when one was made this run, else none (tools that read the stores directly make none).
+    static GameData* current();
     // Who tells the player that progress could not be saved (the game's message box); a notice raised
     // before one is registered is handed over on registration. An empty function unregisters.
     static void setSaveFailureHandler(std::function<void(const std::string& text)> handler);
@@ -136,6 +141,8 @@ private:
     // Sees whether the writes just made were kept; keeps the change for the next save and tells the player
     // once when they were not.
     void checkWrites();
+    // Tells the player once that progress could not be saved, until everything is saved again.
+    void tellSaveFailure(StoreWriteError why);
 
     int _challengeCount = 0;
     int _challengeGuideCount = 0;
@@ -157,6 +164,7 @@ private:
     std::set<std::string> _unreadKeys;
     int _readRetriesLeft = 0;
     bool _unsaved = false;
+    bool _calendarUnsaved = false;
     StoreWriteError _saveFailure = StoreWriteError::None;
     bool _playerTold = false;
 };

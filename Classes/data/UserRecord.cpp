@@ -159,21 +159,32 @@ void UserRecord::sendLoginInfo(int day, int year) {
     sendReport(1, "first=0;");
 }
 
+bool UserRecord::calendarWritten(engine::UserDefault* store) {
+    const bool written = store->flush();
+    if (GameData* data = GameData::current()) {
+        data->checkCalendarWrites();
+    }
+    return written;
+}
+
 int UserRecord::getContinueDay() const {
     return engine::UserDefault::getInstance()->getIntegerForKey("continueDays", 0);
 }
 
-void UserRecord::setContinueDay(int n) {
+bool UserRecord::setContinueDay(int n) {
     engine::UserDefault* store = engine::UserDefault::getInstance();
     store->setIntegerForKey("continueDays", n);
-    store->flush();
+    return calendarWritten(store);
 }
 
-void UserRecord::setDayAndYear(int day, int year) {
+bool UserRecord::setDayAndYear(int day, int year) {
     engine::UserDefault* store = engine::UserDefault::getInstance();
+    // One day is one change: half of it would date the last login to a day that never was.
+    store->beginBatch();
     store->setIntegerForKey("day", day);
     store->setIntegerForKey("year", year);
-    store->flush();
+    store->commitBatch();
+    return calendarWritten(store);
 }
 
 int UserRecord::getStoredDay() const {
@@ -188,10 +199,10 @@ bool UserRecord::getAwardInfo(int n) const {
     return engine::UserDefault::getInstance()->getBoolForKey(Utils::int2str(n).c_str(), false);
 }
 
-void UserRecord::setAwardInfo(int n, bool flag) {
+bool UserRecord::setAwardInfo(int n, bool flag) {
     engine::UserDefault* store = engine::UserDefault::getInstance();
     store->setBoolForKey(Utils::int2str(n).c_str(), flag);
-    store->flush();
+    return calendarWritten(store);
 }
 
 // ---- Reports ----------------------------------------------------------------------------------

@@ -7,6 +7,9 @@
 
 #include "engine/base/Ref.h"
 
+namespace engine {
+class UserDefault;
+}
 class GameLevelInfo;
 class PowerItemInfo;
 
@@ -41,13 +44,15 @@ public:
     void sendLoginInfo(int day, int year);
 
     int getContinueDay() const;
-    void setContinueDay(int n);
-    void setDayAndYear(int day, int year);
+    // The setters are true when the value is on disk; one the disk did not take is kept, written again
+    // with the next save, and the player is told as of a failed save.
+    bool setContinueDay(int n);
+    bool setDayAndYear(int day, int year);
     int getStoredDay() const;
     int getStoredYear() const;
     // Whether the login award of streak day n (0..5) has been taken.
     bool getAwardInfo(int n) const;
-    void setAwardInfo(int n, bool flag);
+    bool setAwardInfo(int n, bool flag);
 
     // Posts "data=" + host head + line; the reply is only logged and nothing waits for it.
     void sendReport(int kind, const std::string& line);
@@ -64,4 +69,5 @@ public:
 
 private:
     UserRecord() = default;
+    static bool calendarWritten(engine::UserDefault* store);
 };

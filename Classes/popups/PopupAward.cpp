@@ -136,6 +136,9 @@ void PopupAward::clickItem(int id) {
     if (_accepted || _dismissed) {
         return;
     }
+    if (_giveCheck && !_giveCheck()) {
+        return;
+    }
     _accepted = true;
     Utils::saveAwardItems(_awards);
     // Whoever opened the card, the day's gift counts as collected: no login gift for the rest of today.

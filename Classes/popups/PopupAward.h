@@ -5,6 +5,7 @@
 #include "rules/GameIds.h"
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
     // Any id accepts; only the first click counts.
     void clickItem(int id) override;
 
+    // Asked before the items are given: false keeps them back (the card stays, its button can be pressed
+    // again). The login gift marks its day here, so a day whose mark the disk did not take gives nothing.
+    void setGiveCheck(std::function<bool()> check) { _giveCheck = std::move(check); }
+
     const AwardList& getAwards() const { return _awards; }
     bool isAccepted() const { return _accepted; }
     engine::Sprite* getRay(int i) const { return i >= 0 && i < kRayCount ? _rays[i] : nullptr; }
@@ -57,4 +62,5 @@ private:
     engine::LabelBMFont* _nameLabel = nullptr;
     engine::LabelBMFont* _despLabel = nullptr;
     bool _accepted = false;
+    std::function<bool()> _giveCheck;
 };

@@ -105,15 +105,32 @@ void PopupLoginAward::clickItem(int id) {
         return;
     }
     if (auto card = PopupAward::create(_scene, kAwardZOrder, dayAwards(), this); card && _scene) {
+        const int day = _day;
+        card->setGiveCheck([day] { return markDayTaken(day); });
         card->show();
         return;
     }
     // Without a card the player still gets the day's gift rather than losing it.
     ELOG_WARN("login gift: award card could not be opened; gift of day %d given directly", _day);
+    if (!markDayTaken(_day)) {
+        _taken = false;
+        return;
+    }
     Utils::saveAwardItems(dayAwards());
-    record->setAwardInfo(_day, true);
     GameData::instance()->setAlreadyGotLoginAward(true);
     dismissWithEffect();
+}
+
+bool PopupLoginAward::markDayTaken(int day) {
+    // The mark is on disk before the items are given: a mark the disk did not take would let the same
+    // gift be taken again after a restart. The player has been told the save failed; the gift waits.
+    UserRecord* record = UserRecord::instance();
+    if (record->setAwardInfo(day, true)) {
+        return true;
+    }
+    ELOG_WARN("login gift: day %d could not be marked as taken; the gift is kept back until it can", day);
+    record->setAwardInfo(day, false);
+    return false;
 }
 
 int PopupLoginAward::onPopupEventMenuCommand(Node* layer, int command) {

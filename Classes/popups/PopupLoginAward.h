@@ -59,6 +59,9 @@ public:
 
 private:
     std::vector<std::pair<int, int>> dayAwards() const;
+    // Marks the streak day's gift as taken, on disk; false (and the mark left off) when the disk did not
+    // take it.
+    static bool markDayTaken(int day);
 
     int _day = 0;
     bool _taken = false;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <sqlite3.h>
 #include <system_error>
 #include <unordered_map>
@@ -33,6 +34,11 @@ struct UserDefault::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
     std::unordered_map<std::string, long long> cache;
+    // Keys whose value in the cache is not on disk yet (a failed write, or an open batch).
+    std::set<std::string> pending;
+    int batchDepth = 0;
+    WriteError writeError = WriteError::None;
+    bool failing = false; // the last write failed: logged once until one gets through
     int lastError = SQLITE_OK;
 
     ~Impl() { close(); }
@@ -181,17 +187,72 @@ struct UserDefault::Impl {
 
     void store(const char* key, long long value) {
         cache[key] = value;
+        pending.insert(key);
+        if (batchDepth == 0) {
+            writePending();
+        }
+    }
+
+    // Every value not yet on disk, in one transaction: a write that failed before goes again with the
+    // next one, and a batch lands whole or not at all.
+    bool writePending() {
+        if (pending.empty()) {
+            return true;
+        }
         if (!upsert) {
-            return;
+            // The file never opened: nothing set this run reaches the disk.
+            noteFailure(SQLITE_CANTOPEN, "the store is not open");
+            return false;
         }
-        sqlite3_reset(upsert);
-        sqlite3_bind_text(upsert, 1, key, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(upsert, 2, value);
-        if (sqlite3_step(upsert) != SQLITE_DONE) {
-            ELOG_ERROR("UserDefault: writing %s to %s failed: %s", key, path.c_str(), sqlite3_errmsg(db));
+        std::string why;
+        bool ok = exec("BEGIN IMMEDIATE;", why);
+        for (auto it = pending.begin(); ok && it != pending.end(); ++it) {
+            sqlite3_reset(upsert);
+            sqlite3_bind_text(upsert, 1, it->c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(upsert, 2, cache[*it]);
+            if (sqlite3_step(upsert) != SQLITE_DONE) {
+                lastError = sqlite3_errcode(db);
+                why = sqlite3_errmsg(db);
+                ok = false;
+            }
+            sqlite3_reset(upsert);
+            sqlite3_clear_bindings(upsert);
         }
-        sqlite3_reset(upsert);
-        sqlite3_clear_bindings(upsert);
+        ok = ok && exec("COMMIT;", why);
+        if (!ok) {
+            const int code = lastError;
+            std::string ignored;
+            if (!sqlite3_get_autocommit(db)) {
+                exec("ROLLBACK;", ignored);
+            }
+            noteFailure(code, why);
+            return false;
+        }
+        if (failing) {
+            ELOG("UserDefault: the %zu value(s) kept in memory are written to %s now", pending.size(),
+                 path.c_str());
+            failing = false;
+        }
+        pending.clear();
+        return true;
+    }
+
+    void noteFailure(int code, const std::string& why) {
+        const int primary = code & 0xff;
+        const WriteError kind =
+            primary == SQLITE_FULL ? WriteError::DiskFull
+            : primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_CANTOPEN
+                ? WriteError::NotWritable
+                : WriteError::Other;
+        if (writeError == WriteError::None) {
+            writeError = kind;
+        }
+        if (!failing) {
+            ELOG_ERROR("UserDefault: writing %zu value(s) to %s failed (%s); they are kept and written again "
+                       "with the next change",
+                       pending.size(), path.c_str(), why.c_str());
+            failing = true;
+        }
     }
 
     const long long* find(const char* key) const {
@@ -254,6 +315,29 @@ void UserDefault::setBoolForKey(const char* key, bool value) {
     _impl->store(key, value ? 1 : 0);
 }
 
-void UserDefault::flush() {}
+bool UserDefault::flush() {
+    return _impl->batchDepth > 0 || _impl->writePending();
+}
+
+bool UserDefault::hasUnsavedValues() const {
+    return !_impl->pending.empty();
+}
+
+UserDefault::WriteError UserDefault::takeWriteFailure() {
+    const WriteError failed = _impl->writeError;
+    _impl->writeError = WriteError::None;
+    return failed;
+}
+
+void UserDefault::beginBatch() {
+    ++_impl->batchDepth;
+}
+
+bool UserDefault::commitBatch() {
+    if (_impl->batchDepth > 0 && --_impl->batchDepth > 0) {
+        return true;
+    }
+    return _impl->writePending();
+}
 
 } // namespace engine

@@ -20,8 +20,16 @@ public:
     void setIntegerForKey(const char* key, int value);
     bool getBoolForKey(const char* key, bool defaultValue = false);
     void setBoolForKey(const char* key, bool value);
-    // Every set is committed at once; flush exists for callers that ask for it and is cheap.
-    void flush();
+    // Every set is committed at once. A value the disk did not take stays set in memory and is written
+    // again with the next set or flush; flush is true when everything set so far is on disk.
+    bool flush();
+    bool hasUnsavedValues() const;
+    // Why a write since the last call did not reach the disk (None when every one did); clears it.
+    enum class WriteError { None, DiskFull, NotWritable, Other };
+    WriteError takeWriteFailure();
+    // Sets between begin and commit land in one transaction; commit is true when they are on disk.
+    void beginBatch();
+    bool commitBatch();
 
     ~UserDefault();
 

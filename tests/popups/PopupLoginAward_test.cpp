@@ -2,6 +2,8 @@
 // taken, and the main menu opening it on the first visit of the day.
 #include "anim/AnimSprite.h"
 #include "app/ScreenFlow.h"
+#include "data/FaultyVfs.h"
+#include "engine/platform/UserDefault.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/LayerColor.h"
@@ -105,6 +107,33 @@ TEST_F(PopupLoginAwardTest, ADayTakenInAnEarlierStreakOnlyGetsANotice) {
     EXPECT_EQ(box(), nullptr);
     EXPECT_EQ(listener.dismissed.size(), 1u);
     EXPECT_EQ(stock(3), 0);
+}
+
+TEST_F(PopupLoginAwardTest, AGiftWhoseDayTheDiskCannotMarkIsKeptBackNotGivenTwice) {
+    std::vector<std::string> told;
+    GameData::setSaveFailureHandler([&told](const std::string& text) { told.push_back(text); });
+    setStock(3, 0);
+    FaultyVfs disk("userdefault.sqlite");
+    engine::UserDefault::resetForTesting(); // the calendar reopens through the faulty disk
+    auto popup = open(2);
+    disk.failWrites(true, SQLITE_FULL);
+    tapButton(popup->getButtonById(PopupLoginAward::kButtonTake));
+    ASSERT_NE(card(), nullptr);
+    world->advance(0.5);
+    tapButton(card()->getButtonById(PopupAward::kButtonAccept));
+    EXPECT_EQ(stock(3), 0) << "no gift while its day cannot be marked";
+    EXPECT_FALSE(UserRecord::instance()->getAwardInfo(2));
+    EXPECT_FALSE(card()->isAccepted());
+    EXPECT_EQ(told, std::vector<std::string>{GameData::saveFailureText(StoreWriteError::DiskFull)});
+
+    // Room again: the same button gives the gift once, its mark on disk first.
+    disk.failWrites(false);
+    tapButton(card()->getButtonById(PopupAward::kButtonAccept));
+    EXPECT_EQ(stock(3), 1);
+    EXPECT_FALSE(GameData::instance()->hasUnsavedChanges());
+    world->advance(2.0);
+    engine::UserDefault::resetForTesting();
+    EXPECT_TRUE(UserRecord::instance()->getAwardInfo(2)) << "the mark reads back after a restart";
 }
 
 TEST_F(PopupLoginAwardTest, OnlyTheTakeButtonCountsAndOnlyOnce) {

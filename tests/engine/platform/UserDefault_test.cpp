@@ -2,6 +2,8 @@
 #include "engine/base/Log.h"
 #include "engine/platform/UserDefault.h"
 
+#include "data/FaultyVfs.h"
+
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -180,8 +182,54 @@ TEST_F(UserDefaultTest, AStoreThatCannotBeCreatedKeepsValuesForTheSession) {
     ud->setIntegerForKey("streak", 9);
     EXPECT_EQ(ud->getIntegerForKey("streak"), 9);
     ASSERT_FALSE(logged.empty());
-    EXPECT_NE(logged.back().find("memory only"), std::string::npos) << logged.back();
+    EXPECT_NE(logged.front().find("memory only"), std::string::npos) << logged.front();
+    // Kept for the session, but not on disk: the caller hears so.
+    EXPECT_FALSE(ud->flush());
+    EXPECT_EQ(ud->takeWriteFailure(), UserDefault::WriteError::NotWritable);
     EXPECT_EQ(readAll(dir / "blocker"), "x");
+}
+
+TEST_F(UserDefaultTest, AWriteTheDiskRefusesIsKeptReportedAndWrittenWithTheNextChange) {
+    FaultyVfs disk("userdefault.sqlite");
+    auto* ud = restart();
+    ud->setIntegerForKey("day", 100);
+    ASSERT_TRUE(ud->flush());
+    EXPECT_EQ(ud->takeWriteFailure(), UserDefault::WriteError::None);
+
+    disk.failWrites(true, SQLITE_FULL);
+    ud->setBoolForKey("2", true);
+    EXPECT_TRUE(ud->getBoolForKey("2")) << "the run goes on with the value";
+    EXPECT_FALSE(ud->flush());
+    EXPECT_TRUE(ud->hasUnsavedValues());
+    EXPECT_EQ(ud->takeWriteFailure(), UserDefault::WriteError::DiskFull);
+    EXPECT_EQ(ud->takeWriteFailure(), UserDefault::WriteError::None) << "told once";
+    // A batch on a full disk lands no part of itself.
+    ud->beginBatch();
+    ud->setIntegerForKey("day", 101);
+    ud->setIntegerForKey("year", 126);
+    EXPECT_FALSE(ud->commitBatch());
+    disk.failWrites(false);
+    {
+        // What another process would read now: the last values the disk took.
+        UserDefault::resetForTesting();
+        auto* reader = UserDefault::getInstance();
+        EXPECT_EQ(reader->getIntegerForKey("day"), 100);
+        EXPECT_FALSE(reader->getBoolForKey("2"));
+        EXPECT_EQ(reader->getIntegerForKey("year", -1), -1);
+    }
+
+    // The disk takes writes again: the next change carries every value that waited.
+    ud = restart();
+    disk.failWrites(true, SQLITE_FULL);
+    ud->setBoolForKey("2", true);
+    ud->setIntegerForKey("day", 101);
+    disk.failWrites(false);
+    ud->setIntegerForKey("year", 126);
+    EXPECT_FALSE(ud->hasUnsavedValues());
+    ud = restart();
+    EXPECT_TRUE(ud->getBoolForKey("2"));
+    EXPECT_EQ(ud->getIntegerForKey("day"), 101);
+    EXPECT_EQ(ud->getIntegerForKey("year"), 126);
 }
 
 } // namespace
