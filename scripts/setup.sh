@@ -10,7 +10,7 @@ PACKAGES=(
   libtinyxml2-dev nlohmann-json3-dev libpng-dev
   libcairo2-dev libpango1.0-dev libfreetype-dev libmp3lame-dev libstb-dev fonts-noto-cjk pngquant
   libgtest-dev libgmock-dev libbenchmark-dev
-  default-jdk-headless python3 xvfb xauth x11-utils desktop-file-utils appstream jwm
+  default-jdk-headless python3 xvfb xauth x11-utils desktop-file-utils appstream jwm strace
   "$@"
 )
 

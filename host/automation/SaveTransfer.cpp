@@ -5,18 +5,23 @@
 #include "app/HostInterface.h"
 #include "data/UserRecord.h"
 #include "engine/base/Log.h"
+#include "engine/base/OutsideFile.h"
 #include "engine/base/TimeStamp.h"
+#include "engine/platform/UserDefault.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace {
 
@@ -27,6 +32,10 @@ constexpr long kIntMax = std::numeric_limits<int>::max();
 constexpr int kStages = 4;
 constexpr int kLevelsPerStage = 10;
 constexpr int kItemTypes = 9;
+// What an import is about to write, in the data folder until both stores hold it.
+constexpr const char* kJournalFileName = "import-pending.json";
+// A file being made under a temporary name beside its own.
+constexpr const char* kPartSuffix = ".part";
 
 // The keys the game keeps its progress under (the stored format: never renamed).
 std::string questKey(int stage, int level) {
@@ -120,17 +129,21 @@ private:
 };
 
 // A consistent copy of an SQLite file made through SQLite itself (a plain file copy could miss what is
-// still in its write-ahead log). True when there was nothing to copy.
+// still in its write-ahead log), made under a temporary name and given its own only once whole, so a run
+// killed while copying leaves no half copy that looks like a kept one. True when there was nothing to copy.
 bool copyDatabase(const std::string& from, const std::string& to, std::string& error) {
     std::error_code ec;
     if (!std::filesystem::exists(from, ec)) {
         return true;
     }
+    const std::string part = to + kPartSuffix;
+    std::filesystem::remove(part, ec);
     sqlite3* src = nullptr;
     sqlite3* dst = nullptr;
     bool ok = false;
     if (sqlite3_open_v2(from.c_str(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_open_v2(to.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+        sqlite3_open_v2(part.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
+            SQLITE_OK) {
         sqlite3_busy_timeout(src, 2000);
         if (sqlite3_backup* backup = sqlite3_backup_init(dst, "main", src, "main")) {
             ok = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
@@ -144,31 +157,90 @@ bool copyDatabase(const std::string& from, const std::string& to, std::string& e
     }
     sqlite3_close_v2(src);
     sqlite3_close_v2(dst);
+    if (ok) {
+        std::filesystem::rename(part, to, ec);
+        if (ec) {
+            error = ec.message();
+            ok = false;
+        }
+    }
     if (!ok) {
-        std::filesystem::remove(to, ec);
+        std::filesystem::remove(part, ec);
+        std::filesystem::remove(part + "-journal", ec);
     }
     return ok;
 }
 
-bool readFile(const std::string& path, std::string& text, std::string& error) {
+// fsync of a folder, so that a file renamed or removed in it stays so after a crash.
+bool syncFolder(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The text in `path`, on the disk before it takes the name: written beside it, synced, renamed, and the
+// folder synced.
+bool writeDurably(const std::string& path, const std::string& text, std::string& error) {
+    const std::string part = path + kPartSuffix;
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    const bool written = done == text.size() && ::fsync(fd) == 0;
+    const int why = errno;
+    ::close(fd);
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
+    if (!written) {
+        std::filesystem::remove(part, ec);
+        error = std::strerror(why);
+        return false;
+    }
+    std::filesystem::rename(part, path, ec);
     if (ec) {
-        error = "cannot read it (" + ec.message() + ")";
+        std::filesystem::remove(part, ec);
+        error = ec.message();
         return false;
     }
-    if (size > SaveTransfer::kMaxDocumentBytes) {
-        error = "it is " + std::to_string(size) + " bytes, far more than a save holds";
+    syncFolder(std::filesystem::path(path).parent_path().string());
+    return true;
+}
+
+// A save document read and parsed, or refused with why: not a regular file, too large, nested deeper than a
+// save is, or JSON the parser can't take (a number no double holds included).
+bool readDocument(const std::string& path, nlohmann::json& doc, std::string& error) {
+    std::string text;
+    if (!engine::readOutsideFile(path, SaveTransfer::kMaxDocumentBytes, text, error)) {
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    if (!in && !in.eof()) {
-        error = "cannot read it";
+    if (engine::jsonNestingDepth(text) > SaveTransfer::kMaxDocumentDepth) {
+        error = "it nests deeper than a save does";
         return false;
     }
-    text = s.str();
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = "it is not a complete JSON document (byte " + std::to_string(e.byte) + ")";
+        return false;
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("it is not JSON this game reads (") + e.what() + ")";
+        return false;
+    }
     return true;
 }
 
@@ -231,7 +303,10 @@ bool SaveTransfer::read(HostInterface& host, SaveContent& out, std::string& erro
     return true;
 }
 
-bool SaveTransfer::write(HostInterface& host, const SaveContent& c, std::string& error) {
+bool SaveTransfer::write(HostInterface& host, const SaveContent& c, std::string& error, bool* storeChanged) {
+    if (storeChanged) {
+        *storeChanged = false;
+    }
     host.takeWriteFailure(); // what went wrong before is not this save's
     // One batch: the store takes the whole save or none of it (a failed write, or the game stopped half way).
     host.beginBatch();
@@ -261,11 +336,22 @@ bool SaveTransfer::write(HostInterface& host, const SaveContent& c, std::string&
                 ", so the store kept the progress it had";
         return false;
     }
+    if (storeChanged) {
+        *storeChanged = true;
+    }
+    // The calendar is one transaction of its own store.
+    engine::UserDefault* defaults = engine::UserDefault::getInstance();
+    defaults->takeWriteFailure();
+    defaults->beginBatch();
     UserRecord* calendar = UserRecord::instance();
     calendar->setDayAndYear(c.day, c.year);
     calendar->setContinueDay(c.continueDays);
     for (int n = 0; n < 6; ++n) {
         calendar->setAwardInfo(n, c.awards[static_cast<std::size_t>(n)]);
+    }
+    if (!defaults->commitBatch()) {
+        error = "the login calendar could not be written";
+        return false;
     }
     // What was written is read back: a store that took nothing (a full disk) must not pass for a success.
     SaveContent back;
@@ -277,6 +363,48 @@ bool SaveTransfer::write(HostInterface& host, const SaveContent& c, std::string&
         error = "the save read back differs from what was written";
         return false;
     }
+    return true;
+}
+
+bool SaveTransfer::completePendingImport(HostInterface& host, const std::string& dataDir,
+                                         std::string& error) {
+    namespace fs = std::filesystem;
+    const fs::path dir(dataDir);
+    std::error_code ec;
+    // Half-made copies and journals of a run killed while making them are nobody's.
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        const bool ours = name.starts_with("store-before-import-") ||
+                          name.starts_with("userdefault-before-import-") ||
+                          name.starts_with(kJournalFileName);
+        if (ours && (name.ends_with(kPartSuffix) || name.ends_with(std::string(kPartSuffix) + "-journal"))) {
+            std::error_code ignored;
+            fs::remove(entry.path(), ignored);
+        }
+    }
+    const fs::path journal = dir / kJournalFileName;
+    if (!fs::exists(journal, ec)) {
+        return true;
+    }
+    nlohmann::json doc;
+    SaveContent content;
+    std::string why;
+    // Written whole before it took its name, so it always reads; anything else is set aside, not guessed at.
+    if (!readDocument(journal.string(), doc, why) || !fromJson(doc, content, why)) {
+        const fs::path aside = dir / ("import-pending-unreadable-" + engine::fileTimeStamp() + ".json");
+        fs::rename(journal, aside, ec);
+        ELOG_ERROR("an interrupted import left %s, which does not read (%s); it was moved to %s",
+                   journal.c_str(), why.c_str(), aside.c_str());
+        return true;
+    }
+    if (!write(host, content, why)) {
+        error = "an import stopped half way through and can't be completed now (" + why + "); " +
+                journal.string() + " holds it";
+        return false;
+    }
+    fs::remove(journal, ec);
+    syncFolder(dataDir);
+    ELOG_WARN("an import stopped half way through was completed from %s", journal.c_str());
     return true;
 }
 
@@ -317,6 +445,17 @@ nlohmann::ordered_json SaveTransfer::toJson(const SaveContent& c) {
 }
 
 bool SaveTransfer::fromJson(const nlohmann::json& doc, SaveContent& out, std::string& error) {
+    // Every field is checked for its kind before it is read; a JSON exception here is a check missed, and
+    // still only refuses the document.
+    try {
+        return fromJsonChecked(doc, out, error);
+    } catch (const nlohmann::json::exception& e) {
+        error = std::string("it is not a save this game reads (") + e.what() + ")";
+        return false;
+    }
+}
+
+bool SaveTransfer::fromJsonChecked(const nlohmann::json& doc, SaveContent& out, std::string& error) {
     error.clear();
     Fields top(doc, "", error);
     if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormatName) {
@@ -453,25 +592,16 @@ int runExportSave(HostInterface& host, const std::string& dataDir, const std::st
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
     doc["exported"] = stamp;
-    // Written beside its place and moved there whole: an interrupted export never leaves half a save.
-    const std::string temp = file + ".part-" + std::to_string(getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << doc.dump(2) << "\n";
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            std::fprintf(stderr, "fizzlark: cannot write the save to %s\n", file.c_str());
-            return 2;
-        }
+    // A save goes only where a file is or can be: never over a folder, a FIFO or a device.
+    struct stat target {};
+    if (::stat(file.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+        std::fprintf(stderr, "fizzlark: cannot write the save to %s: %s\n", file.c_str(),
+                     S_ISDIR(target.st_mode) ? "it is a folder" : "it is not a regular file");
+        return 2;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        std::fprintf(stderr, "fizzlark: cannot write the save to %s (%s)\n", file.c_str(),
-                     ec.message().c_str());
+    // Written beside its place and moved there whole: an interrupted export never leaves half a save.
+    if (!writeDurably(file, doc.dump(2) + "\n", error)) {
+        std::fprintf(stderr, "fizzlark: cannot write the save to %s (%s)\n", file.c_str(), error.c_str());
         return 2;
     }
     std::printf("exported the progress in %s to %s\n", dataDir.c_str(), file.c_str());
@@ -485,15 +615,10 @@ int runImportSave(HostInterface& host, const std::string& dataDir, const std::st
                      why.c_str());
         return 2;
     };
-    std::string text, error;
-    if (!readFile(file, text, error)) {
-        return refuse(error);
-    }
+    std::string error;
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        return refuse("it is not a complete JSON document (byte " + std::to_string(e.byte) + ")");
+    if (!readDocument(file, doc, error)) {
+        return refuse(error);
     }
     SaveContent content;
     if (!SaveTransfer::fromJson(doc, content, error)) {
@@ -518,10 +643,28 @@ int runImportSave(HostInterface& host, const std::string& dataDir, const std::st
         }
         kept = store;
     }
-    if (!SaveTransfer::write(host, content, error)) {
-        std::fprintf(stderr, "fizzlark: importing %s failed: %s%s\n", file.c_str(), error.c_str(),
+    // Both stores take the save, one after the other: what they are to hold goes to disk first, so that a
+    // run stopped between them is completed at the next start rather than left half old, half new.
+    const std::string journal = (std::filesystem::path(dataDir) / kJournalFileName).string();
+    if (!writeDurably(journal, SaveTransfer::toJson(content).dump(1) + "\n", error)) {
+        return refuse("the import could not be prepared in the data folder (" + error + ")");
+    }
+    bool storeChanged = false;
+    if (!SaveTransfer::write(host, content, error, &storeChanged)) {
+        std::error_code ec;
+        if (!storeChanged) {
+            std::filesystem::remove(journal, ec);
+            syncFolder(dataDir);
+        }
+        std::fprintf(stderr, "fizzlark: importing %s failed: %s%s%s\n", file.c_str(), error.c_str(),
+                     storeChanged ? "; it is completed at the next start" : "; nothing was changed",
                      kept.empty() ? "" : ("; the progress before it is kept in " + kept).c_str());
         return 2;
+    }
+    {
+        std::error_code ec;
+        std::filesystem::remove(journal, ec);
+        syncFolder(dataDir);
     }
     std::printf("imported %s into %s%s\n", file.c_str(), dataDir.c_str(),
                 kept.empty() ? "" : ("; the progress it replaced is kept in " + kept).c_str());

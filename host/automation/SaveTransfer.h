@@ -41,19 +41,32 @@ public:
     static constexpr int kFormatVersion = 1;
     // A save is a few kilobytes; anything far larger is not one.
     static constexpr std::size_t kMaxDocumentBytes = 1 << 20;
+    // A save nests three deep (the document, its lists, their entries).
+    static constexpr std::size_t kMaxDocumentDepth = 8;
 
     // Reads the player's progress from the host store and the calendar from the user defaults; false with
     // `error` when the store holds no saved progress or a record that does not read back.
     static bool read(HostInterface& host, SaveContent& out, std::string& error);
     // Writes everything: the store's keys in one batch, then the calendar. False with `error` when a value
     // read back afterwards is not the one written.
-    static bool write(HostInterface& host, const SaveContent& content, std::string& error);
+    // `storeChanged`, when given, tells whether the store took the save before something failed.
+    static bool write(HostInterface& host, const SaveContent& content, std::string& error,
+                      bool* storeChanged = nullptr);
+    // An import writes what the stores are to hold into the data folder first (import-pending.json) and
+    // removes it once both hold it: this completes one that was stopped in between, and removes what a
+    // stopped import left half made. Called before anything reads the stores; false with `error` when
+    // one is pending and can't be completed (the folder can't be written): playing on would be played
+    // on half a save.
+    static bool completePendingImport(HostInterface& host, const std::string& dataDir, std::string& error);
 
     // The document, its fields in a fixed order so that two exports of the same progress are the same text.
     static nlohmann::ordered_json toJson(const SaveContent& content);
     // Checks every field (presence, kind, range, each level and item exactly once, each record packing
     // to a string the game reads back) before anything is taken; false with `error` naming the first fault.
     static bool fromJson(const nlohmann::json& doc, SaveContent& out, std::string& error);
+
+private:
+    static bool fromJsonChecked(const nlohmann::json& doc, SaveContent& out, std::string& error);
 };
 
 // `fizzlark --export-save FILE` and `--import-save FILE` on the data folder `dataDir`, whose store is open

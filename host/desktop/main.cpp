@@ -104,6 +104,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     engine::UserDefault::setDatabasePath(dataDir + "/userdefault.sqlite");
+    if (!SaveTransfer::completePendingImport(*host, dataDir, error)) {
+        std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
+        UserRecord::resetForTesting();
+        engine::UserDefault::resetForTesting();
+        return 2;
+    }
     if (!options.exportSave.empty() || !options.importSave.empty()) {
         // The stores are read and written as they are: the game itself does not start.
         const int transfer =

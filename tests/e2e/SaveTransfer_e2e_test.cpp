@@ -6,9 +6,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -86,4 +91,119 @@ TEST(SaveTransferE2E, ProgressMovesToAnEmptyFolderAndADamagedSaveChangesNothing)
     // Importing over progress keeps a dated copy of what it replaced.
     ASSERT_EQ(runGame(to, "--import-save \"" + from + "/save.json\"").status, 0);
     EXPECT_EQ(copiesIn(to + "/data"), 1);
+}
+
+namespace {
+
+// A played folder, its export, and a save that differs from it in the store and in the calendar.
+struct TwoSaves {
+    std::string dir;
+    nlohmann::json before;
+    nlohmann::json after;
+};
+
+TwoSaves twoSaves(const std::string& name) {
+    TwoSaves s;
+    s.dir = testsupport::makeTempDir(name);
+    fs::create_directories(s.dir + "/played");
+    EXPECT_EQ(runGame(s.dir + "/played", "--level 1-1 --autoplay --seed 1").status, 0);
+    EXPECT_EQ(runGame(s.dir + "/played", "--export-save \"" + s.dir + "/before.json\"").status, 0);
+    s.before = progressOf(s.dir + "/before.json");
+    s.after = s.before;
+    s.after["progress"]["playCount"] = 77;
+    s.after["levels"][1] = {{"level", "1-2"}, {"status", 2},          {"bestScore", 5000},
+                            {"bestRank", 2},  {"bestRemoveCount", 0}, {"completeCount", 1}};
+    s.after["levels"][2]["status"] = 1;
+    s.after["calendar"] = {
+        {"day", 50}, {"year", 126}, {"continueDays", 3}, {"awards", {true, true, true, false, false, false}}};
+    std::ofstream(s.dir + "/after.json") << s.after.dump();
+    return s;
+}
+
+std::vector<std::string> leftovers(const std::string& dataDir) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dataDir)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".part") != std::string::npos || name.starts_with("import-pending")) {
+            out.push_back(name);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// An import writes two stores. Killed at its syncs (the store's commit, the calendar's, the dated copies,
+// the note of what it is writing), the next start finds either the whole old save or the whole new one,
+// and nothing half made. scripts/kill-sweep.sh runs every sync point.
+TEST(SaveTransferE2E, AnImportKilledAtItsSyncPointsLeavesTheWholeOldOrTheWholeNewSave) {
+    ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
+    ASSERT_EQ(std::system("strace -V >/dev/null 2>&1"), 0)
+        << "strace is missing (scripts/setup.sh installs it)";
+    const TwoSaves s = twoSaves("e2e_save_kill");
+    ASSERT_TRUE(s.before.is_object());
+    ASSERT_NE(s.before, s.after);
+    bool sawOld = false, sawNew = false;
+    for (int n : {2, 6, 9, 11, 13, 15, 18}) {
+        SCOPED_TRACE("killed at sync " + std::to_string(n));
+        const std::string run = s.dir + "/kill" + std::to_string(n);
+        fs::create_directories(run);
+        fs::copy(s.dir + "/played/data", run + "/data", fs::copy_options::recursive);
+        const std::string exe = std::getenv("FIZZLARK_EXE");
+        runCommand("strace -f -o /dev/null -e inject=fdatasync,fsync:signal=KILL:when=" + std::to_string(n) +
+                       " \"" + exe + "\" --headless --report-url \"\" --data-dir \"" + run +
+                       "/data\" --import-save \"" + s.dir + "/after.json\"",
+                   run + "/import.txt");
+        GameRun next = runGame(run, "--export-save \"" + run + "/now.json\"");
+        ASSERT_EQ(next.status, 0) << next.err;
+        const nlohmann::json now = progressOf(run + "/now.json");
+        EXPECT_TRUE(now == s.before || now == s.after) << now.dump(1);
+        sawOld = sawOld || now == s.before;
+        sawNew = sawNew || now == s.after;
+        EXPECT_EQ(leftovers(run + "/data"), std::vector<std::string>{});
+    }
+    EXPECT_TRUE(sawOld && sawNew) << "the kills should fall both before and after the import took";
+}
+
+// What an import or export is handed that is no save: refused in one line naming the file and why, at once
+// (nothing waits on a FIFO or reads a device for ever), and the stores unchanged.
+TEST(SaveTransferE2E, WhatIsNoSaveIsRefusedInOneLineAndNothingChanges) {
+    ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
+    const TwoSaves s = twoSaves("e2e_save_refused");
+    ASSERT_TRUE(s.before.is_object());
+    const std::string& d = s.dir;
+    fs::create_directories(d + "/a-folder");
+    ASSERT_EQ(::mkfifo((d + "/fifo").c_str(), 0600), 0);
+    std::string huge = s.before.dump();
+    huge.replace(huge.find("\"playCount\":") + 12, 1, "1e400,\"x\":");
+    std::ofstream(d + "/huge-number.json") << huge;
+    std::ofstream(d + "/deep.json") << std::string(100000, '[') << std::string(100000, ']');
+    std::ofstream(d + "/large.json") << std::string(2 << 20, ' ');
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {d + "/a-folder", "it is a folder"},
+        {d + "/fifo", "it is a FIFO, not a regular file"},
+        {"/dev/zero", "it is a device, not a regular file"},
+        {d + "/huge-number.json", "not"},
+        {d + "/deep.json", "it nests deeper than a save does"},
+        {d + "/large.json", "more than 1048576"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        GameRun r = runGame(d + "/played", "--import-save \"" + c.path + "\"");
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_TRUE(r.err.starts_with("fizzlark: " + c.path + " was not imported: ")) << r.err;
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("nothing was changed"), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    GameRun folder = runGame(d + "/played", "--export-save \"" + d + "/a-folder\"");
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_NE(folder.err.find("cannot write the save to " + d + "/a-folder: it is a folder"),
+              std::string::npos)
+        << folder.err;
+    ASSERT_EQ(runGame(d + "/played", "--export-save \"" + d + "/still.json\"").status, 0);
+    EXPECT_EQ(progressOf(d + "/still.json"), s.before);
 }
