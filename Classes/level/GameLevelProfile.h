@@ -14,6 +14,8 @@ public:
     // Bounds on what a level file may ask for, so a bad file can't exhaust memory.
     static constexpr int kMaxShootBubbles = 10000;
     static constexpr int kMaxGroups = 256;
+    // A level file is a few kilobytes; readers of a file handed to the game refuse far larger ones.
+    static constexpr std::size_t kMaxFileBytes = 1u << 20;
 
     // Reads "level/" + name + ".txt"; none (logged) when the file is missing, unreadable or defines no
     // bubble group (a level with nothing to shoot at cannot be played).

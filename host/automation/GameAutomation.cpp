@@ -5,11 +5,13 @@
 #include "app/StoryProgress.h"
 #include "app/Utils.h"
 #include "data/GameData.h"
+#include "engine/base/OutsideFile.h"
 #include "engine/runtime/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/GameScreen.h"
 #include "game/GameUILayer.h"
 #include "game/GameUIPowerItemPanel.h"
+#include "host/automation/ScriptRunner.h"
 #include "jni/GameApp.h"
 #include "level/GameLevelProfile.h"
 #include "playfield/BubbleGroup.h"
@@ -22,8 +24,6 @@
 #include "screens/StoryScreen.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -204,21 +204,41 @@ bool GameAutomation::parseLevel(const std::string& text, int& stage, int& level)
     return true;
 }
 
-bool GameAutomation::prepare(std::string& error) {
-    if (!_options.levelFile.empty()) {
-        std::ifstream in(_options.levelFile, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!in || text.str().empty()) {
-            error = "--level-file: cannot read " + _options.levelFile;
+bool GameAutomation::checkHandedFiles(const DesktopOptions& options, std::string& error) {
+    std::string text, why;
+    if (!options.levelFile.empty()) {
+        if (!engine::readOutsideFile(options.levelFile, GameLevelProfile::kMaxFileBytes, text, why)) {
+            error = "--level-file: " + options.levelFile + " can't be used: " + why;
             return false;
         }
-        if (!definesABubbleGroup(text.str())) {
+    }
+    if (!options.scriptFile.empty()) {
+        // Only whether it can be read: a line it can't take fails the run later, naming the line (exit 1).
+        if (!engine::readOutsideFile(options.scriptFile, ScriptRunner::kMaxBytes, text, why)) {
+            error = "--script: " + options.scriptFile + " can't be used: " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GameAutomation::prepare(std::string& error) {
+    if (!_options.levelFile.empty()) {
+        std::string text, why;
+        if (!engine::readOutsideFile(_options.levelFile, GameLevelProfile::kMaxFileBytes, text, why)) {
+            error = "--level-file: " + _options.levelFile + " can't be used: " + why;
+            return false;
+        }
+        if (text.empty()) {
+            error = "--level-file: " + _options.levelFile + " is empty";
+            return false;
+        }
+        if (!definesABubbleGroup(text)) {
             error = "--level-file: " + _options.levelFile +
                     " defines no bubble group (a level needs a GroupID= section with its GroupBubbles= rows)";
             return false;
         }
-        GameScreen::setLevelTextOverride(text.str());
+        GameScreen::setLevelTextOverride(text);
         // No record: a designer's level leaves the player's progress alone.
         GameData::instance()->setPlayingLevelInfo(nullptr);
     } else if (_options.level == "challenge") {

@@ -18,6 +18,9 @@ public:
 
     // Before the application starts: makes --level / --level-file the first screen. False with a message
     // naming the option when it cannot be played.
+    // The files the options hand the game (--level-file, --script) read and checked before the player's
+    // data is touched; false with `error` naming the file and why (the start is refused, exit 2).
+    static bool checkHandedFiles(const DesktopOptions& options, std::string& error);
     bool prepare(std::string& error);
     // The hooks to give the host.
     GameHooks hooks();

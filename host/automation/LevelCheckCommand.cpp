@@ -4,6 +4,7 @@
 
 #include "LevelChecker.h"
 #include "engine/base/Log.h"
+#include "engine/base/OutsideFile.h"
 #include "level/GameLevelProfile.h"
 
 #include <fcntl.h>
@@ -262,9 +263,10 @@ int runLevelCheck(const DesktopOptions& options) {
     engine::log::setStderrEnabled(false);
     int status = 0;
     for (const std::string& file : options.checkLevels) {
-        std::string text;
-        if (!readText(file, text) || text.empty()) {
-            std::printf("%s: error: cannot read this level file\n", file.c_str());
+        std::string text, why;
+        if (!engine::readOutsideFile(file, GameLevelProfile::kMaxFileBytes, text, why) || text.empty()) {
+            std::printf("%s: error: cannot read this level file: %s\n", file.c_str(),
+                        why.empty() ? "it is empty" : why.c_str());
             status = 2;
             continue;
         }

@@ -2,6 +2,7 @@
 #include "ReplayFile.h"
 
 #include "app/PlayerInput.h"
+#include "engine/base/OutsideFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -123,6 +124,18 @@ std::string ReplayFile::endLine(long step, const ReplayResult& r, const std::str
 }
 
 bool ReplayFile::read(const std::string& content, std::string& error) {
+    // Every value is checked for its kind before it is read; an exception of the JSON library is a check
+    // missed, and still only refuses the file.
+    try {
+        return readLines(content, error);
+    } catch (const nlohmann::json::exception& e) {
+        *this = ReplayFile();
+        error = std::string("it holds JSON this game does not read (") + e.what() + ")";
+        return false;
+    }
+}
+
+bool ReplayFile::readLines(const std::string& content, std::string& error) {
     *this = ReplayFile();
     std::vector<std::string> lines;
     std::size_t at = 0;
@@ -134,6 +147,14 @@ bool ReplayFile::read(const std::string& content, std::string& error) {
     if (lines.empty()) {
         error = "it is empty";
         return false;
+    }
+    // Nothing the game writes nests deeper than the progress in the first line; deeper is no replay, and
+    // is refused before the parser or the printer walks it.
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        if (engine::jsonNestingDepth(lines[n]) > kMaxLineDepth) {
+            error = "line " + std::to_string(n + 1) + " nests deeper than a replay does";
+            return false;
+        }
     }
     const nlohmann::json head = nlohmann::json::parse(lines[0], nullptr, false);
     if (!head.is_object() || !head.contains("replay") || head["replay"] != kMagic) {
@@ -177,6 +198,7 @@ bool ReplayFile::read(const std::string& content, std::string& error) {
     h.year = static_cast<int>(year);
     h.save = nlohmann::ordered_json::parse(head["save"].dump());
 
+    long background = -1; // the step the game went to the background at, while it is there
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const std::string where = "line " + std::to_string(n + 1);
         const nlohmann::json j = nlohmann::json::parse(lines[n], nullptr, false);
@@ -196,6 +218,18 @@ bool ReplayFile::read(const std::string& content, std::string& error) {
             error = where + " has no step, or one before the line above";
             return false;
         }
+        if (step > kMaxSteps) {
+            error = where + " is at step " + std::to_string(step) + ", past any game (" +
+                    std::to_string(kMaxSteps) + " steps)";
+            return false;
+        }
+        // A game in the background takes no steps: waiting there longer than a few seconds of steps is a
+        // replay that would stand still, and proves nothing.
+        if (background >= 0 && step - background > kMaxBackgroundSteps) {
+            error = where + " comes " + std::to_string(step - background) +
+                    " steps after the game went to the background with no return to the foreground";
+            return false;
+        }
         _lastStep = step;
         if (j.contains("input")) {
             ReplayEvent e;
@@ -210,6 +244,11 @@ bool ReplayFile::read(const std::string& content, std::string& error) {
             }
             e.id = static_cast<int>(id);
             e.command = static_cast<int>(command);
+            if (e.kind == "background" && background < 0) {
+                background = step;
+            } else if (e.kind == "foreground") {
+                background = -1;
+            }
             _events.push_back(e);
         } else if (j.contains("end")) {
             const nlohmann::json& r = j["end"];
@@ -233,6 +272,11 @@ bool ReplayFile::read(const std::string& content, std::string& error) {
             }
             _hashes.emplace_back(step, hash);
         }
+    }
+    if (background >= 0) {
+        error = "it ends with the game in the background (from step " + std::to_string(background) +
+                "), where no step is ever taken";
+        return false;
     }
     return true;
 }

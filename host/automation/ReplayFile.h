@@ -52,6 +52,12 @@ public:
     static constexpr int kFormatVersion = 1;
     // A state hash every half second of play: a divergence is named within that many steps.
     static constexpr int kHashEvery = 30;
+    // No step of any replay lies past four hours of play; a game in the background takes no steps, so a
+    // replay may leave it there for a few seconds' worth of its steps at most; no line nests deeper than
+    // the progress in the first one.
+    static constexpr long kMaxSteps = 4L * 60 * 60 * 60;
+    static constexpr long kMaxBackgroundSteps = 5L * 60;
+    static constexpr std::size_t kMaxLineDepth = 8;
 
     // The running build, as a replay names it.
     static std::string buildVersion();
@@ -77,6 +83,8 @@ public:
     const std::string& getEndHash() const { return _endHash; }
 
 private:
+    bool readLines(const std::string& text, std::string& error);
+
     ReplayHeader _header;
     std::vector<ReplayEvent> _events;
     std::vector<std::pair<long, std::string>> _hashes;

@@ -3,8 +3,7 @@
 
 #include "ReplayState.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/base/OutsideFile.h"
 
 namespace {
 // A replay is a few hundred kilobytes at most; a file far beyond that is not one.
@@ -13,20 +12,11 @@ constexpr std::size_t kMaxReplayBytes = 64u << 20;
 
 bool ReplayPlayer::load(const std::string& path, std::string& error) {
     _path = path;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        error = "cannot read it";
+    std::string text;
+    if (!engine::readOutsideFile(path, kMaxReplayBytes, text, error)) {
         return false;
     }
-    const auto size = static_cast<std::size_t>(in.tellg());
-    if (size > kMaxReplayBytes) {
-        error = "it is far larger than a replay";
-        return false;
-    }
-    in.seekg(0);
-    std::stringstream s;
-    s << in.rdbuf();
-    return _file.read(s.str(), error);
+    return _file.read(text, error);
 }
 
 bool ReplayPlayer::checkBuild(std::string& error) const {

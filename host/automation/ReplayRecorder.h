@@ -14,7 +14,9 @@ public:
     ReplayRecorder(const ReplayRecorder&) = delete;
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
-    // Creates the file; false with `error` when it can't be written.
+    // Creates the recording beside `path` (and removes those that killed runs left there); false with
+    // `error` when it can't be written. It takes the name `path` at start(): a run that never starts
+    // leaves `path` as it was.
     bool open(const std::string& path, std::string& error);
     bool isOpen() const { return _file != nullptr; }
     // How the game started: the first line, written before anything else.
@@ -32,6 +34,7 @@ private:
 
     std::FILE* _file = nullptr;
     std::string _path;
+    std::string _tempPath; // where it is written until it takes its name
     int _every = ReplayFile::kHashEvery;
     bool _failed = false;
     bool _started = false;

@@ -8,16 +8,23 @@
 #include "app/HostInterface.h"
 #include "app/PlayerInput.h"
 #include "data/UserRecord.h"
+#include "engine/base/OutsideFile.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/runtime/Director.h"
 #include "level/GameLevelProfile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -56,12 +63,36 @@ bool toInput(const ReplayEvent& e, PlayerInput& in) {
     return false;
 }
 
-std::string readAll(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    ok = static_cast<bool>(in) || in.eof();
-    return s.str();
+// Steps one shot of a level may take at most (a minute of aiming and flight), the shots a level may gain
+// beyond its own (items and rewards), and the time around the level (its start, popups, the result).
+constexpr long kStepsPerShot = 60L * 60;
+constexpr long kSpareShots = 40;
+constexpr long kStepsAroundALevel = 10L * 60 * 60;
+
+// Scratch folders of replays whose process is gone: their data folder lock is free (or was never taken,
+// and the folder is more than a minute old).
+void removeStaleScratchFolders(const std::filesystem::path& temp) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(temp, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code e;
+        if (!name.starts_with("fizzlark-replay-") || !entry.is_directory(e) || entry.is_symlink(e)) {
+            continue;
+        }
+        bool stale = false;
+        const int fd = ::open((entry.path() / "fizzlark.lock").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0) {
+            stale = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+            ::close(fd);
+        } else {
+            const auto age = fs::file_time_type::clock::now() - fs::last_write_time(entry.path(), e);
+            stale = !e && age > std::chrono::minutes(1);
+        }
+        if (stale) {
+            fs::remove_all(entry.path(), e);
+        }
+    }
 }
 
 std::string assetText(const std::string& name) {
@@ -84,9 +115,9 @@ ReplaySession::~ReplaySession() {
 
 std::string ReplaySession::levelHash(const DesktopOptions& o) {
     if (!o.levelFile.empty()) {
-        bool ok = false;
-        const std::string text = readAll(o.levelFile, ok);
-        return replayHash(ok ? text : "");
+        std::string text, why;
+        engine::readOutsideFile(o.levelFile, GameLevelProfile::kMaxFileBytes, text, why);
+        return replayHash(text);
     }
     if (o.level == "challenge") {
         return replayHash(assetText("ChallengeMode1-1"));
@@ -102,6 +133,25 @@ std::string ReplaySession::levelHash(const DesktopOptions& o) {
         }
     }
     return replayHash(all + assetText("ChallengeMode1-1") + "\n" + assetText("CMChallengeMode1-1"));
+}
+
+long ReplaySession::stepsTheLevelCanLast(const DesktopOptions& o, std::string& error) {
+    std::string text;
+    if (!o.levelFile.empty()) {
+        std::string why;
+        if (!engine::readOutsideFile(o.levelFile, GameLevelProfile::kMaxFileBytes, text, why)) {
+            error = "its level file " + o.levelFile + " can't be read: " + why;
+            return -1;
+        }
+    } else if (!o.level.empty() && o.level != "challenge") {
+        text = assetText("QuestMode" + o.level);
+    } else {
+        // The menu leads to any level, and the challenge goes on round after round: a session's length.
+        return ReplayFile::kMaxSteps;
+    }
+    engine::RefPtr<GameLevelProfile> profile = GameLevelProfile::createWithContent(text);
+    const long shots = profile ? static_cast<long>(profile->getShootBubbles().size()) : 0;
+    return std::min(ReplayFile::kMaxSteps, (shots + kSpareShots) * kStepsPerShot + kStepsAroundALevel);
 }
 
 bool ReplaySession::prepare(DesktopOptions& o, std::string& error) {
@@ -146,9 +196,19 @@ bool ReplaySession::prepare(DesktopOptions& o, std::string& error) {
     o.fullscreen = false;
     o.reportUrl = "";
     // The replay plays in a data folder of its own: the player's progress is neither used nor changed.
-    std::string pattern = (std::filesystem::temp_directory_path() / "fizzlark-replay-XXXXXX").string();
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        const char* tmpdir = std::getenv("TMPDIR");
+        return refuse("no scratch folder can be made: the temporary folder" +
+                      (tmpdir ? std::string(" TMPDIR=") + tmpdir : std::string()) + " is unusable (" +
+                      ec.message() + ")");
+    }
+    removeStaleScratchFolders(temp);
+    std::string pattern = (temp / "fizzlark-replay-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
-        return refuse("no scratch folder could be made");
+        return refuse("no scratch folder can be made in " + temp.string() + " (" + std::strerror(errno) +
+                      ")");
     }
     _scratchDir = pattern;
     o.dataDir = _scratchDir;
@@ -181,8 +241,15 @@ bool ReplaySession::start(HostInterface& host, const DesktopOptions& o, std::str
     }
     const ReplayHeader& h = _player.getFile().getHeader();
     std::string why;
-    if (!_player.checkLevel(levelHash(o), why)) {
+    const long lasts = stepsTheLevelCanLast(o, why);
+    if (lasts < 0 || !_player.checkLevel(levelHash(o), why)) {
         error = "--replay: " + o.replayFile + " can't be played: " + why;
+        return false;
+    }
+    if (_player.getFile().getLastStep() > lasts) {
+        error = "--replay: " + o.replayFile + " can't be played: it runs to step " +
+                std::to_string(_player.getFile().getLastStep()) + ", past the " + std::to_string(lasts) +
+                " steps its level can last, so it proves nothing";
         return false;
     }
     // The day it was played on: a new day would reset the day's counters differently.

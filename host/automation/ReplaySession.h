@@ -38,6 +38,9 @@ public:
 
     // The content hash of the level(s) a run with these options plays.
     static std::string levelHash(const DesktopOptions& options);
+    // How many steps the level(s) a run with these options plays can last at most; -1 with `error` when
+    // the level file can't be read.
+    static long stepsTheLevelCanLast(const DesktopOptions& options, std::string& error);
 
 private:
     void apply(const ReplayEvent& event, GameInputTarget& app);

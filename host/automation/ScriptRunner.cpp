@@ -2,9 +2,9 @@
 #include "ScriptRunner.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/OutsideFile.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -40,14 +40,12 @@ bool nothingLeft(std::istringstream& in) {
 } // namespace
 
 bool ScriptRunner::load(const std::string& path, std::string& error) {
-    std::ifstream f(path);
-    if (!f) {
-        error = "cannot read script " + path;
+    std::string text, why;
+    if (!engine::readOutsideFile(path, kMaxBytes, text, why)) {
+        error = "cannot read script " + path + ": " + why;
         return false;
     }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return parse(ss.str(), error);
+    return parse(text, error);
 }
 
 bool ScriptRunner::parse(const std::string& text, std::string& error) {

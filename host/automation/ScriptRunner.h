@@ -10,6 +10,9 @@
 
 class ScriptRunner {
 public:
+    // A script is a few hundred lines a person or a test wrote; a file far larger is no script.
+    static constexpr std::size_t kMaxBytes = 4u << 20;
+
     // What the script can reach in the game; the host wires these.
     struct Hooks {
         std::function<void(int id, engine::Vec2)> touchDown, touchMove, touchUp;

@@ -3,11 +3,15 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/OutsideFile.h"
 
 namespace {
+
+// A few lines a player wrote.
+constexpr std::size_t kMaxConfigBytes = 64u << 10;
 
 std::string trim(const std::string& s) {
     const size_t begin = s.find_first_not_of(" \t\r");
@@ -39,11 +43,12 @@ bool readDesktopConfigFile(const std::string& path, DesktopConfig& config, bool&
     if (!std::filesystem::exists(path, ec)) {
         return true;
     }
-    std::ifstream in(path);
-    if (!in) {
-        ELOG_WARN("config file %s can't be read; it is skipped", path.c_str());
+    std::string text, why;
+    if (!engine::readOutsideFile(path, kMaxConfigBytes, text, why)) {
+        ELOG_WARN("config file %s can't be read (%s); it is skipped", path.c_str(), why.c_str());
         return false;
     }
+    std::istringstream in(text);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         line = trim(line);

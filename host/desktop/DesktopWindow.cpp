@@ -4,6 +4,7 @@
 
 #include "app/ScreenRatio.h"
 #include "engine/base/Log.h"
+#include "engine/base/OutsideFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -24,6 +24,9 @@ constexpr int kMaxCoordinate = 1 << 20;
 // How much of the window's top edge must be on a display for the player to grab it.
 constexpr int kGrabWidth = 64;
 constexpr int kGrabHeight = 16;
+// The file the game writes is one flat object of a few dozen bytes.
+constexpr std::size_t kMaxWindowFileBytes = 64u << 10;
+constexpr std::size_t kMaxWindowFileDepth = 4;
 
 std::string windowFile(const std::string& dataDir) {
     return dataDir + "/window.json";
@@ -46,13 +49,20 @@ void gameShapeForFrame(int frameW, int frameH, int wantW, int wantH, int& shapeW
 }
 
 std::optional<WindowGeometry> loadWindowGeometry(const std::string& dataDir) {
-    std::ifstream in(windowFile(dataDir));
-    if (!in) {
+    const std::string path = windowFile(dataDir);
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text, why;
+    // The file is the game's own, a few dozen bytes; anything else in its place is set aside in one line.
+    if (!engine::readOutsideFile(path, kMaxWindowFileBytes, text, why) ||
+        engine::jsonNestingDepth(text) > kMaxWindowFileDepth) {
+        ELOG_WARN("window: %s cannot be used (%s); the window opens at its default size", path.c_str(),
+                  why.empty() ? "it nests deeper than a window file does" : why.c_str());
+        return std::nullopt;
+    }
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     auto whole = [&](const char* key, int lo, int hi, int& out) {
         if (!j.is_object() || !j.contains(key) || !j[key].is_number_integer()) {
             return false;

@@ -77,6 +77,11 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A level file or script that can't be used is said before the player's data is touched.
+    if (!GameAutomation::checkHandedFiles(options, error)) {
+        std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
+        return 2;
+    }
     // A replay sets the run up as it was recorded, in a data folder of its own.
     ReplaySession replay;
     if (!replay.prepare(options, error)) {

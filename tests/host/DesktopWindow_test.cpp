@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 TEST(DesktopWindow, LandscapeFramesShowAPortraitPictureAtFullHeight) {
     struct Case {
@@ -75,5 +79,26 @@ TEST(DesktopWindow, APlaceOffEveryMonitorIsNotUsed) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isPlaceOnScreen(c.g, displays), c.usable) << c.g.x << "," << c.g.y;
+    }
+}
+
+TEST(DesktopWindow, AWindowFileThatIsNoFileIsSetAsideAtOnce) {
+    const std::string dir = testsupport::makeTempDir("window_not_a_file");
+    const std::string path = dir + "/window.json";
+    // Each in the file's place: the window opens at its default size, and nothing waits or grows.
+    const std::function<void()> makes[] = {
+        [&] { std::filesystem::create_directory(path); },
+        [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_symlink("/dev/zero", path); },
+        [&] { std::ofstream(path) << std::string(100000, '[') << std::string(100000, ']'); },
+        [&] {
+            std::ofstream(path) << "{\"width\": 500, \"height\": 600, \"x\": " << std::string(1 << 20, '1')
+                                << "}";
+        },
+    };
+    for (const auto& make : makes) {
+        std::filesystem::remove_all(path);
+        make();
+        EXPECT_FALSE(loadWindowGeometry(dir));
     }
 }
