@@ -225,10 +225,19 @@ bool writeDurably(const std::string& path, const std::string& text, std::string&
 // save is, or JSON the parser can't take (a number no double holds included).
 bool readDocument(const std::string& path, nlohmann::json& doc, std::string& error) {
     std::string text;
-    if (!engine::readOutsideFile(path, SaveTransfer::kMaxDocumentBytes, text, error)) {
+    return engine::readOutsideFile(path, SaveTransfer::kMaxDocumentBytes, text, error) &&
+           SaveTransfer::parseDocument(text, doc, error);
+}
+
+} // namespace
+
+bool SaveTransfer::parseDocument(const std::string& text, nlohmann::json& doc, std::string& error) {
+    if (text.size() > kMaxDocumentBytes) {
+        error =
+            "it is " + std::to_string(text.size()) + " bytes, more than " + std::to_string(kMaxDocumentBytes);
         return false;
     }
-    if (engine::jsonNestingDepth(text) > SaveTransfer::kMaxDocumentDepth) {
+    if (engine::jsonNestingDepth(text) > kMaxDocumentDepth) {
         error = "it nests deeper than a save does";
         return false;
     }
@@ -243,8 +252,6 @@ bool readDocument(const std::string& path, nlohmann::json& doc, std::string& err
     }
     return true;
 }
-
-} // namespace
 
 bool SaveTransfer::read(HostInterface& host, SaveContent& out, std::string& error) {
     host.takeReadFailure();

@@ -64,6 +64,9 @@ public:
     // Checks every field (presence, kind, range, each level and item exactly once, each record packing
     // to a string the game reads back) before anything is taken; false with `error` naming the first fault.
     static bool fromJson(const nlohmann::json& doc, SaveContent& out, std::string& error);
+    // A save document's text as JSON: refused with why when it is larger or nested deeper than a save, or
+    // is no JSON the parser takes (a number no double holds included).
+    static bool parseDocument(const std::string& text, nlohmann::json& doc, std::string& error);
 
 private:
     static bool fromJsonChecked(const nlohmann::json& doc, SaveContent& out, std::string& error);

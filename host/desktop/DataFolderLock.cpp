@@ -1,7 +1,6 @@
 // DataFolderLock — an advisory lock (flock) on a file in the data folder, held while the game runs.
 #include "host/desktop/DataFolderLock.h"
 
-#include <SDL.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -50,11 +49,4 @@ DataFolderLock::~DataFolderLock() {
     if (_fd >= 0) {
         ::close(_fd);
     }
-}
-
-void DataFolderLock::showAlreadyRunning() {
-    // Works before SDL is started; on a machine with no display it simply fails and the terminal line stays.
-    SDL_ShowSimpleMessageBox(
-        SDL_MESSAGEBOX_INFORMATION, "泡泡猪乐园",
-        "泡泡猪乐园已经在运行了，\n它正在使用同一个存档文件夹。\n请回到已经打开的游戏窗口。", nullptr);
 }

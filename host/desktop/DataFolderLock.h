@@ -18,8 +18,6 @@ public:
     DataFolderLock& operator=(const DataFolderLock&) = delete;
 
     static constexpr const char* kFileName = "fizzlark.lock";
-    // What a second copy shows the player in a window before it gives up.
-    static void showAlreadyRunning();
 
 private:
     explicit DataFolderLock(int fd) : _fd(fd) {}

@@ -402,7 +402,8 @@ void DesktopApp::toggleFullscreen() {
 
 void DesktopApp::rememberWindow() {
     _saveWindowAt = 0;
-    if (!_window || (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
+    if (!_remembersWindow || !_window ||
+        (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) {
         return;
     }
     if (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN) {

@@ -34,6 +34,8 @@ public:
 
     // Opens the window or the headless target; false (logged) when that fails.
     bool open();
+    // The window's size and place are not kept in the data folder (a window about that folder's refusal).
+    void forgetWindow() { _remembersWindow = false; }
     void setGameHooks(GameHooks hooks) { _hooks = std::move(hooks); }
     // Runs until the game ends, the window closes, or the script or demo finishes. Returns the exit status.
     int run();
@@ -96,5 +98,6 @@ private:
     int _gameShapeW = 0, _gameShapeH = 0;
     std::string _dataDir;
     WindowGeometry _windowed;
+    bool _remembersWindow = true;
     Uint64 _saveWindowAt = 0; // SDL ticks when the moved or resized window is written; 0 none pending
 };

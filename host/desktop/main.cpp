@@ -4,6 +4,7 @@
 #include "DesktopConfig.h"
 #include "DesktopHost.h"
 #include "DesktopInstall.h"
+#include "RefusedStart.h"
 #include "app/HostBridge.h"
 #include "app/StoryProgress.h"
 #include "data/GameData.h"
@@ -74,6 +75,8 @@ int main(int argc, char** argv) {
         options.assetDir, executablePath(argc > 0 ? argv[0] : nullptr), FIZZLARK_DEFAULT_ASSETS, error);
     if (assetDir.empty() || !checkAssetFolder(assetDir, error)) {
         std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
+        const std::string shown = assetDir.empty() ? options.assetDir : assetDir;
+        showRefusedStart(options, assetDir, refusedAssets(shown), "fizzlark: " + error);
         return 2;
     }
 
@@ -88,15 +91,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
         return 2;
     }
+    // A window with nowhere to be shown would run the game unseen until it is killed.
+    const bool transfer = !options.exportSave.empty() || !options.importSave.empty();
+    if (!options.headless && !transfer && !desktopDisplayAvailable(error)) {
+        std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
+        return 2;
+    }
     std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
     // Before anything in the folder is opened: a second copy must leave the first one's store alone.
     DataFolderLock::Result lockResult;
     auto folderLock = DataFolderLock::acquire(dataDir, lockResult, error);
     if (!folderLock) {
         std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
-        if (lockResult == DataFolderLock::Result::HeldByAnotherCopy && !options.headless) {
-            DataFolderLock::showAlreadyRunning();
-        }
+        showRefusedStart(options, assetDir,
+                         lockResult == DataFolderLock::Result::HeldByAnotherCopy
+                             ? refusedAlreadyRunning(dataDir)
+                             : refusedDataFolder(dataDir),
+                         "fizzlark: " + error);
         return 2;
     }
     auto host = DesktopHost::open(dataDir);
@@ -106,11 +117,14 @@ int main(int argc, char** argv) {
                      "fizzlark: cannot use the data folder %s (is the game already running, or is the folder "
                      "not writable?)\n",
                      dataDir.c_str());
+        showRefusedStart(options, assetDir, refusedDataFolder(dataDir),
+                         "fizzlark: cannot use the data folder " + dataDir);
         return 2;
     }
     engine::UserDefault::setDatabasePath(dataDir + "/userdefault.sqlite");
     if (!SaveTransfer::completePendingImport(*host, dataDir, error)) {
         std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
+        showRefusedStart(options, assetDir, refusedDataFolder(dataDir), "fizzlark: " + error);
         UserRecord::resetForTesting();
         engine::UserDefault::resetForTesting();
         return 2;
