@@ -279,18 +279,7 @@ int Utils::validateBubbleFromStats(int type, const std::vector<int>& stats) {
 // ---- Awards -----------------------------------------------------------------------------------
 
 void Utils::saveAwardItems(const std::vector<std::pair<int, int>>& items) {
-    GameData* data = GameData::instance();
-    for (const auto& [type, count] : items) {
-        PowerItemInfo* item = data->getPowerItemInfo(type);
-        if (!item) {
-            ELOG_WARN("award of unknown power item type %d skipped", type);
-            continue;
-        }
-        // Saturate rather than wrap: a stock can't turn negative however many awards pile up.
-        long long sum = static_cast<long long>(item->getCount()) + count;
-        item->setCount(static_cast<int>(std::clamp<long long>(sum, 0, 2147483647LL)));
-        data->savePowerItemInfo(item);
-    }
+    GameData::instance()->saveAwardItems(items);
 }
 
 // ---- Host requests ----------------------------------------------------------------------------

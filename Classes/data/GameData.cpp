@@ -1,6 +1,7 @@
 // GameData — the player's progress, settings and stock, loaded through the host bridge and written at once.
 #include "data/GameData.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -591,6 +592,49 @@ void GameData::save() {
     // The login calendar lives in its own store: what it could not take goes again with every save.
     engine::UserDefault::getInstance()->flush();
     checkCalendarWrites();
+}
+
+std::vector<PowerItemInfo*> GameData::addAwardItems(const std::vector<std::pair<int, int>>& items) {
+    std::vector<PowerItemInfo*> touched;
+    for (const auto& [type, count] : items) {
+        PowerItemInfo* item = getPowerItemInfo(type);
+        if (!item) {
+            ELOG_WARN("award of unknown power item type %d skipped", type);
+            continue;
+        }
+        // Saturate rather than wrap: a stock can't turn negative however many awards pile up.
+        const long long sum = static_cast<long long>(item->getCount()) + count;
+        item->setCount(static_cast<int>(std::clamp<long long>(sum, 0, 2147483647LL)));
+        if (std::find(touched.begin(), touched.end(), item) == touched.end()) {
+            touched.push_back(item);
+        }
+    }
+    return touched;
+}
+
+void GameData::saveAwardItems(const std::vector<std::pair<int, int>>& items) {
+    saveWin(nullptr, nullptr, items);
+}
+
+void GameData::saveWin(const GameLevelInfo* record, const GameLevelInfo* unlocked,
+                       const std::vector<std::pair<int, int>>& awards) {
+    const std::vector<PowerItemInfo*> items = addAwardItems(awards);
+    if (_unsaved) {
+        save(); // an earlier change is still waiting: everything goes, the win with it
+        return;
+    }
+    HostBridge::beginBatch();
+    for (const GameLevelInfo* r : {record, unlocked}) {
+        // Challenge records live in memory only (see saveGameLevelInfo).
+        if (r && r->getMode() == idOf(PlayMode::Quest)) {
+            writeRecord(r);
+        }
+    }
+    for (const PowerItemInfo* item : items) {
+        writeItem(item);
+    }
+    HostBridge::commitBatch();
+    checkWrites();
 }
 
 void GameData::checkWrites() {

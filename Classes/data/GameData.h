@@ -97,6 +97,13 @@ public:
     void saveSetting();
     // Everything, as one batch on hosts that support it.
     void save();
+    // Adds (item type, count) pairs to the stock, each count saturating, and stores them in one batch;
+    // unknown types are skipped with a warning.
+    void saveAwardItems(const std::vector<std::pair<int, int>>& items);
+    // A won level as one batch: its record, the level it opens (may be null) and the items the win
+    // earns, so the store holds either the whole win or none of it.
+    void saveWin(const GameLevelInfo* record, const GameLevelInfo* unlocked,
+                 const std::vector<std::pair<int, int>>& awards);
 
     // How the last start went: true when saved data was read back (some of it perhaps rebuilt).
     bool wasLoadedFromStore() const { return _loadedFromStore; }
@@ -137,6 +144,8 @@ private:
     void writeSettings();
     void writeRecord(const GameLevelInfo* record);
     void writeItem(const PowerItemInfo* item);
+    // The stock grown by the awards, in memory; the items it changed.
+    std::vector<PowerItemInfo*> addAwardItems(const std::vector<std::pair<int, int>>& items);
     bool writable(const std::string& key) const { return _unreadKeys.count(key) == 0; }
     // Sees whether the writes just made were kept; keeps the change for the next save and tells the player
     // once when they were not.

@@ -257,7 +257,9 @@ void GameScreen::setStatus(int major, int minor) {
 void GameScreen::winLevel() {
     GameLevelInfo* record = _levelInfo;
     auto* data = GameData::instance();
+    const bool daily = getPlayingMode() == PlayMode::DailyChallenge;
     int previousBest = 0;
+    GameLevelInfo* unlocked = nullptr;
     if (record) {
         record->setStatus(2);
         record->increaseLevelCompleteCount();
@@ -266,34 +268,44 @@ void GameScreen::winLevel() {
             ELOG("New Record: %d", _score);
         }
         record->setBestRank(_profile->scoreToRank(_score));
-        data->saveGameLevelInfo(record);
         if (static_cast<PlayMode>(record->getMode()) == PlayMode::Quest) {
             // The store opens the level after its current one: make sure that is the level just won.
             data->setCurQuestLevel(record->getMainLevel(), record->getSubLevel());
-            if (GameLevelInfo* next = data->unlockNextQuestLevel()) {
-                data->saveGameLevelInfo(next);
-            }
+            unlocked = data->unlockNextQuestLevel();
         }
     }
-    if (getPlayingMode() == PlayMode::DailyChallenge) {
-        auto popup = PopupChallengeWin::create(_scene, idOf(PopupZ::Result), this);
-        int lines = _bubbleGroup ? _bubbleGroup->getRemoveLineCount() : 0;
-        int bombs = lines / 80;
+    // What the win earns is known before anything is stored, so the record, the opened level and the
+    // items go to the store as one batch: a game killed at any moment keeps the whole win or none of it.
+    engine::RefPtr<PopupChallengeWin> challengePopup;
+    const int lines = _bubbleGroup ? _bubbleGroup->getRemoveLineCount() : 0;
+    const int bombs = lines / 80;
+    int previousLines = 0;
+    if (daily) {
+        challengePopup = PopupChallengeWin::create(_scene, idOf(PopupZ::Result), this);
         if (bombs > 0) {
             _awardItems.emplace_back(idOf(PowerItem::Bomb), bombs);
-            Utils::saveAwardItems(_awardItems);
-            UserRecord::instance()->sendAwardReport(bombs);
         }
-        int previousLines = record ? record->getBestRemoveCount() : 0;
+        previousLines = record ? record->getBestRemoveCount() : 0;
         if (record) {
             ELOG("prev best count  = %d", previousLines);
             if (record->setBestRemoveCount(lines)) {
                 ELOG("new Record = %d", lines);
             }
-            data->saveGameLevelInfo(record);
         }
-        if (popup) {
-            popup->setInfo(lines, previousLines, bombs);
+    } else {
+        _hasFirstAward =
+            hasAward(record ? record->getBestRank() : 0, record ? record->getLevelCompleteCount() : 1);
+    }
+    // A designer's level file has no record: the player's stock is only given what the card is taken for.
+    const bool storeAwards = record != nullptr || daily;
+    data->saveWin(record, unlocked, storeAwards ? _awardItems : PopupGameWin::AwardList{});
+
+    if (daily) {
+        if (bombs > 0) {
+            UserRecord::instance()->sendAwardReport(bombs);
+        }
+        if (challengePopup) {
+            challengePopup->setInfo(lines, previousLines, bombs);
         }
         _nextStatus = KGameStatusOver | KGameStatusOverShowChallenge;
         scheduleStatusNext(0.1f);
@@ -305,10 +317,8 @@ void GameScreen::winLevel() {
             }
             popup->setupScore(previousBest, _score, _profile->getScoreScale1(), _profile->getScoreScale2(),
                               _profile->getScoreScale3());
-            _hasFirstAward =
-                hasAward(record ? record->getBestRank() : 0, record ? record->getLevelCompleteCount() : 1);
             if (_hasFirstAward) {
-                popup->prepareAwards(_awardItems);
+                popup->prepareAwards(_awardItems, storeAwards);
             }
         }
         if (auto notice = PopupLevelNotice::create(_scene, idOf(PopupZ::LevelNotice), this)) {

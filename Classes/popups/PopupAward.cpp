@@ -104,19 +104,23 @@ void PopupAward::buildFirstAward(Vec2 c, float w) {
 }
 
 void PopupAward::registerAwardOpener() {
-    PopupGameWin::setAwardPopupOpener(
-        [](Scene* scene, int zOrder, const AwardList& awards, PopupEventDelegate* listener) -> Node* {
-            if (!scene) {
-                return nullptr;
-            }
-            RefPtr<PopupAward> card = create(scene, zOrder, awards, listener);
-            if (!card) {
-                return nullptr;
-            }
-            card->show();
-            // The scene holds the card from here on.
-            return card.get();
-        });
+    PopupGameWin::setAwardPopupOpener([](Scene* scene, int zOrder, const AwardList& awards,
+                                         bool alreadyStored, PopupEventDelegate* listener) -> Node* {
+        if (!scene) {
+            return nullptr;
+        }
+        RefPtr<PopupAward> card = create(scene, zOrder, awards, listener);
+        if (card) {
+            // A level's first-win items are stored with the win itself; the card only shows them.
+            card->setAlreadyStored(alreadyStored);
+        }
+        if (!card) {
+            return nullptr;
+        }
+        card->show();
+        // The scene holds the card from here on.
+        return card.get();
+    });
 }
 
 void PopupAward::show() {
@@ -140,7 +144,9 @@ void PopupAward::clickItem(int id) {
         return;
     }
     _accepted = true;
-    Utils::saveAwardItems(_awards);
+    if (!_alreadyStored) {
+        Utils::saveAwardItems(_awards);
+    }
     // Whoever opened the card, the day's gift counts as collected: no login gift for the rest of today.
     GameData::instance()->setAlreadyGotLoginAward(true);
     if (AudioController* audio = AudioController::instace()) {

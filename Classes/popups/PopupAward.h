@@ -43,6 +43,8 @@ public:
 
     const AwardList& getAwards() const { return _awards; }
     bool isAccepted() const { return _accepted; }
+    // Items stored already (a win keeps its awards with its record): accepting only closes the card.
+    void setAlreadyStored(bool stored) { _alreadyStored = stored; }
     engine::Sprite* getRay(int i) const { return i >= 0 && i < kRayCount ? _rays[i] : nullptr; }
     engine::Sprite* getIcon() const { return _icon; }
     // Null for a non-consumable item, which has no count.
@@ -63,4 +65,5 @@ private:
     engine::LabelBMFont* _despLabel = nullptr;
     bool _accepted = false;
     std::function<bool()> _giveCheck;
+    bool _alreadyStored = false;
 };

@@ -170,8 +170,9 @@ void PopupGameWin::setButtonsLive(bool live) {
     Utils::setAllButtonsVisible(live, getButtons());
 }
 
-void PopupGameWin::prepareAwards(const AwardList& awards) {
+void PopupGameWin::prepareAwards(const AwardList& awards, bool alreadyStored) {
     _awards = awards;
+    _awardsStored = alreadyStored;
     if (!_awards.empty()) {
         setButtonsLive(false);
     }
@@ -360,7 +361,8 @@ void PopupGameWin::onSchedulePopupAward() {
     if (_awards.empty()) {
         return;
     }
-    Node* card = g_awardOpener ? g_awardOpener(_scene, kAwardPopupZOrder, _awards, this) : nullptr;
+    Node* card =
+        g_awardOpener ? g_awardOpener(_scene, kAwardPopupZOrder, _awards, _awardsStored, this) : nullptr;
     if (!card) {
         // Never leave the player with dead buttons: without a card the awards stay as they were given.
         ELOG_WARN("award popup could not be opened; buttons given back");

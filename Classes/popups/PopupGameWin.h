@@ -33,9 +33,10 @@ public:
 
     using AwardList = std::vector<std::pair<int, int>>;
     // Opens the award card in `scene` at z with a copy of the list and the win popup as its listener,
-    // shows it and returns it (it must take the award tag); null when it could not be opened.
+    // shows it and returns it (it must take the award tag); null when it could not be opened. With
+    // alreadyStored the items went to the stock with the win, and the card only shows them.
     using AwardPopupOpener = engine::Node* (*)(engine::Scene* scene, int zOrder, const AwardList& awards,
-                                               PopupEventDelegate* listener);
+                                               bool alreadyStored, PopupEventDelegate* listener);
     // Where the award card comes from; until one is set, awards open nothing and the buttons come back.
     static void setAwardPopupOpener(AwardPopupOpener opener);
     static AwardPopupOpener getAwardPopupOpener();
@@ -53,7 +54,7 @@ public:
     // The best score before this game, this game's score and the three star thresholds; before show().
     void setupScore(int bestScore, int score, int scoreScale1, int scoreScale2, int scoreScale3);
     // The awards earned; greys the buttons out until the award card closes.
-    void prepareAwards(const AwardList& awards);
+    void prepareAwards(const AwardList& awards, bool alreadyStored = false);
 
     // Fills the texts, unlocks the challenge after level 1-2, slides in; counting starts 1 s later.
     void show() override;
@@ -118,4 +119,5 @@ private:
     int _phaseCount = 1;
     int _tick = 0;
     AwardList _awards;
+    bool _awardsStored = false;
 };

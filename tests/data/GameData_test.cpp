@@ -452,13 +452,13 @@ TEST_F(GameDataTest, ChallengeRecordsNeverOverwriteQuestRecords) {
     EXPECT_EQ(restart()->getQuestLevelInfo(0, 0)->getProfile(), "QuestMode1-1");
 }
 
-TEST_F(GameDataTest, AwardItemsAddUpAndAreSavedEachTime) {
+TEST_F(GameDataTest, AwardItemsAddUpAndAreSavedOnceTogether) {
     GameData::instance();
     host.writes.clear();
     Utils::saveAwardItems({{3, 2}, {3, 1}, {42, 5}});
     EXPECT_EQ(GameData::instance()->getPowerItemInfo(3)->getCount(), 3);
-    EXPECT_EQ(host.writes, (std::vector<std::string>{"PowerItem3=type=3$$status=0$$count=2$$",
-                                                     "PowerItem3=type=3$$status=0$$count=3$$"}));
+    // One batch, each item once with what it came to.
+    EXPECT_EQ(host.writes, (std::vector<std::string>{"PowerItem3=type=3$$status=0$$count=3$$"}));
     Utils::saveAwardItems({{3, 2147483647}});
     EXPECT_EQ(GameData::instance()->getPowerItemInfo(3)->getCount(), 2147483647);
 }

@@ -151,3 +151,28 @@ TEST_F(PopupAwardTest, TheWinPopupsAwardsArriveThroughTheCard) {
         EXPECT_TRUE(b->isEnable()) << b->getId();
     }
 }
+
+// A level's first-win items go to the stock with the win itself: the card shows them the same, and taking
+// it adds nothing more.
+TEST_F(PopupAwardTest, AWinsCardShowsAwardsAlreadyStoredWithoutAddingThemAgain) {
+    PopupAward::registerAwardOpener();
+    setStock(2, 3);
+    auto win = PopupGameWin::create(scene.get(), 10, &listener);
+    win->setupLevel(0, 1);
+    win->setupScore(0, 2500, 1000, 2000, 3000);
+    win->prepareAwards({{2, 3}}, true);
+    win->show();
+    world->advance(2);
+    win->finishScoreCountingEffect();
+    world->advance(2);
+    auto* card = dynamic_cast<PopupAward*>(childWithTag(PopupAward::kTag));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(shows(card->getIcon(), "power_item_rainbow"));
+    const int writes = itemWrites(2);
+    tapButton(card->getButtonById(PopupAward::kButtonAccept));
+    world->advance(1.5);
+    EXPECT_EQ(childWithTag(PopupAward::kTag), nullptr);
+    EXPECT_EQ(stock(2), 3);
+    EXPECT_EQ(itemWrites(2), writes);
+}

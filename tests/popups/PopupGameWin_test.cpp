@@ -172,7 +172,7 @@ TEST_F(PopupGameWinTest, AwardsGreyTheButtonsUntilTheCardCloses) {
     static Layer* openedCard = nullptr;
     static PopupEventDelegate* cardListener = nullptr;
     PopupGameWin::setAwardPopupOpener(
-        [](Scene* s, int z, const PopupGameWin::AwardList& awards, PopupEventDelegate* l) -> Node* {
+        [](Scene* s, int z, const PopupGameWin::AwardList& awards, bool, PopupEventDelegate* l) -> Node* {
             EXPECT_EQ(awards, (PopupGameWin::AwardList{{2, 3}}));
             EXPECT_EQ(z, 60);
             RefPtr<Layer> layer = Layer::create();
