@@ -15,6 +15,16 @@ SDL_Color toSDL(Color4B c) {
     return SDL_Color{c.r, c.g, c.b, c.a};
 }
 
+// Texels of `source` a pixel of the quad crosses, along its more squeezed side.
+float texelsPerPixel(const softfill::Corners& q, const softfill::Pixels& source) {
+    auto length = [](Vec2 a, Vec2 b) { return std::hypot(b.x - a.x, b.y - a.y); };
+    const float w = static_cast<float>(source.width), h = static_cast<float>(source.height);
+    const float across = length(q.bl, q.br), up = length(q.bl, q.tl);
+    const float texAcross = std::hypot((q.uvBr.x - q.uvBl.x) * w, (q.uvBr.y - q.uvBl.y) * h);
+    const float texUp = std::hypot((q.uvTl.x - q.uvBl.x) * w, (q.uvTl.y - q.uvBl.y) * h);
+    return std::max(across > 0 ? texAcross / across : 0.0f, up > 0 ? texUp / up : 0.0f);
+}
+
 float clamp01(float v) {
     return std::clamp(v, 0.0f, 1.0f);
 }
@@ -427,6 +437,18 @@ void Renderer::drawBatch(Batch& b, SDL_Texture* tex, const SDL_Rect& clip, const
         source.pitch = pitch / 4;
         const softfill::Clip c{clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
         const std::size_t trAt = _quadVertices == 12 ? 7 : 4;
+        // Smaller copies of the picture, by level, made and locked when a quad first needs one.
+        std::array<SDL_Texture*, TextureLevels::kLevels> smallerTex{};
+        std::array<softfill::Pixels, TextureLevels::kLevels> smaller{};
+        auto lockCopy = [](SDL_Texture* t, softfill::Pixels& out) {
+            void* p = nullptr;
+            int bytes = 0;
+            if (t && SDL_QueryTexture(t, nullptr, nullptr, &out.width, &out.height) == 0 &&
+                SDL_LockTexture(t, nullptr, &p, &bytes) == 0) {
+                out.data = static_cast<std::uint32_t*>(p);
+                out.pitch = bytes / 4;
+            }
+        };
         for (std::size_t j = 0; j < quads; ++j) {
             if (area && !b.boxes[j].intersects(*area)) {
                 continue;
@@ -436,8 +458,30 @@ void Renderer::drawBatch(Batch& b, SDL_Texture* tex, const SDL_Rect& clip, const
             auto uv = [](const SDL_Vertex& x) { return Vec2(x.tex_coord.x, x.tex_coord.y); };
             const softfill::Corners q{at(v[0]), at(v[1]), at(v[2]), at(v[trAt]),
                                       uv(v[0]), uv(v[1]), uv(v[2]), uv(v[trAt])};
-            softfill::drawQuad(target, c, tex ? &source : nullptr, q,
+            const softfill::Pixels* from = tex ? &source : nullptr;
+            if (tex) {
+                // A picture drawn smaller than its texels (a label shrunk, a sprite scaled down) samples a
+                // smaller copy, chosen by the quad's own shape so a cut quad chooses as its whole does.
+                const int level = TextureLevels::levelForTexelsPerPixel(texelsPerPixel(q, source));
+                if (level > 0) {
+                    if (!smaller[level].data) {
+                        SDL_UnlockTexture(tex); // the copy is made from the picture's own memory
+                        smallerTex[level] = _levels.get(_renderer, *b.texture, tex, level);
+                        SDL_LockTexture(tex, nullptr, &texels, &pitch);
+                        lockCopy(smallerTex[level] == tex ? nullptr : smallerTex[level], smaller[level]);
+                    }
+                    if (smaller[level].data) {
+                        from = &smaller[level];
+                    }
+                }
+            }
+            softfill::drawQuad(target, c, from, q,
                                Color4B{v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a}, b.blend);
+        }
+        for (std::size_t l = 1; l < smallerTex.size(); ++l) {
+            if (smaller[l].data) {
+                SDL_UnlockTexture(smallerTex[l]);
+            }
         }
         if (tex) {
             SDL_UnlockTexture(tex);

@@ -12,7 +12,7 @@ namespace {
 
 // Frames a copy stays after its last use: a popup closed and opened again does not rebuild it.
 constexpr long kKeepFrames = 180;
-constexpr int kMaxLevel = 4;
+constexpr int kMaxLevel = TextureLevels::kLevels - 1;
 
 // Averages each f x f block of `src` (32-bit pixels, alpha in the top byte) into one pixel of `dst`;
 // colour weighted by alpha so that the clear texels round a shape do not darken its edge.
@@ -58,22 +58,36 @@ int TextureLevels::levelForScale(float scale) {
     return level;
 }
 
+int TextureLevels::levelForTexelsPerPixel(float texelsPerPixel) {
+    int level = 0;
+    while (level < kMaxLevel && texelsPerPixel / static_cast<float>(1 << level) > 1.5f) {
+        ++level;
+    }
+    return level;
+}
+
 SDL_Texture* TextureLevels::get(SDL_Renderer* renderer, Texture& texture, SDL_Texture* base, int level) {
     if (!base || level <= 0) {
         return base;
     }
-    const std::uint64_t key = texture.getContentKey() * 8 + static_cast<std::uint64_t>(level);
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(base, &format, nullptr, &w, &h) != 0) {
+        return base;
+    }
+    // The picture's pixels, the size of the copy it is made from (itself, or itself kept at the frame's
+    // scale) and the level.
+    const std::uint64_t key = (texture.getContentKey() * 0x9E3779B97F4A7C15ull) ^
+                              (static_cast<std::uint64_t>(w) << 36 | static_cast<std::uint64_t>(h) << 8 |
+                               static_cast<std::uint64_t>(level));
     auto found = _copies.find(key);
     if (found != _copies.end()) {
         found->second.lastUsed = _frame;
         return found->second.texture;
     }
-    Uint32 format = 0;
-    int w = 0, h = 0;
     void* srcPixels = nullptr;
     int srcPitch = 0;
-    if (SDL_QueryTexture(base, &format, nullptr, &w, &h) != 0 || SDL_BYTESPERPIXEL(format) != 4 ||
-        SDL_LockTexture(base, nullptr, &srcPixels, &srcPitch) != 0) {
+    if (SDL_BYTESPERPIXEL(format) != 4 || SDL_LockTexture(base, nullptr, &srcPixels, &srcPitch) != 0) {
         if (!_failed) {
             _failed = true;
             ELOG_WARN("Renderer: no smaller copies of pictures (%s): small windows sample them nearest",

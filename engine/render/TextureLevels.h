@@ -28,6 +28,10 @@ public:
     // The level a frame drawn at `scale` pixels per design texel samples: 0 at full size or larger, else
     // the smallest level at which a texel covers a pixel or more.
     static int levelForScale(float scale);
+    // The level a quad that crosses `texelsPerPixel` texels a pixel samples: 0 up to one and a half
+    // (a stroke of two texels still shows), else the smallest level that brings it there.
+    static int levelForTexelsPerPixel(float texelsPerPixel);
+    static constexpr int kLevels = 5; // levels 0 (the picture itself) to 4
 
     // The copy of `texture` (whose SDL copy for `renderer` is `base`) at `level`: `base` itself at level 0
     // or when no copy can be made (logged once).

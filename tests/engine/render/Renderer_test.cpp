@@ -322,7 +322,8 @@ TEST_P(RendererTest, AFrameSmallerThanThePicturesKeepsEveryThinStroke) {
     // One-texel lines four texels apart, shown at 0.625 pixels a texel (a 300 x 500 window of the
     // 480 x 800 design): sampling the nearest texel alone would skip every other line. Once a picture
     // made in memory (a texel a design unit, the frame at 0.625 pixels a unit), once an atlas page read
-    // from a file and baked at two texels a unit (the frame at 1.25 pixels a unit).
+    // from a file and baked at two texels a unit (the frame at 1.25 pixels a unit), and once a picture
+    // drawn smaller than its texels (a label shrunk) in a frame at the design's own scale.
     Image lines(64, 8);
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 64; ++x) {
@@ -341,8 +342,10 @@ TEST_P(RendererTest, AFrameSmallerThanThePicturesKeepsEveryThinStroke) {
         RefPtr<Texture> texture;
         float viewScale, unitsWide;
     };
-    const Case cases[] = {{"in memory", Texture::createWithImage(std::move(lines)), 0.625f, 64},
-                          {"a file at density 2", fromFile, 1.25f, 32}};
+    RefPtr<Texture> inMemory = Texture::createWithImage(std::move(lines));
+    const Case cases[] = {{"in memory", inMemory, 0.625f, 64},
+                          {"a file at density 2", fromFile, 1.25f, 32},
+                          {"drawn smaller than its texels in a full-size frame", inMemory, 1.0f, 40}};
     for (const Case& c : cases) {
         renderer->setViewTransform(c.viewScale, 0, 0);
         renderer->beginFrame(Color4B{0, 0, 0, 255});
