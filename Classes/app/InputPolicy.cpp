@@ -3,8 +3,10 @@
 
 #include "engine/runtime/Director.h"
 #include "engine/scene/KeypadDispatcher.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/TouchDispatcher.h"
 #include "game/GameScreen.h"
+#include "popups/PopupGuide.h"
 #include "popups/PopupMessageBox.h"
 
 void InputPolicy::apply(const PlayerInput& in) {
@@ -139,6 +141,12 @@ std::optional<PlayerInput> InputPolicy::heldAimForNewScreen() const {
 void InputPolicy::afterStep() {
     if (_focus.isShown()) {
         _focus.update();
+    }
+    // A lesson on screen speaks of the keys when the player is on them.
+    if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
+        if (auto* guide = dynamic_cast<PopupGuide*>(scene->getChildByTag(PopupGuide::kTag))) {
+            guide->setKeysPlayer(_focus.isShown());
+        }
     }
 }
 

@@ -15,6 +15,9 @@
 #include "playfield/BubbleGroup.h"
 #include "playfield/Cannon.h"
 
+#include <algorithm>
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -128,12 +131,108 @@ Vec2 PopupGuide::getHandHome() const {
     return Vec2(w / 2, 0.6f * w);
 }
 
+Rect PopupGuide::getPointedSpot(Vec2 p) const {
+    const float w = screenWidth();
+    // The bubble itself, about a cell across.
+    const float half = kPointedRadius * w;
+    Rect spot(p.x - half, p.y - half, 2 * half, 2 * half);
+    if (_pointer) {
+        // The pointer stands on the spot and bobs up by 0.03 W.
+        const Size s = _pointer->getContentSize();
+        const float top = p.y + s.height * _pointer->getScaleY() + 0.03f * w;
+        const float side = s.width * _pointer->getScaleX() / 2;
+        spot = spot.unionWith(Rect(p.x - side, p.y, 2 * side, top - p.y));
+    }
+    return spot;
+}
+
+Rect PopupGuide::getRingBox(Vec2 p) const {
+    float half = 0;
+    if (_circle && _circle->getContent()) {
+        const Size s = _circle->getContent()->getContentSize();
+        half = std::max(s.width, s.height) * kCircleScale * artScale() / 2;
+    }
+    // The keys' focus corners stand a few units off the circle and breathe out a few more.
+    half += kRingStandOff;
+    return Rect(p.x - half, p.y - half, 2 * half, 2 * half);
+}
+
+Rect PopupGuide::getTextBoxAt(float panelY) const {
+    if (!_label || !_panel) {
+        return Rect();
+    }
+    Rect r = KeyFocusSource::worldRectOf(_label);
+    r.origin.y += panelY - _panel->getPositionY();
+    return r;
+}
+
+float PopupGuide::getPanelY() const {
+    const float y = mapGuideCoorToScreen(_content ? _content->getInfoPosY() : 0.5f, false);
+    if (!_panel || !_content || _content->getType() == kStepTypeHand) {
+        return y;
+    }
+    const float w = screenWidth(), h = screenHeight();
+    const float k = artScale();
+    // The panel's extent round its centre, with the step's icon standing on its top edge.
+    const Size size = _panel->getContentSize();
+    const float below = size.height * k / 2;
+    float above = below;
+    if (!_content->getInfoIconName().empty() && _infoIcon) {
+        const float iconTop = 0.368f * w + _infoIcon->getContentSize().height * k / 2;
+        above = std::max(above, iconTop - below);
+    }
+    const float gap = 0.01f * w;
+    const Vec2 p = getActionPoint();
+    const Rect pointed = getPointedSpot(p);
+    const Rect ring = getRingBox(p);
+    // The level's place holds while the card leaves the bubble and its pointer in sight and the circle
+    // (with the keys' ring round it) keeps off the words.
+    const bool clearOfSpot = y - below >= pointed.getMaxY() + gap || y + above <= pointed.getMinY() - gap;
+    if (clearOfSpot && !getTextBoxAt(y).intersectsRect(ring)) {
+        return y;
+    }
+    // Otherwise it goes clear of the whole circle: just below it, towards the cannon, where the grid has
+    // least to show; just above it when below leaves the screen, still under the HUD bar along the top.
+    const Rect spot = pointed.unionWith(ring);
+    const float top = h - kHudBarHeight * w;
+    const float under = spot.getMinY() - gap - above;
+    const float over = spot.getMaxY() + gap + below;
+    if (under - below >= 0) {
+        return under;
+    }
+    if (over + above <= top) {
+        return over;
+    }
+    return std::clamp(y, below, std::max(below, top - above));
+}
+
+std::string PopupGuide::getStepText() const {
+    if (!_content) {
+        return "";
+    }
+    // The hand teaches the finger's drag; a player on the keys is told the keys too.
+    if (_keysPlayer && _content->getType() == kStepTypeHand) {
+        return _content->getInfoText() + "\n" + kKeysHint;
+    }
+    return _content->getInfoText();
+}
+
+void PopupGuide::setKeysPlayer(bool keys) {
+    if (keys == _keysPlayer) {
+        return;
+    }
+    _keysPlayer = keys;
+    if (_label && _stepShown) {
+        _label->setString(getStepText());
+    }
+}
+
 void PopupGuide::placePanel() {
     if (!_panel || !_content) {
         return;
     }
     _panel->stopAnim();
-    _panel->setPosition(Vec2(screenWidth() / 2, mapGuideCoorToScreen(_content->getInfoPosY(), false)));
+    _panel->setPosition(Vec2(screenWidth() / 2, getPanelY()));
 }
 
 void PopupGuide::show() {
@@ -150,7 +249,10 @@ void PopupGuide::show() {
         return;
     }
     const float w = screenWidth();
-    const float y = mapGuideCoorToScreen(_content->getInfoPosY(), false);
+    if (_label) {
+        _label->setString(getStepText());
+    }
+    const float y = getPanelY();
     _panel->playAnim()->move(Vec2(-w, y), Vec2(w / 2, y), 0.5f, AnimBody::OutBack, Vec2(), AnimBody::Hold);
     scheduleOnce(
         "showStep", [this](float) { showGuide(_step); }, 0.6f);
@@ -184,10 +286,11 @@ void PopupGuide::showGuide(int index) {
     const float w = screenWidth();
     const float k = artScale();
 
-    placePanel();
+    // The words first: where the card goes depends on where they fall.
     if (_label) {
-        _label->setString(_content->getInfoText());
+        _label->setString(getStepText());
     }
+    placePanel();
     if (_nextMark) {
         _nextMark->playAnim()->move(_nextMarkPlace, _nextMarkPlace + Vec2(0, 0.01f * w / k), 0.5f,
                                     AnimBody::PingPong, Vec2(), AnimBody::Loop);
@@ -217,7 +320,7 @@ void PopupGuide::showGuide(int index) {
             _circle->setVisible(true);
             _circle->setPosition(p);
             _circle->stopAnim();
-            const float s = 1.8f * k;
+            const float s = kCircleScale * k;
             _circle->setScale(s);
             // The hit area grows with the ring so the whole highlighted spot can be tapped.
             if (Node* content = _circle->getContent()) {

@@ -32,6 +32,16 @@ public:
     static constexpr int kStepTypeHand = 5;
     // The panel's key among the popup's focus targets (its buttons are keyed by their place).
     static constexpr int kPanelKey = 1000;
+    // The highlight circle is drawn this much larger than its picture.
+    static constexpr float kCircleScale = 1.8f;
+    // The HUD bar along the top of the screen, in screen widths: a moved card stays under it.
+    static constexpr float kHudBarHeight = 0.1f;
+    // Half a bubble, in screen widths: the spot a step points at.
+    static constexpr float kPointedRadius = 0.045f;
+    // How far the keys' focus corners reach beyond what they ring (their stand-off and breath).
+    static constexpr float kRingStandOff = 8.0f;
+    // The drag lesson's line for a player on a keyboard or a pad.
+    static constexpr const char* kKeysHint = "方向键 ←→ 瞄准，空格或 A 键发射";
 
     // `group` turns grid-based step positions into screen points (may be null: raw positions then).
     static engine::RefPtr<PopupGuide> create(engine::Scene* scene, int zOrder, PopupEventDelegate* listener,
@@ -75,6 +85,23 @@ public:
     bool isPlayerDragging() const { return _playerDragging; }
     // Where the hand presses and releases in its demonstration.
     engine::Vec2 getHandHome() const;
+    // What a tap step marks round the screen point `p` and the card must leave in sight: the bubble there
+    // and the pointer bobbing on it.
+    engine::Rect getPointedSpot(engine::Vec2 p) const;
+    // The highlight circle round `p` as drawn, with the keys' focus ring round it: it must keep off the
+    // card's words.
+    engine::Rect getRingBox(engine::Vec2 p) const;
+    // The card's words, with the card centred at height panelY.
+    engine::Rect getTextBoxAt(float panelY) const;
+    // The panel's height on screen for the current step: the level's place for it, moved off the spot
+    // the step marks when it would cover it.
+    float getPanelY() const;
+    // Whether the player is on the keys (the input policy says so each step): the drag lesson then
+    // tells the keys as well.
+    void setKeysPlayer(bool keys);
+    bool isKeysPlayer() const { return _keysPlayer; }
+    // The current step's text as the label shows it.
+    std::string getStepText() const;
 
     // The panel (a tap on it completes any step) and the highlighted spot when it is shown.
     void collectKeyTargets(std::vector<KeyFocusTarget>& out) const override;
@@ -104,6 +131,7 @@ private:
     engine::RefPtr<BubbleGroup> _group;
     int _step = 0;
     bool _stepShown = false;
+    bool _keysPlayer = false;
 
     AnimSprite* _panel = nullptr;
     AnimText* _label = nullptr;

@@ -58,7 +58,7 @@ protected:
 
 TEST_F(PopupGuideTest, StepsWithoutActionsReportOnlyTheirShowingAndTheLastTapCloses) {
     auto popup = open(
-        {"0|全部消除！|0.5,0.5|null|0.3|0", "0|三个或更多同色泡泡$$连在一起就会消除！|0.5,0.5|null|0.7|0"});
+        {"0|全部消除！|0.5,600|null|0.3|0", "0|三个或更多同色泡泡$$连在一起就会消除！|0.5,150|null|0.7|0"});
     ASSERT_TRUE(popup->isStepShown());
     EXPECT_EQ(listener.commands, (std::vector<int>{4096}));
     EXPECT_EQ(popup->getLabel()->getString(), "全部消除！");
