@@ -136,9 +136,17 @@ TEST(DesktopDataFolder, UsageReportsGoOutOnlyWhenAUrlIsConfigured) {
     std::ofstream(dir + "/data/fizzlark.conf")
         << "# where usage reports go\nreport-url = " << server.url("") << "\n";
     std::filesystem::remove(dir + "/data/store.sqlite"); // a first start again: it always reports
+    // Reports go out on their own thread and a game that quits drops what is still queued, so this run
+    // stays up (a long wait of game time) until the report has arrived, however busy the machine.
+    std::ofstream(dir + "/long.txt") << "wait 3600\n";
     cmd = noConfig + exePath() + " --headless --data-dir " + dir + "/data --script " + dir +
-          "/script.txt >/dev/null 2>&1";
+          "/long.txt >/dev/null 2>&1 & echo $! >" + dir + "/pid.txt";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    ASSERT_TRUE(server.waitForRequests(1, std::chrono::milliseconds(5000)));
+    const bool arrived = server.waitForRequests(1, std::chrono::milliseconds(30000));
+    const pid_t game = static_cast<pid_t>(std::atoi(readFile(dir + "/pid.txt").c_str()));
+    if (game > 0) {
+        kill(game, SIGKILL);
+    }
+    ASSERT_TRUE(arrived);
     EXPECT_NE(server.requests()[0].body.find("first=1;"), std::string::npos);
 }
