@@ -653,7 +653,8 @@ void Renderer::sign(const void* data, std::size_t bytes) {
 void Renderer::signQuad(const void* texture, const Quad& q, BlendMode blend) {
     const float f[16] = {q.bl.x,   q.bl.y,   q.br.x,   q.br.y,   q.tl.x,   q.tl.y,   q.tr.x,   q.tr.y,
                          q.uvBl.x, q.uvBl.y, q.uvBr.x, q.uvBr.y, q.uvTl.x, q.uvTl.y, q.uvTr.x, q.uvTr.y};
-    const auto id = reinterpret_cast<std::uintptr_t>(texture);
+    // Widened first: a pointer may have 32 bits (wasm32, armeabi-v7a), where shifting it by 32 is undefined.
+    const auto id = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(texture));
     const std::uint32_t rest[4] = {
         static_cast<std::uint32_t>(id), static_cast<std::uint32_t>(id >> 32),
         static_cast<std::uint32_t>(blend),
