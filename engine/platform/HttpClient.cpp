@@ -21,14 +21,6 @@ constexpr int kPollMs = 50;
 // A reply larger than this is cut off: the game only ever expects short answers.
 constexpr std::size_t kMaxReplyBytes = 8u << 20;
 
-std::unique_ptr<HttpClient>& instanceSlot() {
-    // The queue is made first so that it is destroyed last: a client still alive at process exit may post a
-    // final reply while it stops.
-    MainThreadQueue::getInstance();
-    static std::unique_ptr<HttpClient> instance;
-    return instance;
-}
-
 void ensureCurlGlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -224,18 +216,6 @@ HttpClient::~HttpClient() {
     if (_impl->worker.joinable()) {
         _impl->worker.join();
     }
-}
-
-HttpClient* HttpClient::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) {
-        slot.reset(new HttpClient());
-    }
-    return slot.get();
-}
-
-void HttpClient::destroyInstance() {
-    instanceSlot().reset();
 }
 
 bool HttpClient::send(HttpRequest request) {
