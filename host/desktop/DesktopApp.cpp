@@ -26,8 +26,10 @@ constexpr int kFingerIdBase = 1;
 constexpr int kMinWindowSide = 160;
 // A moved or resized window is written down once it has been still this long.
 constexpr Uint64 kSaveWindowAfterMs = 1000;
+#ifndef __EMSCRIPTEN__
 // While minimised the loop only looks at its events this often.
 constexpr int kHiddenWaitMs = 500;
+#endif
 // A frame with more steps than this has fallen too far behind: the backlog is dropped, not chased.
 constexpr int kMaxStepsPerFrame = 4;
 
@@ -117,7 +119,10 @@ bool DesktopApp::open() {
             ELOG_ERROR("cannot open a window: %s", SDL_GetError());
             return false;
         }
+#ifndef __EMSCRIPTEN__
+        // (A page has its own title and icons.)
         applyWindowIdentity(_window);
+#endif
         SDL_SetWindowMinimumSize(_window, kMinWindowSide, kMinWindowSide);
         // Leaving full screen comes back to this.
         _windowed.width = w;
@@ -567,104 +572,124 @@ void DesktopApp::stepOnce() {
 }
 
 int DesktopApp::run() {
+    while (runFrame()) {
+    }
+    return _status;
+}
+
+bool DesktopApp::runFrame() {
+    if (_runOver) {
+        return false;
+    }
     engine::Director* d = engine::Director::getInstance();
     // The headless demo: a few seconds of play with pictures along the way.
-    const double demoShots[] = {1.0, 3.0, 6.0, 10.0};
-    std::size_t nextDemoShot = 0;
-    bool demo = !_options.demoDir.empty();
-    double resultShotAt = -1;
-    Uint64 last = SDL_GetPerformanceCounter();
+    static constexpr double kDemoShots[] = {1.0, 3.0, 6.0, 10.0};
+    const bool demo = !_options.demoDir.empty();
+    if (_lastCounter == 0) {
+        _lastCounter = SDL_GetPerformanceCounter();
+    }
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    double acc = 0;
-    bool quit = false;
-    int status = 0;
-    while (!quit && !d->isEnded()) {
-        if (_background) {
-            // Minimised or hidden: no steps and no frames; the loop sleeps in the event queue.
-            SDL_WaitEventTimeout(nullptr, kHiddenWaitMs);
-        }
+    bool quit = d->isEnded();
+#ifndef __EMSCRIPTEN__
+    if (_background && !quit) {
+        // Minimised or hidden: no steps and no frames; the loop sleeps in the event queue. (A browser
+        // simply stops calling a hidden tab's frames.)
+        SDL_WaitEventTimeout(nullptr, kHiddenWaitMs);
+    }
+#endif
+    if (!quit) {
         pollEvents(quit);
-        if (quit) {
-            break;
+    }
+    if (quit) {
+        return endRun();
+    }
+    if (_saveWindowAt != 0 && SDL_GetTicks64() >= _saveWindowAt) {
+        rememberWindow();
+    }
+    if (_options.headless) {
+        // As fast as the machine goes: every loop is exactly one simulation step.
+        if (d->isAnimating()) {
+            stepOnce();
         }
-        if (_saveWindowAt != 0 && SDL_GetTicks64() >= _saveWindowAt) {
-            rememberWindow();
+    } else {
+        Uint64 now = SDL_GetPerformanceCounter();
+        // A replay in a window plays at its own pace; anything else as the clock goes.
+        _acc += (_options.replaySpeed > 0 ? _options.replaySpeed : 1.0) *
+                static_cast<double>(now - _lastCounter) / frequency;
+        _lastCounter = now;
+        if (!d->isAnimating()) {
+            _acc = 0; // time in the background is not played afterwards
         }
-        if (_options.headless) {
-            // As fast as the machine goes: every loop is exactly one simulation step.
-            if (d->isAnimating()) {
-                stepOnce();
-            }
-        } else {
-            Uint64 now = SDL_GetPerformanceCounter();
-            // A replay in a window plays at its own pace; anything else as the clock goes.
-            acc += (_options.replaySpeed > 0 ? _options.replaySpeed : 1.0) * static_cast<double>(now - last) /
-                   frequency;
-            last = now;
-            if (!d->isAnimating()) {
-                acc = 0; // time in the background is not played afterwards
-            }
-            int steps = 0;
-            while (acc >= kStep && steps < kMaxStepsPerFrame && d->isAnimating() && !d->isEnded()) {
-                acc -= kStep;
-                stepOnce();
-                ++steps;
-            }
-            if (steps == kMaxStepsPerFrame) {
-                acc = 0; // too slow to catch up: drop the backlog rather than spiral
-            }
-            // A frame only after a step: nothing else changes the picture.
-            const bool presented = steps > 0 && !d->isEnded() && !_background && drawIfChanged();
-            if (!presented && !_background) {
-                // Nothing went to the display (which, with vsync, would have paced the loop): sleep until
-                // the next step is due.
-                const double wait = std::max(0.0, static_cast<double>(kStep) - acc);
-                SDL_Delay(static_cast<Uint32>(std::ceil(wait * 1000.0)));
-            }
+        int steps = 0;
+        while (_acc >= kStep && steps < kMaxStepsPerFrame && d->isAnimating() && !d->isEnded()) {
+            _acc -= kStep;
+            stepOnce();
+            ++steps;
         }
-        if (_script && _script->isFinished()) {
-            status = _script->getExitCode();
-            break;
+        if (steps == kMaxStepsPerFrame) {
+            _acc = 0; // too slow to catch up: drop the backlog rather than spiral
         }
-        if (_hooks.exitStatus) {
-            int s = _hooks.exitStatus();
-            if (s >= 0 && !demo) {
-                status = s;
-                break;
-            }
-            if (s >= 0 && demo) {
-                // The demo lets the result popup count the score up before its last picture.
-                if (resultShotAt < 0) {
-                    resultShotAt = d->getTotalTime() + kDemoResultSettle;
-                }
-                if (d->getTotalTime() >= resultShotAt) {
-                    status = s;
-                    screenshot(_options.demoDir + "/demo_result.png");
-                    break;
-                }
-            }
+        // A frame only after a step: nothing else changes the picture.
+        const bool presented = steps > 0 && !d->isEnded() && !_background && drawIfChanged();
+#ifndef __EMSCRIPTEN__
+        if (!presented && !_background) {
+            // Nothing went to the display (which, with vsync, would have paced the loop): sleep until
+            // the next step is due. (In a browser the page's own frames pace the loop.)
+            const double wait = std::max(0.0, static_cast<double>(kStep) - _acc);
+            SDL_Delay(static_cast<Uint32>(std::ceil(wait * 1000.0)));
         }
-        if (demo && _options.autoplay) {
-            // The bot plays the whole level: a picture every 2 s of play until it ends (bounded).
-            if (nextDemoShot < 200 &&
-                d->getTotalTime() + 1e-9 >= 2.0 * static_cast<double>(nextDemoShot + 1)) {
-                char name[64];
-                std::snprintf(name, sizeof name, "/demo_%02zu.png", nextDemoShot + 1);
-                screenshot(_options.demoDir + name);
-                ++nextDemoShot;
+#else
+        (void)presented;
+#endif
+    }
+    if (_script && _script->isFinished()) {
+        _status = _script->getExitCode();
+        return endRun();
+    }
+    if (_hooks.exitStatus) {
+        int s = _hooks.exitStatus();
+        if (s >= 0 && !demo) {
+            _status = s;
+            return endRun();
+        }
+        if (s >= 0 && demo) {
+            // The demo lets the result popup count the score up before its last picture.
+            if (_resultShotAt < 0) {
+                _resultShotAt = d->getTotalTime() + kDemoResultSettle;
             }
-        } else if (demo) {
-            if (nextDemoShot < std::size(demoShots) && d->getTotalTime() + 1e-9 >= demoShots[nextDemoShot]) {
-                char name[64];
-                std::snprintf(name, sizeof name, "/demo_%02zu.png", nextDemoShot + 1);
-                screenshot(_options.demoDir + name);
-                ++nextDemoShot;
-            }
-            if (nextDemoShot >= std::size(demoShots)) {
-                break;
+            if (d->getTotalTime() >= _resultShotAt) {
+                _status = s;
+                screenshot(_options.demoDir + "/demo_result.png");
+                return endRun();
             }
         }
     }
-    rememberWindow();
-    return status;
+    if (demo && _options.autoplay) {
+        // The bot plays the whole level: a picture every 2 s of play until it ends (bounded).
+        if (_nextDemoShot < 200 && d->getTotalTime() + 1e-9 >= 2.0 * static_cast<double>(_nextDemoShot + 1)) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/demo_%02zu.png", _nextDemoShot + 1);
+            screenshot(_options.demoDir + name);
+            ++_nextDemoShot;
+        }
+    } else if (demo) {
+        if (_nextDemoShot < std::size(kDemoShots) && d->getTotalTime() + 1e-9 >= kDemoShots[_nextDemoShot]) {
+            char name[64];
+            std::snprintf(name, sizeof name, "/demo_%02zu.png", _nextDemoShot + 1);
+            screenshot(_options.demoDir + name);
+            ++_nextDemoShot;
+        }
+        if (_nextDemoShot >= std::size(kDemoShots)) {
+            return endRun();
+        }
+    }
+    return true;
+}
+
+bool DesktopApp::endRun() {
+    if (!_runOver) {
+        _runOver = true;
+        rememberWindow();
+    }
+    return false;
 }

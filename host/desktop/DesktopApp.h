@@ -39,6 +39,10 @@ public:
     void setGameHooks(GameHooks hooks) { _hooks = std::move(hooks); }
     // Runs until the game ends, the window closes, or the script or demo finishes. Returns the exit status.
     int run();
+    // One pass of the loop: the events, the steps the clock owes, a frame. False once the run is over
+    // (getExitStatus() then says how it ended). A browser calls it once per display frame.
+    bool runFrame();
+    int getExitStatus() const { return _status; }
 
     engine::Renderer* getRenderer() const { return _renderer.get(); }
     // Draws the current frame and writes it as PNG.
@@ -61,6 +65,8 @@ private:
     void handlePointer(const SDL_Event& e);
     void handleWindowEvent(const SDL_WindowEvent& w);
     void stepOnce();
+    // Marks the run over (keeping the window's place); returns false for runFrame.
+    bool endRun();
     // A window point (or a finger's place, in pixels) in design units; clamped into the picture when
     // `clampToPicture`, else nullopt when it lies in the frame round the picture.
     std::optional<engine::Vec2> pixelToDesign(engine::Vec2 pixel, bool clampToPicture) const;
@@ -100,4 +106,12 @@ private:
     WindowGeometry _windowed;
     bool _remembersWindow = true;
     Uint64 _saveWindowAt = 0; // SDL ticks when the moved or resized window is written; 0 none pending
+
+    // The loop's own state between two frames.
+    Uint64 _lastCounter = 0; // performance counter at the last frame; 0 before the first
+    double _acc = 0;         // seconds the clock is ahead of the simulation
+    std::size_t _nextDemoShot = 0;
+    double _resultShotAt = -1;
+    int _status = 0;
+    bool _runOver = false;
 };
