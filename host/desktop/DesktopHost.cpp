@@ -1,9 +1,13 @@
 // DesktopHost — key-value store in SQLite (WAL, synchronous=FULL), report head and page opening.
 #include "host/desktop/DesktopHost.h"
 
-#include <spawn.h>
 #include <sqlite3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
+#include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -378,13 +382,19 @@ std::string DesktopHost::keepDamagedStoreCopy() {
 
 // ---- Version, head, pages ---------------------------------------------------------------------
 
+#ifdef __EMSCRIPTEN__
+const char* const DesktopHost::kPlatform = "web";
+#else
+const char* const DesktopHost::kPlatform = "linux";
+#endif
+
 int DesktopHost::getVersionCode() {
     return FIZZLARK_VERSION_CODE;
 }
 
 std::string DesktopHost::makeHead(int kind) {
     return "kind=" + std::to_string(kind) + ";version=" + std::to_string(FIZZLARK_VERSION_CODE) +
-           ";platform=linux;install=" + _installId + ";";
+           ";platform=" + kPlatform + ";install=" + _installId + ";";
 }
 
 void DesktopHost::setPageUrl(Page page, const std::string& url) {
@@ -397,6 +407,18 @@ void DesktopHost::openPage(Page page, const char* what) {
         ELOG("%s asked for; no page is configured", what);
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // A new tab that has no way back into this page; the game goes on in its own tab.
+    // (Under node, where the store's tests run, there is no tab to open.)
+    EM_ASM(
+        {
+            if (typeof window != "undefined") {
+                window.open(UTF8ToString($0), "_blank", "noopener,noreferrer");
+            }
+        },
+        url.c_str());
+    ELOG("%s: opening %s in a new tab", what, url.c_str());
+#else
     // No shell: the URL is one argument, whatever characters it holds.
     std::string command = _openCommand;
     std::string argument = url;
@@ -413,6 +435,7 @@ void DesktopHost::openPage(Page page, const char* what) {
         int status = 0;
         waitpid(pid, &status, 0);
     }).detach();
+#endif
 }
 
 void DesktopHost::viewMoreGames() {

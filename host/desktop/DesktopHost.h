@@ -20,6 +20,7 @@ public:
     DesktopHost& operator=(const DesktopHost&) = delete;
 
     static constexpr const char* kStoreFileName = "store.sqlite";
+    static const char* const kPlatform;
     const std::string& getStorePath() const { return _path; }
     const std::string& getInstallId() const { return _installId; }
 
@@ -35,7 +36,7 @@ public:
     void setString(const std::string& key, const std::string& value) override;
     std::string getString(const std::string& key, const std::string& def) override;
     int getVersionCode() override;
-    // "kind=K;version=V;platform=linux;install=ID;": nothing about the player.
+    // "kind=K;version=V;platform=P;install=ID;": nothing about the player (P is linux, or web in a browser).
     std::string makeHead(int kind) override;
     void viewMoreGames() override;
     void launchGameCommunity() override;

@@ -71,7 +71,7 @@ TEST_F(DesktopHostTest, ValuesSurviveAReopen) {
     EXPECT_EQ(store->getInstallId(), installId);
     EXPECT_NE(store->getVersionCode(), 0);
     EXPECT_EQ(store->makeHead(3), "kind=3;version=" + std::to_string(store->getVersionCode()) +
-                                      ";platform=linux;install=" + installId + ";");
+                                      ";platform=" + DesktopHost::kPlatform + ";install=" + installId + ";");
 }
 
 TEST_F(DesktopHostTest, GameDataRoundTripsThroughTheStore) {
@@ -171,6 +171,9 @@ TEST_F(DesktopHostTest, AStoreLockedByAnotherCopyOfTheGameIsLeftAlone) {
 }
 
 TEST_F(DesktopHostTest, PagesOpenWithoutAShell) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "in a browser a page opens in a new tab, not through a program";
+#endif
     auto store = DesktopHost::open(dir().string());
     store->launchGameCommunity(); // no URL: only logged
     EXPECT_TRUE(logged("game community asked for"));
