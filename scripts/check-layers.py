@@ -11,7 +11,8 @@ Each file belongs to one part; a part may include only the parts listed for it b
   Classes/* (app, anim, data, game, ...)        <- the engine, rules, each other
   jni (GameApp, the native entry points)        <- the engine, Classes
   host/automation                               <- the engine, Classes, jni
-  host/desktop, host/web, jni/jvm               <- the engine, Classes, jni, host/automation
+  host/desktop, jni/jvm                         <- the engine, Classes, jni, host/automation
+  host/web                                      <- those and host/desktop (its SDL loop, input and store)
 
 A broken rule is printed as FILE:LINE: PART -> PART (#include "...") and the exit status is 1.
 """
@@ -38,7 +39,8 @@ ALLOWED = {
     "jni": ENGINE + ["Classes/rules", GAME],
     "host/automation": ENGINE + ["Classes/rules", GAME, "jni"],
     "host/desktop": ENGINE + ["Classes/rules", GAME, "jni", "host/automation"],
-    "host/web": ENGINE + ["Classes/rules", GAME, "jni", "host/automation"],
+    # The page runs the desktop's SDL app frame by frame, with its store: one copy of that code.
+    "host/web": ENGINE + ["Classes/rules", GAME, "jni", "host/automation", "host/desktop"],
     "jni/jvm": ENGINE + ["Classes/rules", GAME, "jni", "host/automation"],
 }
 CHECKED = ["engine", "Classes", "jni", "host"]

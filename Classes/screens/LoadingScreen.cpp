@@ -8,6 +8,8 @@
 #include "engine/runtime/Director.h"
 #include "engine/scene/LayerColor.h"
 
+#include <algorithm>
+
 using namespace engine;
 
 namespace {
@@ -17,7 +19,46 @@ constexpr float kLoadDelay = 0.5f;
 constexpr float kFadeOutSeconds = 0.2f;
 // Any of the three flags asks the level selection to highlight the level the argument names.
 constexpr int kLevelArgFlags = KLevelArgFromGame | KLevelArgNextLevel | KLevelArgSelect;
+// While files are still downloading, the screen looks at their progress this often.
+constexpr float kArrivalPollSeconds = 0.1f;
+// The download's bar: a share of the screen's width, a few units high, below the middle.
+constexpr float kBarWidthShare = 0.6f;
+constexpr float kBarHeight = 8.0f;
+constexpr float kBarBelowMiddle = 60.0f;
+
+std::function<float()>& assetArrival() {
+    static std::function<float()> arrival;
+    return arrival;
+}
 } // namespace
+
+void LoadingScreen::setAssetArrival(std::function<float()> arrived) {
+    assetArrival() = std::move(arrived);
+}
+
+bool LoadingScreen::assetsArrived() {
+    const float share = assetArrival() ? assetArrival()() : 1.0f;
+    if (share >= 1.0f) {
+        assetArrival() = nullptr; // all in: no later screen waits
+        return true;
+    }
+    const Rect bounds = Utils::getScreenBounds();
+    const float width = bounds.size.width * kBarWidthShare;
+    const Vec2 at(bounds.getMidX() - width / 2, bounds.getMidY() - kBarBelowMiddle);
+    if (!_bar) {
+        auto track = LayerColor::create(Color4B{243, 219, 230, 255}, width, kBarHeight);
+        track->setPosition(at);
+        addChild(track, 1);
+        auto bar = LayerColor::create(Color4B{229, 103, 155, 255}, 0, kBarHeight);
+        bar->setPosition(at);
+        addChild(bar, 2);
+        _bar = bar.get();
+    }
+    _bar->setContentSize(Size(width * std::clamp(share, 0.0f, 1.0f), kBarHeight));
+    scheduleOnce(
+        kLoadTimer, [this](float) { loadNextScreen(); }, kArrivalPollSeconds);
+    return false;
+}
 
 RefPtr<LoadingScreen> LoadingScreen::create(int id, int arg) {
     RefPtr<LoadingScreen> scene(new LoadingScreen());
@@ -49,6 +90,9 @@ void LoadingScreen::onEnterTransitionDidFinish() {
 }
 
 void LoadingScreen::loadNextScreen() {
+    if (!assetsArrived()) {
+        return;
+    }
     const int mainLevel = ScreenFlow::mainLevelOf(_arg);
     const int subLevel = ScreenFlow::subLevelOf(_arg);
     RefPtr<Scene> next;
