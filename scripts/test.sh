@@ -30,7 +30,14 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ROOT=$PWD
 cd "$BUILD"
 # Each test run leaves its pictures and stores in per-process folders; start from none.
 rm -rf test-tmp
 ctest --output-on-failure -j"$jobs" --timeout 600
+
+# Last, the browser build and its tests (the page in headless chromium), on this build's assets and with
+# its desktop game to compare pictures with.
+cd "$ROOT"
+FIZZLARK_JOBS=$jobs FIZZLARK_WEB_HOST_BUILD=$(realpath "$BUILD") FIZZLARK_EXE=$(realpath "$BUILD")/fizzlark \
+  bash scripts/web-test.sh

@@ -1,0 +1,88 @@
+// The browser build's size and start figures (not a test; bench/README.md says what they were):
+//   node tests/web/measure.mjs [SITE=build-web/site]
+// prints the gzipped sizes (the wasm, what comes before the splash, the rest), the first frame after
+// navigation with a cold cache, and the frame rate and the page's main-thread CPU time per frame while
+// the bot plays 4-10 at 720x1280, in the machine's headless chromium on loopback.
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import path from "node:path";
+import zlib from "node:zlib";
+import { chromium } from "playwright-core";
+
+const site = path.resolve(process.argv[2] || "build-web/site");
+const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), { level: 9 }).length;
+const mb = (n) => (n / 1e6).toFixed(2) + " MB";
+const files = JSON.parse(fs.readFileSync(path.join(site, "files.json")));
+const page = ["index.html", "fizzlark-page.js", "files.json", "fizzlark.js", files.boot.js, "icons/icon-256.png"];
+const wasm = gz("fizzlark.wasm");
+const first = wasm + gz(files.boot.data) + page.reduce((a, f) => a + gz(f), 0);
+const rest = files.rest ? gz(files.rest.data) + gz(files.rest.js) : 0;
+console.log(`wasm gzipped: ${mb(wasm)} (raw ${mb(fs.statSync(path.join(site, "fizzlark.wasm")).size)})`);
+console.log(`before the splash, gzipped: ${mb(first)}`);
+console.log(`the rest, gzipped: ${mb(rest)}`);
+
+// Served gzipped, as a static host would.
+const server = http.createServer((req, res) => {
+  const rel = new URL(req.url, "http://x").pathname.slice(1) || "index.html";
+  const file = path.join(site, rel);
+  if (!file.startsWith(site) || !fs.existsSync(file)) return res.writeHead(404).end();
+  const type = { ".wasm": "application/wasm", ".js": "text/javascript", ".html": "text/html" }[path.extname(file)];
+  res.writeHead(200, { "Content-Encoding": "gzip", ...(type ? { "Content-Type": type } : {}) });
+  res.end(zlib.gzipSync(fs.readFileSync(file), { level: 6 }));
+});
+await new Promise((r) => server.listen(0, "127.0.0.1", r));
+const base = `http://127.0.0.1:${server.address().port}/`;
+const which = (n) => execFileSync("sh", ["-c", `command -v ${n}`]).toString().trim();
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM || which("chromium"),
+  headless: true,
+  args: ["--disable-quic", "--no-first-run", "--disable-background-networking", "--disable-component-update",
+    "--disable-sync", "--use-angle=swiftshader", "--enable-unsafe-swiftshader"],
+});
+
+// First frame after navigation, cold cache: a fresh context each time; the median of three.
+const starts = [];
+for (let i = 0; i < 3; i++) {
+  const context = await browser.newContext({ viewport: { width: 480, height: 800 } });
+  const p = await context.newPage();
+  const shown = new Promise((resolve) =>
+    p.on("console", (m) => m.text().includes("first frame on screen") && resolve(Date.now())));
+  const t0 = Date.now();
+  await p.goto(base);
+  starts.push((await shown) - t0);
+  await context.close();
+}
+starts.sort((a, b) => a - b);
+console.log(`first frame after navigation (cold cache): ${starts[1]} ms (of ${starts.join(", ")})`);
+
+// 4-10 played by the bot at 720x1280: frames per second and main-thread CPU per frame over 20 s of play.
+const context = await browser.newContext({ viewport: { width: 720, height: 1280 } });
+const p = await context.newPage();
+await p.goto(base + "?level=4-10&autoplay=1&seed=1");
+await p.waitForFunction(() => window.fizzlarkPage.state === "playing", null, { timeout: 60000 });
+await p.waitForFunction(() => window.fizzlarkPage.dump().game?.status?.major === "play", null, { timeout: 30000 });
+const cdp = await context.newCDPSession(p);
+await cdp.send("Performance.enable");
+const metric = async () => Object.fromEntries((await cdp.send("Performance.getMetrics")).metrics.map((m) => [m.name, m.value]));
+await p.evaluate(() => {
+  window.__frames = [];
+  const tick = (t) => {
+    window.__frames.push(t);
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+});
+const m0 = await metric();
+await p.waitForTimeout(20000);
+const m1 = await metric();
+const frames = await p.evaluate(() => window.__frames);
+const gaps = frames.slice(1).map((t, i) => t - frames[i]).sort((a, b) => a - b);
+const seconds = (frames[frames.length - 1] - frames[0]) / 1000;
+const fps = (frames.length - 1) / seconds;
+const cpu = (m1.TaskDuration - m0.TaskDuration) / (m1.Timestamp - m0.Timestamp);
+console.log(`4-10 at 720x1280: ${fps.toFixed(1)} fps, frame gap median ${gaps[gaps.length >> 1].toFixed(1)} ms, ` +
+  `95th ${gaps[Math.floor(gaps.length * 0.95)].toFixed(1)} ms; main thread busy ${(cpu * 100).toFixed(1)} %, ` +
+  `${((cpu * 1000) / fps).toFixed(2)} ms CPU per frame`);
+await browser.close();
+server.close();

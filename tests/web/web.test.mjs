@@ -1,0 +1,332 @@
+// The browser build's tests: the real page (build-web/site) served from 127.0.0.1, in the machine's own
+// chromium, headless, driven by playwright-core. Run by scripts/web-test.sh (and so by scripts/test.sh).
+//   FIZZLARK_WEB_SITE  the site folder (default build-web/site)
+//   FIZZLARK_EXE       the desktop game, whose picture of the same state the page's is held to
+//   CHROMIUM           the browser (default: chromium on PATH)
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import http from "node:http";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../..");
+const SITE = path.resolve(process.env.FIZZLARK_WEB_SITE || path.join(root, "build-web/site"));
+const DESKTOP = process.env.FIZZLARK_EXE || path.join(root, "build/fizzlark");
+
+const TAG_LOGIN_AWARD = 108; // the daily login gift
+const TAG_LESSON = 105; // a level's lesson over the field
+const TAG_MESSAGE_BOX = 10000;
+const ALREADY_OPEN = "泡泡猪乐园已经在另一个标签页里打开了，\n它正在使用同一份存档。\n请回到已经打开的那个标签页。";
+
+// Scripts for the game's own automation (design units, origin bottom left), served beside the site.
+const SCRIPTS = {
+  // The first day's gift: claimed, and what it gave acknowledged.
+  "first-day.txt":
+    "until popup=108 25\nwait 1\ndump /tmp/gift.json\ntap 345 160\nuntil popup=110 5\nwait 1\n" +
+    "tap 240 293\nuntil nopopup=110 5\nwait 1\nquit\n",
+  "menu.txt": "until screen=menu 25\nwait 2\ndump /tmp/menu.json\nquit\n",
+  // 1-2 (no lesson) in play after its start notice: the picture held to the desktop's.
+  "level-shot.txt":
+    "until popup=109 15\nwait 2.2\ntap 240 400\nuntil status=play 10\nwait 1.5\nscreenshot /tmp/level.png\nquit\n",
+  // 1-2 in play, then time for a finger.
+  "into-play.txt": "until popup=109 15\nwait 2.2\ntap 240 400\nuntil status=play 10\nwait 120\nquit\n",
+};
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".json": "application/json",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
+  ".txt": "text/plain; charset=utf-8",
+};
+
+let server;
+let base;
+let browser;
+
+function serve(req, res) {
+  const url = new URL(req.url, "http://127.0.0.1");
+  let body = null;
+  let type = "application/octet-stream";
+  if (url.pathname.startsWith("/test-scripts/")) {
+    body = SCRIPTS[url.pathname.slice("/test-scripts/".length)];
+    type = TYPES[".txt"];
+  } else {
+    const rel = url.pathname === "/" ? "index.html" : decodeURIComponent(url.pathname.slice(1));
+    const file = path.join(SITE, rel);
+    if (file.startsWith(SITE + path.sep) && fs.existsSync(file) && fs.statSync(file).isFile()) {
+      body = fs.readFileSync(file);
+      type = TYPES[path.extname(file)] || type;
+    }
+  }
+  if (body === undefined || body === null) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { "Content-Type": type, "Cache-Control": "no-cache" }).end(body);
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(":")) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const p = path.join(dir, name);
+      if (fs.existsSync(p)) return p;
+    }
+  }
+  throw new Error("no chromium on PATH (scripts/web-test.sh installs Debian's)");
+}
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(SITE, "files.json")), `no site in ${SITE}: run scripts/web.sh --no-serve`);
+  server = http.createServer(serve);
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    // No network but the loopback; WebGL on the CPU.
+    args: [
+      "--disable-quic",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--use-angle=swiftshader",
+      "--enable-unsafe-swiftshader",
+    ],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// Opens the page with the link's query; resolves once the game plays (or the page has said why not).
+async function openGame(context, query, { page } = {}) {
+  page = page || (await context.newPage());
+  if (!page.fizzlarkLines) {
+    page.fizzlarkLines = [];
+    page.on("console", (m) => page.fizzlarkLines.push(m.text()));
+    page.on("pageerror", (e) => page.fizzlarkLines.push("pageerror: " + e.message));
+  }
+  await page.goto(base + query);
+  await page.waitForFunction(
+    () => window.fizzlarkPage && ["playing", "ended", "refused", "failed"].includes(window.fizzlarkPage.state),
+    null,
+    { timeout: 60000 },
+  );
+  return page;
+}
+
+const state = (page) => page.evaluate(() => window.fizzlarkPage.state);
+const dump = (page) => page.evaluate(() => window.fizzlarkPage.dump());
+const readJson = (page, file) =>
+  page.evaluate((f) => JSON.parse(new TextDecoder().decode(FS.readFile(f))), file);
+
+async function waitEnded(page, timeout = 90000) {
+  await page.waitForFunction(() => window.fizzlarkPage.state === "ended", null, { timeout });
+  return page.evaluate(() => window.fizzlarkPage.status);
+}
+
+async function waitResult(page, timeout = 240000) {
+  await page.waitForFunction(() => window.fizzlarkPage.result !== null, null, { timeout, polling: 250 });
+  return page.evaluate(() => window.fizzlarkPage.result);
+}
+
+const waitSynced = (page) =>
+  page.waitForFunction(() => window.fizzlarkPage.syncs > 0 && window.fizzlarkPage.synced(), null, {
+    timeout: 20000,
+  });
+
+function record(data, level) {
+  const r = data.player.records.find((x) => x.level === level);
+  assert.ok(r, `no record of ${level}`);
+  return r;
+}
+
+const visible = (data, tag) => data.popups.some((p) => p.tag === tag && p.visible);
+
+test("a fresh start: the gift, 1-1 won by the bot, and a reload keeps both (1-2 open, no second gift)", async () => {
+  const context = await browser.newContext({ viewport: { width: 480, height: 800 } });
+  try {
+    const page = await openGame(context, "?script=test-scripts/first-day.txt");
+    assert.equal(await waitEnded(page), 0, page.fizzlarkLines.join("\n"));
+    assert.ok(visible(await readJson(page, "/tmp/gift.json"), TAG_LOGIN_AWARD), "the first day shows its gift");
+    await waitSynced(page);
+
+    await openGame(context, "?level=1-1&autoplay=1&seed=7&pace=4", { page });
+    const result = await waitResult(page);
+    assert.match(result.line, /^result=win level=1-1 /, page.fizzlarkLines.join("\n"));
+    await waitSynced(page);
+    const won = record(await dump(page), "1-1");
+
+    await openGame(context, "?script=test-scripts/menu.txt", { page });
+    assert.equal(await waitEnded(page), 0, page.fizzlarkLines.join("\n"));
+    const again = await readJson(page, "/tmp/menu.json");
+    assert.equal(again.screen, "menu");
+    assert.ok(!visible(again, TAG_LOGIN_AWARD), "the gift is not given twice on one day");
+    assert.equal(record(again, "1-1").bestScore, won.bestScore);
+    assert.ok(record(again, "1-1").bestScore > 0);
+    assert.notEqual(record(again, "1-2").status, record(again, "1-3").status, "1-2 is open, 1-3 still locked");
+  } finally {
+    await context.close();
+  }
+});
+
+test("a second tab of the site is refused with its message, and the first plays on", async () => {
+  const context = await browser.newContext({ viewport: { width: 480, height: 800 } });
+  try {
+    const first = await openGame(context, "");
+    assert.equal(await state(first), "playing");
+    const second = await openGame(context, "");
+    assert.equal(await state(second), "refused");
+    assert.equal(await second.evaluate(() => document.getElementById("message").textContent), ALREADY_OPEN);
+    assert.equal(await state(first), "playing");
+  } finally {
+    await context.close();
+  }
+});
+
+test("a copy to IndexedDB that fails is told to the player, and what was stored before is kept", async () => {
+  const context = await browser.newContext({ viewport: { width: 480, height: 800 } });
+  try {
+    let page = await openGame(context, "?level=1-1&autoplay=1&seed=7&pace=4");
+    assert.match((await waitResult(page)).line, /^result=win level=1-1 /);
+    await waitSynced(page);
+    const kept = record(await dump(page), "1-1");
+    await page.close();
+
+    // The browser's storage refuses every write from now on (a full disk, in its terms).
+    page = await context.newPage();
+    await page.addInitScript(() => {
+      window.__realPut = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function () {
+        throw new DOMException("The quota has been exceeded.", "QuotaExceededError");
+      };
+    });
+    // The first save of the level (its start) already fails: the notice comes up over the game at once.
+    page = await openGame(context, "?level=1-2&autoplay=1&seed=7&pace=4", { page });
+    await page.waitForFunction(() => window.fizzlarkPage.syncFailures > 0, null, { timeout: 30000 });
+    await page.waitForFunction(
+      (tag) => window.fizzlarkPage.dump().popups.some((p) => p.tag === tag && p.visible),
+      TAG_MESSAGE_BOX,
+      { timeout: 20000 },
+    );
+    assert.ok(
+      page.fizzlarkLines.some((l) => l.includes("player data could not be saved (the disk is full)")),
+      page.fizzlarkLines.join("\n"),
+    );
+    await page.waitForFunction(() => window.fizzlarkPage.synced(), null, { timeout: 20000 });
+    await page.close();
+
+    page = await openGame(context, "?script=test-scripts/menu.txt");
+    assert.equal(await waitEnded(page), 0, page.fizzlarkLines.join("\n"));
+    const after = await readJson(page, "/tmp/menu.json");
+    assert.equal(record(after, "1-1").bestScore, kept.bestScore, "the win stored before the failure is kept");
+  } finally {
+    await context.close();
+  }
+});
+
+test("in a phone's browser a finger aims the cannon and shoots", async () => {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 2,
+    isMobile: true,
+    hasTouch: true,
+  });
+  try {
+    const page = await openGame(context, "?level=1-2&seed=5&script=test-scripts/into-play.txt");
+    await page.waitForFunction(() => window.fizzlarkPage.dump().game?.status?.major === "play", null, {
+      timeout: 30000,
+    });
+    const cdp = await context.newCDPSession(page);
+    const touch = (type, x, y) =>
+      cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x, y }] });
+    // The level's lesson first: a tap on its panel closes each step.
+    for (let i = 0; i < 3 && visible(await dump(page), TAG_LESSON); i++) {
+      await touch("touchStart", 195, 320);
+      await touch("touchEnd", 195, 320);
+      await page.waitForTimeout(800);
+    }
+    assert.ok(!visible(await dump(page), TAG_LESSON), "the lesson closed under a finger");
+    const before = (await dump(page)).game;
+    // A finger held at the upper left, then moved to the upper right: the barrel follows it.
+    await touch("touchStart", 60, 300);
+    await page.waitForTimeout(400);
+    const left = (await dump(page)).game.cannon.target;
+    await touch("touchMove", 330, 300);
+    await page.waitForTimeout(400);
+    const right = (await dump(page)).game.cannon.target;
+    // 90 degrees is straight up: the barrel leans left, then right.
+    assert.ok(left > 90 && right < 90, `the aim turned from one side to the other (${left}, ${right})`);
+    await touch("touchEnd", 330, 300);
+    await page.waitForFunction((n) => window.fizzlarkPage.dump().game.shotsLeft < n, before.shotsLeft, {
+      timeout: 10000,
+    });
+  } finally {
+    await context.close();
+  }
+});
+
+// The picture of one state, from the page and from the desktop build, compared at a grid of points.
+test("the page's picture of 1-2 in play matches the desktop's", async (t) => {
+  if (!fs.existsSync(DESKTOP)) {
+    assert.fail(`no desktop game at ${DESKTOP} (set FIZZLARK_EXE)`);
+  }
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "fizzlark-web-probe-"));
+  const script = path.join(dir, "script.txt");
+  fs.writeFileSync(script, SCRIPTS["level-shot.txt"].replace("/tmp/level.png", path.join(dir, "desktop.png")));
+  execFileSync(DESKTOP, ["--headless", "--size", "480x800", "--data-dir", path.join(dir, "data"), "--level", "1-2",
+    "--seed", "5", "--script", script], { stdio: "pipe", env: { ...process.env, SDL_VIDEODRIVER: "dummy", SDL_AUDIODRIVER: "dummy" } });
+  const desktop = fs.readFileSync(path.join(dir, "desktop.png"));
+
+  const context = await browser.newContext({ viewport: { width: 480, height: 800 } });
+  try {
+    const page = await openGame(context, "?level=1-2&seed=5&script=test-scripts/level-shot.txt");
+    assert.equal(await waitEnded(page), 0, page.fizzlarkLines.join("\n"));
+    const web = Buffer.from(await page.evaluate(() => Array.from(FS.readFile("/tmp/level.png"))));
+    fs.writeFileSync(path.join(dir, "web.png"), web);
+    const probes = await page.evaluate(
+      async ([a, b]) => {
+        const pixels = async (bytes) => {
+          const bitmap = await createImageBitmap(new Blob([new Uint8Array(bytes)], { type: "image/png" }));
+          const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+          const g = canvas.getContext("2d");
+          g.drawImage(bitmap, 0, 0);
+          return { w: bitmap.width, h: bitmap.height, data: g.getImageData(0, 0, bitmap.width, bitmap.height).data };
+        };
+        const [p, q] = [await pixels(a), await pixels(b)];
+        const out = { size: [p.w, p.h, q.w, q.h], diffs: [] };
+        for (let gy = 0; gy < 20; gy++) {
+          for (let gx = 0; gx < 12; gx++) {
+            const x = Math.floor(((gx + 0.5) * p.w) / 12);
+            const y = Math.floor(((gy + 0.5) * p.h) / 20);
+            const i = (y * p.w + x) * 4;
+            let d = 0;
+            for (let c = 0; c < 3; c++) d = Math.max(d, Math.abs(p.data[i + c] - q.data[i + c]));
+            out.diffs.push(d);
+          }
+        }
+        return out;
+      },
+      [Array.from(desktop), Array.from(web)],
+    );
+    t.diagnostic(`pictures in ${dir}`);
+    assert.deepEqual(probes.size.slice(0, 2), probes.size.slice(2), "the same size");
+    const close = probes.diffs.filter((d) => d <= 40).length;
+    // The desktop's CPU renderer samples nearest, the browser's WebGL smooths edges: most points agree.
+    assert.ok(close >= probes.diffs.length * 0.85, `${close} of ${probes.diffs.length} points agree`);
+  } finally {
+    await context.close();
+  }
+});
