@@ -82,14 +82,36 @@ float gridTopY() {
 
 GameScreen::GameScreen() = default;
 
+void GameScreen::takeHooksBack() {
+    // A piece that outlives the screen (a bubble held in some list) must not tell a screen that is gone.
+    for (const auto& child : getChildren()) {
+        if (auto* shot = dynamic_cast<ShootBubble*>(child.get())) {
+            shot->setHooks(nullptr);
+        }
+    }
+    for (const auto& bubble : _bounceBubbles) {
+        bubble->setHooks(nullptr);
+    }
+    if (_cannon) {
+        _cannon->setHooks(nullptr);
+    }
+    if (_nextBubble) {
+        _nextBubble->setHooks(nullptr);
+    }
+    if (_drum) {
+        _drum->setHooks(nullptr);
+    }
+    if (_bucket) {
+        _bucket->setHooks(nullptr);
+    }
+}
+
 GameScreen::~GameScreen() {
     if (_instance == this) {
         _instance = nullptr;
         _scene = nullptr;
     }
-    if (GameScreenHooks::instance() == this) {
-        GameScreenHooks::setInstance(nullptr);
-    }
+    takeHooksBack();
     if (GameUIListener::instance() == this) {
         GameUIListener::setInstance(nullptr);
     }
@@ -167,7 +189,6 @@ bool GameScreen::init(engine::Scene* scene) {
 
     _instance = this;
     _scene = scene;
-    GameScreenHooks::setInstance(this);
     GameUIListener::setInstance(this);
 
     const float w = W();
@@ -187,10 +208,12 @@ bool GameScreen::init(engine::Scene* scene) {
     // The panel enlarges itself on wide (3:4) screens, so its offset past the left edge scales with W too.
     _nextBubble = NextBubble::create(_theme, engine::Vec2(-0.138f * w, 0.206f * w));
     if (_nextBubble) {
+        _nextBubble->setHooks(this);
         addChild(_nextBubble.get(), 6);
     }
     _cannon = Cannon::create(Utils::getScreenBounds());
     if (_cannon) {
+        _cannon->setHooks(this);
         _cannon->setPosition(w / 2, 0.15625f * w);
         addChild(_cannon.get(), 2);
     }
@@ -205,11 +228,13 @@ bool GameScreen::init(engine::Scene* scene) {
 
     _drum = Drum::create();
     if (_drum) {
+        _drum->setHooks(this);
         _drum->setPosition(w - 0.078f * w, 0.297f * w);
         addChild(_drum.get(), 7);
     }
     _bucket = ScoreBucket::create(this, 9, 12, 11);
     if (_bucket) {
+        _bucket->setHooks(this);
         addChild(_bucket.get(), 9);
     }
     _bumperGroup = BumperGroup::create();
@@ -459,9 +484,7 @@ void GameScreen::releaseAssets() {
         _instance = nullptr;
         _scene = nullptr;
     }
-    if (GameScreenHooks::instance() == this) {
-        GameScreenHooks::setInstance(nullptr);
-    }
+    takeHooksBack();
     if (GameUIListener::instance() == this) {
         GameUIListener::setInstance(nullptr);
     }
@@ -530,6 +553,7 @@ BounceBubble* GameScreen::createBounceBubble(int type, engine::Vec2 pos, engine:
     if (!bubble) {
         return nullptr;
     }
+    bubble->setHooks(this);
     Utils::configBubbleEffect(bubble->getOverlayEffect(), type);
     _bounceBubbles.push_back(bubble);
     if (_bounceBatch) {

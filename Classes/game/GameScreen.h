@@ -266,6 +266,8 @@ private:
     void winLevel();
     void loseLevel();
     void releaseAssets();
+    // Every play-field piece forgets the screen (it is leaving).
+    void takeHooksBack();
     void aimAlong(engine::Vec2 p, bool fromTouchBegin);
     void stepKeyAim(float dt);
     // An open item panel takes a key, as it takes a tap, to close itself; true when it did.

@@ -214,6 +214,7 @@ bool GameScreen::shootBubbleAlongDirection(engine::Vec2 dir) {
     if (!bubble) {
         return false;
     }
+    bubble->setHooks(this);
     addChild(bubble.get(), 0, KGameTagShootBubble);
     bubble->shoot(_cannon->getPosition(), _shootPath.get(), 2.2f * W());
     _cannon->setEnable(false);

@@ -51,12 +51,14 @@ bool BounceBubble::init(int type, float radius, Vec2 speed, Vec2 gravity) {
     _radius = radius;
     _speed = speed;
     _gravity = gravity;
-    if (GameScreenHooks* hooks = GameScreenHooks::instance()) {
-        _bumperGroup = hooks->getBumperGroup();
-        _bucket = hooks->getBucket();
-    }
     scheduleUpdate();
     return true;
+}
+
+void BounceBubble::setHooks(GameScreenHooks* hooks) {
+    _hooks = hooks;
+    _bumperGroup = hooks ? hooks->getBumperGroup() : nullptr;
+    _bucket = hooks ? hooks->getBucket() : nullptr;
 }
 
 void BounceBubble::setBumperGroup(BumperGroup* group) {
@@ -126,8 +128,8 @@ void BounceBubble::hitBumper(Bumper* bumper) {
         labelValue = _splitCount;
     }
 
-    if (GameScreenHooks* hooks = GameScreenHooks::instance()) {
-        hooks->onBounceBubbleHitBumper(this, bumper);
+    if (_hooks) {
+        _hooks->onBounceBubbleHitBumper(this, bumper);
     }
     updateGlow();
     bumper->onBubbleHit(this);

@@ -10,8 +10,14 @@ class Bumper;
 class BumperGroup;
 class ScoreBucket;
 
+class GameScreenHooks;
+
 class BounceBubble : public BaseBubble {
 public:
+    // The game screen that owns it, handed over when it is made: its bumpers and bucket are the ones the
+    // bubble falls through, and it hears of every bumper hit. Not owned.
+    void setHooks(GameScreenHooks* hooks);
+
     // Takes the bumper field and the buckets from the game screen and starts falling at once.
     static engine::RefPtr<BounceBubble> create(int type, float radius, engine::Vec2 speed,
                                                engine::Vec2 gravity);
@@ -55,6 +61,7 @@ public:
     ~BounceBubble() override;
 
 private:
+    GameScreenHooks* _hooks = nullptr;
     void updateGlow();
 
     float _radius = 0;

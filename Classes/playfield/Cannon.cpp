@@ -262,8 +262,8 @@ void Cannon::playReloadBubbleEffect() {
             if (scene && scene->getChildByTag(kLevelSelectionTag)) {
                 return;
             }
-            if (GameScreenHooks* hooks = GameScreenHooks::instance()) {
-                hooks->onCannonReloadReady();
+            if (_hooks) {
+                _hooks->onCannonReloadReady();
             }
         },
         0.5f);

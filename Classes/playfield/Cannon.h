@@ -9,8 +9,13 @@
 
 #include <vector>
 
+class GameScreenHooks;
+
 class Cannon : public engine::Node {
 public:
+    // The game screen that owns it, handed over when it is made (null: nobody to tell); not owned.
+    void setHooks(GameScreenHooks* hooks) { _hooks = hooks; }
+
     // `rect` is the screen the play field is centred in. Null when a cannon frame is missing.
     static engine::RefPtr<Cannon> create(engine::Rect rect);
     bool init(engine::Rect rect);
@@ -67,6 +72,7 @@ public:
     Cannon() = default;
 
 private:
+    GameScreenHooks* _hooks = nullptr;
     void relayoutAimDotAlongAngle(float angle);
     void configShootBubbleDecoEffect();
     void playAimLineWave();

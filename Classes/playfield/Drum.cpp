@@ -14,8 +14,7 @@ constexpr float kShownInterval = 0.45f;
 constexpr float kAutoHideDelay = 10;
 
 // True once the game screen needs no more news of the drum (or there is none to tell).
-bool tellShown() {
-    GameScreenHooks* hooks = GameScreenHooks::instance();
+bool tellShown(GameScreenHooks* hooks) {
     return !hooks || hooks->onDrumShown();
 }
 } // namespace
@@ -58,7 +57,7 @@ void Drum::show(bool animated, bool autoHide) {
         schedule(
             kShownTimer,
             [this](float) {
-                if (!_drumSprite->isVisible() || tellShown()) {
+                if (!_drumSprite->isVisible() || tellShown(_hooks)) {
                     unschedule(kShownTimer);
                 }
             },
@@ -71,7 +70,7 @@ void Drum::show(bool animated, bool autoHide) {
         if (AnimBody* body = _drumSprite->getCurrentAnim()) {
             body->setPos(Vec2());
         }
-        tellShown();
+        tellShown(_hooks);
     }
     unschedule(kAutoHideTimer);
     if (autoHide) {

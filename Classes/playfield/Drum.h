@@ -4,8 +4,13 @@
 #include "anim/AnimSprite.h"
 #include "engine/scene/Node.h"
 
+class GameScreenHooks;
+
 class Drum : public engine::Node {
 public:
+    // The game screen that owns it, handed over when it is made (null: nobody to tell); not owned.
+    void setHooks(GameScreenHooks* hooks) { _hooks = hooks; }
+
     // Null when a drum frame is missing from the atlas.
     static engine::RefPtr<Drum> create();
     bool init() override;
@@ -29,6 +34,7 @@ public:
     Drum() = default;
 
 private:
+    GameScreenHooks* _hooks = nullptr;
     engine::Vec2 outOfViewPos() const;
 
     engine::RefPtr<AnimSprite> _drumSprite;

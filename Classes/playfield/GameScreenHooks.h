@@ -10,15 +10,12 @@ class BumperGroup;
 class Cannon;
 class ScoreBucket;
 
-// The game screen implements this and registers itself while it lives; tests register a fake. Every
-// caller checks instance() for null, so a bubble still in flight after the screen has gone does nothing.
+// The game screen implements this and hands itself to each play-field object it makes (setHooks); tests
+// hand a fake. The screen takes itself back from them when it goes, so a bubble still in flight after the
+// screen has gone tells nobody.
 class GameScreenHooks {
 public:
     virtual ~GameScreenHooks() = default;
-
-    // The current game screen, or null; not owned. Whoever registers must clear it before it dies.
-    static GameScreenHooks* instance() { return _instance; }
-    static void setInstance(GameScreenHooks* hooks) { _instance = hooks; }
 
     // ---- Launcher and falling bubbles ---------------------------------------------------------
     // A shot has landed: `placed` true for a real shot of `type`; cells arrive as points (x, y),
@@ -43,7 +40,4 @@ public:
 
     // ---- Grid ---------------------------------------------------------------------------------
     // (the grid's own callbacks go here)
-
-private:
-    static inline GameScreenHooks* _instance = nullptr;
 };

@@ -138,8 +138,7 @@ int NextBubble::popBubble() {
 }
 
 void NextBubble::switchBubble(int type) {
-    GameScreenHooks* hooks = GameScreenHooks::instance();
-    Cannon* cannon = hooks ? hooks->getCannon() : nullptr;
+    Cannon* cannon = _hooks ? _hooks->getCannon() : nullptr;
     // Without a cannon to take the queued bubble, swapping would lose it.
     if (_queue.empty() || !cannon) {
         return;
@@ -154,8 +153,7 @@ void NextBubble::switchBubble(int type) {
     scheduleOnce(
         kSwapTimer,
         [this](float) {
-            GameScreenHooks* now = GameScreenHooks::instance();
-            if (Cannon* c = now ? now->getCannon() : nullptr) {
+            if (Cannon* c = _hooks ? _hooks->getCannon() : nullptr) {
                 c->setShootBubbleVisible(true);
                 c->playReloadBubbleEffect();
             }

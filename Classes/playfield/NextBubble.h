@@ -9,8 +9,13 @@
 #include <deque>
 #include <vector>
 
+class GameScreenHooks;
+
 class NextBubble : public engine::Node {
 public:
+    // The game screen that owns it, handed over when it is made (null: nobody to tell); not owned.
+    void setHooks(GameScreenHooks* hooks) { _hooks = hooks; }
+
     // The panel of stage theme `theme` (frames "next_bubble_theme%.2d_b" / "_f"), shown at shownPos.
     static engine::RefPtr<NextBubble> create(int theme, engine::Vec2 shownPos);
     bool init(int theme, engine::Vec2 shownPos);
@@ -58,6 +63,7 @@ public:
     NextBubble() = default;
 
 private:
+    GameScreenHooks* _hooks = nullptr;
     void slideFrontIn(int type, engine::Vec2 from);
     void sendMovingOut(int type);
 

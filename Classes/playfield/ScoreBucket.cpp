@@ -102,8 +102,8 @@ void ScoreBucket::collectScore(BounceBubble* bubble) {
     }
     const int slot = getSlotAt(bubble->getPositionX());
     const int points = getSlotValue(slot) + bubble->getHitBumperScore();
-    if (GameScreenHooks* hooks = GameScreenHooks::instance()) {
-        hooks->onBounceBubbleFallBucket(bubble, points);
+    if (_hooks) {
+        _hooks->onBounceBubbleFallBucket(bubble, points);
     }
     const auto s = static_cast<std::size_t>(slot);
     for (AnimSprite* sprite : {_backs[s].get(), _fronts[s].get()}) {

@@ -10,8 +10,13 @@
 
 class BounceBubble;
 
+class GameScreenHooks;
+
 class ScoreBucket : public engine::Node {
 public:
+    // The game screen that owns it, handed over when it is made (null: nobody to tell); not owned.
+    void setHooks(GameScreenHooks* hooks) { _hooks = hooks; }
+
     static constexpr int KSlotCount = 5;
 
     // The buckets' sprites go on `layer` (this node itself when null) at the three z orders, so that
@@ -40,6 +45,7 @@ public:
     ScoreBucket() = default;
 
 private:
+    GameScreenHooks* _hooks = nullptr;
     // Not owned: the screen layer the sprites live on (it outlives the buckets' use of it).
     engine::Node* _layer = nullptr;
     int _backZ = 0, _frontZ = 0, _glowZ = 0;

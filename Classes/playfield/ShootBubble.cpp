@@ -46,7 +46,7 @@ void ShootBubble::update(float dt) {
         RefPtr<ShootBubble> keep(this);
         unscheduleUpdate();
         removeFromParent(true);
-        GameScreenHooks* hooks = GameScreenHooks::instance();
+        GameScreenHooks* hooks = _hooks;
         BubbleGroup* grid = hooks ? hooks->getBubbleGroup() : nullptr;
         if (hooks && grid) {
             hooks->onShootBubbleHitGroup(true, _type, grid->worldPointToGrid(at.pointAlign),

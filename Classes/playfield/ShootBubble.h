@@ -4,8 +4,13 @@
 #include "playfield/BaseBubble.h"
 #include "playfield/ShootPath.h"
 
+class GameScreenHooks;
+
 class ShootBubble : public BaseBubble {
 public:
+    // The game screen that owns it, handed over when it is made (null: nobody to tell); not owned.
+    void setHooks(GameScreenHooks* hooks) { _hooks = hooks; }
+
     static engine::RefPtr<ShootBubble> create(int type);
 
     // Starts the flight from `from` along a copy of `path` at `speed` units per second.
@@ -23,6 +28,7 @@ public:
     ShootBubble() = default;
 
 private:
+    GameScreenHooks* _hooks = nullptr;
     engine::RefPtr<ShootPath> _path;
     float _initialSpeed = 0;
     float _speed = 0;

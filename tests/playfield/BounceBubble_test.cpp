@@ -26,6 +26,7 @@ protected:
     }
     RefPtr<BounceBubble> makeBubble(int type, Vec2 at, Vec2 speed = Vec2()) {
         RefPtr<BounceBubble> b = BounceBubble::create(type, kR, speed, Vec2(0, -300));
+        b->setHooks(&hooks);
         b->setPosition(at);
         scene->addChild(b, 10);
         return b;

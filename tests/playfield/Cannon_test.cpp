@@ -18,6 +18,7 @@ protected:
         ShooterTest::SetUp();
         cannon = Cannon::create(Utils::getScreenBounds());
         ASSERT_TRUE(cannon);
+        cannon->setHooks(&hooks);
         cannon->setPosition(240, 0.15625f * 480);
         scene->addChild(cannon, 2);
         hooks.cannon = cannon.get();
@@ -96,6 +97,7 @@ TEST_F(CannonTest, AimLineWaveStartsWhenShownAndStopsWhenHidden) {
 TEST_F(CannonTest, OwningTheAdvancedAimItemMirrorsTheLineFromTheStart) {
     GameData::instance()->getPowerItemInfo(8)->setCount(1);
     RefPtr<Cannon> other = Cannon::create(Utils::getScreenBounds());
+    other->setHooks(&hooks);
     EXPECT_EQ(other->getAimLineLevel(), 1);
     EXPECT_EQ(cannon->getAimLineLevel(), 0);
 }

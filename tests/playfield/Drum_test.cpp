@@ -14,6 +14,7 @@ protected:
         ShooterTest::SetUp();
         drum = Drum::create();
         ASSERT_TRUE(drum);
+        drum->setHooks(&hooks);
         drum->setPosition(480 - 0.078f * 480, 0.297f * 480);
         scene->addChild(drum, 7);
         drum->hide(false);

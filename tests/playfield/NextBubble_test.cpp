@@ -16,9 +16,11 @@ protected:
         ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("map_theme01_front.plist"));
         panel = NextBubble::create(1, Vec2(-0.138f * 480, 0.206f * 480));
         ASSERT_TRUE(panel);
+        panel->setHooks(&hooks);
         scene->addChild(panel, 6);
         cannon = Cannon::create(Utils::getScreenBounds());
         ASSERT_TRUE(cannon);
+        cannon->setHooks(&hooks);
         cannon->setPosition(240, 75);
         scene->addChild(cannon, 2);
         hooks.cannon = cannon.get();

@@ -17,11 +17,13 @@ protected:
         scene->addChild(layer);
         bucket = ScoreBucket::create(layer, 9, 12, 11);
         ASSERT_TRUE(bucket);
+        bucket->setHooks(&hooks);
         layer->addChild(bucket, 9);
         hooks.bucket = bucket.get();
     }
     RefPtr<BounceBubble> drop(float x, float y = 60) {
         RefPtr<BounceBubble> b = BounceBubble::create(1, 20.52f, Vec2(0, -100), Vec2(0, -300));
+        b->setHooks(&hooks);
         b->setPosition(x, y);
         layer->addChild(b, 10);
         return b;

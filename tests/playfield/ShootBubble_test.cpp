@@ -25,6 +25,7 @@ protected:
     }
     RefPtr<ShootBubble> fire(int type, float speed) {
         RefPtr<ShootBubble> b = ShootBubble::create(type);
+        b->setHooks(&hooks);
         scene->addChild(b, 0, 1000);
         b->shoot(Vec2(240, 75), path, speed);
         return b;
@@ -86,6 +87,7 @@ TEST_F(ShootBubbleTest, APathWithoutContactLeavesTheBubbleRestingAtItsEnd) {
     shortPath->createPath(Utils::angleToDir(90), kWalls, nullptr);
     ASSERT_EQ(shortPath->getEndType(), ShootPath::KEndNone);
     RefPtr<ShootBubble> b = ShootBubble::create(1);
+    b->setHooks(&hooks);
     scene->addChild(b);
     b->shoot(Vec2(240, 75), shortPath, 600);
     world->advance(1.0);

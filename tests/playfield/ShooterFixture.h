@@ -21,7 +21,8 @@
 
 namespace shooter_test {
 
-// Stands in for the game screen: hands out the pieces a test set and records every call.
+// Stands in for the game screen: hands out the pieces a test set and records every call. Each test hands
+// it to the pieces it makes, as the screen hands itself.
 struct RecordingHooks : GameScreenHooks {
     struct Landing {
         bool placed;
@@ -67,11 +68,9 @@ protected:
         scene = engine::Scene::create();
         world->runScene(scene);
         world->step(1);
-        GameScreenHooks::setInstance(&hooks);
         srand48(7);
     }
     void TearDown() override {
-        GameScreenHooks::setInstance(nullptr);
         scene.reset();
         world.reset();
         Utils::resetScreenCachesForTesting();

@@ -47,9 +47,11 @@ TEST_F(ShooterTest, PlayFieldPicture) {
     hooks.bumpers = bumpers.get();
 
     RefPtr<ScoreBucket> bucket = ScoreBucket::create(scene, 9, 12, 11);
+    bucket->setHooks(&hooks);
     scene->addChild(bucket, 9);
 
     RefPtr<Cannon> cannon = Cannon::create(Utils::getScreenBounds());
+    cannon->setHooks(&hooks);
     cannon->setPosition(w / 2, 0.15625f * w);
     scene->addChild(cannon, 2);
     cannon->setShootBubble(4);
@@ -62,17 +64,20 @@ TEST_F(ShooterTest, PlayFieldPicture) {
     scene->addChild(path, 1);
 
     RefPtr<NextBubble> next = NextBubble::create(1, Vec2(-0.138f * w, 0.206f * w));
+    next->setHooks(&hooks);
     scene->addChild(next, 6);
     next->appendBubble(2);
     next->setBubbleCount(23);
 
     RefPtr<Drum> drum = Drum::create();
+    drum->setHooks(&hooks);
     drum->setPosition(w - 0.078f * w, 0.297f * w);
     scene->addChild(drum, 7);
     drum->show(false, false);
 
     for (int i = 0; i < 3; ++i) {
         RefPtr<BounceBubble> b = BounceBubble::create(105 + i, 20.52f, Vec2(), Vec2());
+        b->setHooks(&hooks);
         b->setBumperDisableDuration(0);
         b->setPosition(150.0f + 90 * i, 330);
         Utils::configBubbleEffect(b->getOverlayEffect(), 105 + i);
