@@ -12,6 +12,8 @@ ROOT=$PWD
 HOST_BUILD=${FIZZLARK_WEB_HOST_BUILD:-$ROOT/build}
 export FIZZLARK_WEB_HOST_BUILD=$HOST_BUILD
 export FIZZLARK_EXE=${FIZZLARK_EXE:-$HOST_BUILD/fizzlark}
+WEB=$(realpath -m "${FIZZLARK_WEB_BUILD:-$ROOT/build-web}")
+export FIZZLARK_WEB_BUILD=$WEB FIZZLARK_WEB_SITE=$WEB/site
 
 bash scripts/setup.sh chromium
 if ! command -v npm >/dev/null; then
@@ -21,8 +23,8 @@ FIZZLARK_WEB_TESTS=1 bash scripts/web.sh --no-serve
 
 # The suites for wasm32, under node (a .wasm beside its .js loads only without node's own fetch).
 echo "web-test: the GoogleTest suites built for wasm32, under node"
-for suite in build-web/game/host/web/tests/*_tests.js; do
-  (cd build-web/game && node --no-experimental-fetch "$ROOT/$suite" --gtest_brief=1)
+for suite in "$WEB"/game/host/web/tests/*_tests.js; do
+  (cd "$WEB/game" && node --no-experimental-fetch "$suite" --gtest_brief=1)
 done
 
 # The page in chromium.

@@ -30,7 +30,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 jobs=${FIZZLARK_JOBS:-$(nproc)}
-WEB=$ROOT/build-web
+WEB=$(realpath -m "${FIZZLARK_WEB_BUILD:-$ROOT/build-web}") # FIZZLARK_WEB_BUILD: another folder
 HOST_BUILD=${FIZZLARK_WEB_HOST_BUILD:-$ROOT/build}
 SITE=$WEB/site
 

@@ -73,9 +73,29 @@ await p.evaluate(() => {
   };
   requestAnimationFrame(tick);
 });
+// All of chromium's processes (the page, the GPU process drawing WebGL on the CPU, the browser): CPU
+// seconds from /proc.
+const tree = () => {
+  const all = fs.readdirSync("/proc").filter((d) => /^\d+$/.test(d)).map((pid) => {
+    try {
+      const f = fs.readFileSync(`/proc/${pid}/stat`, "utf8").split(") ")[1].split(" ");
+      return { pid: +pid, ppid: +f[1], ticks: +f[11] + +f[12] };
+    } catch {
+      return null;
+    }
+  }).filter(Boolean);
+  const mine = new Set([process.pid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const q of all) if (!mine.has(q.pid) && mine.has(q.ppid)) mine.add(q.pid), (grew = true);
+  }
+  return all.filter((q) => mine.has(q.pid) && q.pid !== process.pid).reduce((a, q) => a + q.ticks, 0) / 100;
+};
+const c0 = tree();
 const m0 = await metric();
 await p.waitForTimeout(20000);
 const m1 = await metric();
+const c1 = tree();
 const frames = await p.evaluate(() => window.__frames);
 const gaps = frames.slice(1).map((t, i) => t - frames[i]).sort((a, b) => a - b);
 const seconds = (frames[frames.length - 1] - frames[0]) / 1000;
@@ -83,6 +103,7 @@ const fps = (frames.length - 1) / seconds;
 const cpu = (m1.TaskDuration - m0.TaskDuration) / (m1.Timestamp - m0.Timestamp);
 console.log(`4-10 at 720x1280: ${fps.toFixed(1)} fps, frame gap median ${gaps[gaps.length >> 1].toFixed(1)} ms, ` +
   `95th ${gaps[Math.floor(gaps.length * 0.95)].toFixed(1)} ms; main thread busy ${(cpu * 100).toFixed(1)} %, ` +
-  `${((cpu * 1000) / fps).toFixed(2)} ms CPU per frame`);
+  `${((cpu * 1000) / fps).toFixed(2)} ms CPU per frame; all of chromium ` +
+  `${(((c1 - c0) / (m1.Timestamp - m0.Timestamp)) * 100).toFixed(0)} % of a core`);
 await browser.close();
 server.close();
