@@ -51,5 +51,8 @@ replay_file) max_len=65536 ;;
 save_document) max_len=32768 ;;
 esac
 max_len=${FUZZ_MAX_LEN:-$max_len}
+# The window file's target writes and syncs a file every run: on a memory-backed folder it runs 40 times
+# faster.
+if [ "$target" = window_file ] && [ -d /dev/shm ] && [ -z "${FUZZ_KEEP_TMPDIR:-}" ]; then export TMPDIR=/dev/shm; fi
 "$BUILD/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -max_len="$max_len" \
     -artifact_prefix="$findings/" -print_final_stats=1 "$@" "$scratch" "${seeds[@]}"

@@ -82,6 +82,11 @@ std::optional<WindowGeometry> loadWindowGeometry(const std::string& dataDir) {
     }
     g.hasPosition =
         whole("x", -kMaxCoordinate, kMaxCoordinate, g.x) && whole("y", -kMaxCoordinate, kMaxCoordinate, g.y);
+    if (!g.hasPosition) {
+        // Half a place is none: the window is centred, and saved again it is the same as read.
+        g.x = 0;
+        g.y = 0;
+    }
     // Older files have no such key: they were all left windowed.
     g.fullscreen = j.contains("fullscreen") && j["fullscreen"].is_boolean() && j["fullscreen"].get<bool>();
     return g;

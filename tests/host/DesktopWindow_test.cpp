@@ -62,6 +62,13 @@ TEST(DesktopWindow, TheRememberedWindowIsReadBackOrNotAtAll) {
     ASSERT_TRUE(sizeOnly);
     EXPECT_EQ(sizeOnly->width, 500);
     EXPECT_FALSE(sizeOnly->hasPosition);
+    // Half a place (x without y) is no place, and reads back the same once saved again.
+    std::ofstream(dir + "/window.json", std::ios::trunc) << "{\"width\": 480, \"height\": 906, \"x\": 200}";
+    auto half = loadWindowGeometry(dir);
+    ASSERT_TRUE(half);
+    EXPECT_FALSE(half->hasPosition);
+    ASSERT_TRUE(saveWindowGeometry(dir, *half));
+    EXPECT_EQ(loadWindowGeometry(dir), half);
 }
 
 TEST(DesktopWindow, APlaceOffEveryMonitorIsNotUsed) {
