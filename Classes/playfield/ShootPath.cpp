@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using namespace engine;
 
@@ -108,6 +109,7 @@ void ShootPath::createPath(Vec2 direction, Rect wallRect, BubbleGroup* grid) {
         sampleCount = std::max(sampleCount, static_cast<int>(std::min(needed, kMaxSampleFactor * _maxSteps)));
     }
 
+    const int contentRows = grid ? grid->getGrid().getContentRowCount() : 0;
     for (int i = 1; i < sampleCount; ++i) {
         const Vec2 q = p + d * _step;
         if (q.y < wallRect.getMinY()) {
@@ -119,7 +121,8 @@ void ShootPath::createPath(Vec2 direction, Rect wallRect, BubbleGroup* grid) {
         if (grid) {
             const Vec2 under = grid->worldPointToGrid(q);
             const int ux = static_cast<int>(under.x), uy = static_cast<int>(under.y);
-            auto [attach, hit] = grid->testHitBubbles(q);
+            // More than a row below the lowest bubble nothing is near enough to stick to.
+            auto [attach, hit] = uy > contentRows ? std::pair(-1, -1) : grid->testHitBubbles(q);
             int attachX = -1, attachY = -1;
             if (attach >= 0) {
                 const Vec2 cell = grid->idxToGrid(attach);

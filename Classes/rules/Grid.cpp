@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace {
 
@@ -115,25 +116,32 @@ int Grid::count() const {
 }
 
 int Grid::getContentRowCount() const {
-    for (int y = _rowCount - 1; y >= 0; --y) {
-        if (countAtRow(y) > 0) {
-            return y + 1;
-        }
+    // Asked before every aim is traced: the last occupied cell, read straight from the cells.
+    const auto last =
+        std::find_if(_cells.rbegin(), _cells.rend(), [](const Content& c) { return c.type > 0; });
+    if (last == _cells.rend() || _colCount <= 0) {
+        return 0;
     }
-    return 0;
+    return static_cast<int>(std::distance(last, _cells.rend()) - 1) / _colCount + 1;
 }
 
-CellList Grid::neighbourCells(int x, int y) const {
+int Grid::neighbours(int x, int y, Cell (&out)[6]) const {
     const int dx = isShiftedRow(y) ? 0 : -1;
     const Cell cand[6] = {{x - 1, y},          {x + 1, y},      {x + dx, y - 1},
                           {x + dx + 1, y - 1}, {x + dx, y + 1}, {x + dx + 1, y + 1}};
-    CellList out;
+    int n = 0;
     for (const Cell& c : cand) {
         if (inGrid(c)) {
-            out.push_back(c);
+            out[n++] = c;
         }
     }
-    return out;
+    return n;
+}
+
+CellList Grid::neighbourCells(int x, int y) const {
+    Cell around[6];
+    const int n = neighbours(x, y, around);
+    return CellList(around, around + n);
 }
 
 CellList Grid::occupiedNeighbours(int x, int y) const {
@@ -299,7 +307,10 @@ std::pair<int, int> Grid::hitTest(GridPoint world, GridPoint origin) const {
     if (y > 0) {
         Cell nearest;
         float best = std::numeric_limits<float>::max();
-        for (const Cell& c : neighbourCells(x, y)) {
+        // Every sample of every aim asks this: the neighbours stay on the stack.
+        Cell around[6];
+        const int n = neighbours(x, y, around);
+        for (const Cell& c : std::span(around, static_cast<std::size_t>(n))) {
             if (isOccupied(c.x, c.y)) {
                 const float d = distance(worldCentre(c), world);
                 if (d < best) {

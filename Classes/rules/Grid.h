@@ -117,6 +117,8 @@ public:
     void repairSpecials(const Fill& fill) const;
 
 private:
+    // neighbourCells into `out`, without a list: the count.
+    int neighbours(int x, int y, Cell (&out)[6]) const;
     void fillIfEmpty(int x, int y, const Fill& fill) const;
     void collectConnected(int type, int x, int y, CellList& out, std::vector<std::uint8_t>& visited) const;
 
