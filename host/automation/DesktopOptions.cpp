@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -45,6 +46,28 @@ bool parseWhole(const std::string& s, long& out) {
     return !s.empty() && *end == '\0' && !errno;
 }
 
+// The most games one --seeds asks for.
+constexpr long kMaxSeeds = 10000;
+
+// "N" is seeds 1 to N (0: none); "A-B" seeds A to B, both whole numbers from 0, A <= B.
+bool parseSeeds(const std::string& s, long& first, int& count) {
+    const auto dash = s.find('-');
+    long a = 1, b = 0;
+    if (dash == std::string::npos) {
+        if (!parseWhole(s, b) || b < 0) {
+            return false;
+        }
+    } else if (!parseWhole(s.substr(0, dash), a) || !parseWhole(s.substr(dash + 1), b) || a < 0 || b < a) {
+        return false;
+    }
+    if (b - a + 1 > kMaxSeeds) {
+        return false;
+    }
+    first = a;
+    count = static_cast<int>(b - a + 1);
+    return true;
+}
+
 } // namespace
 
 std::string desktopUsage() {
@@ -75,7 +98,10 @@ std::string desktopUsage() {
            "                      shot rules and holds it against the game's grid; a line on stderr\n"
            "  --check-level FILE...  review level files: warnings for what the game would ignore or\n"
            "                      mend, then the bot's figures over --seeds games (exit 1 on warnings)\n"
-           "  --seeds N           games the bot plays of each checked level, default 25 (0: warnings only)\n"
+           "  --seeds N|A-B       the bot's games: seeds 1 to N, or A to B. With --check-level: of each\n"
+           "                      level, default 25 (0: warnings only); with --autoplay: played one after\n"
+           "                      another in this run, headless, each from a fresh start in a scratch data\n"
+           "                      folder of its own (unless --data-dir), one result line each\n"
            "  --record FILE       write a replay of this run: its start, every input with its step, state\n"
            "                      hashes and the result\n"
            "  --record-mix FILE   write the sound mix to FILE (raw 32-bit float stereo, 44100 Hz), in step\n"
@@ -222,12 +248,12 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
             if (!value(v)) {
                 return std::nullopt;
             }
-            long n = 0;
-            if (!parseWhole(v, n) || n < 0 || n > 10000) {
-                error = "--seeds wants a whole number from 0 to 10000, got '" + v + "'";
+            if (!parseSeeds(v, o.firstSeed, o.checkSeeds)) {
+                error = "--seeds wants a count N (seeds 1 to N) or a range A-B of whole numbers, at most " +
+                        std::to_string(kMaxSeeds) + " games, got '" + v + "'";
                 return std::nullopt;
             }
-            o.checkSeeds = static_cast<int>(n);
+            o.seedsGiven = true;
         } else if (a == "--record") {
             if (!value(o.recordFile)) {
                 return std::nullopt;
@@ -274,6 +300,29 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
     }
     if (o.replaySpeed > 0 && o.replayFile.empty()) {
         error = "--replay-speed goes with --replay";
+        return std::nullopt;
+    }
+    if (o.seedsGiven && o.autoplay && o.checkLevels.empty()) {
+        // The batch plays the bot's games and nothing else: one seed each, no input to record or replay.
+        if (o.seed) {
+            error = "--seed and --seeds can't be used together (--seeds A-A plays one seed)";
+            return std::nullopt;
+        }
+        for (const auto& [given, name] : {std::pair{!o.scriptFile.empty(), "--script"},
+                                          {!o.demoDir.empty(), "--demo"},
+                                          {!o.recordFile.empty(), "--record"},
+                                          {!o.recordMix.empty(), "--record-mix"},
+                                          {!o.replayFile.empty(), "--replay"},
+                                          {!o.exportSave.empty(), "--export-save"},
+                                          {!o.importSave.empty(), "--import-save"}}) {
+            if (given) {
+                error = std::string(name) + " can't be used with --autoplay --seeds";
+                return std::nullopt;
+            }
+        }
+        o.headless = true;
+    } else if (o.seedsGiven && o.checkLevels.empty()) {
+        error = "--seeds goes with --autoplay or --check-level";
         return std::nullopt;
     }
     if (!o.exportSave.empty() && !o.importSave.empty()) {

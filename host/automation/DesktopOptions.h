@@ -26,10 +26,14 @@ struct DesktopOptions {
     std::string bot = "perfect";   // the solver bot's skill: "perfect" or "casual" (misaims, never swaps)
     bool checkPredictions = false; // the bot holds each shot's foretold outcome against the game's
     std::vector<std::string> checkLevels; // --check-level: review these level files and exit
-    int checkSeeds = 25;                  // games the bot plays of each checked level (0: none)
-    std::string recordFile;               // --record: write a replay of this run
-    std::string recordMix;                // --record-mix: write the sound mix, in step with the game
-    std::string replayFile;               // --replay: play a replay back and compare its result
+    // --seeds: the bot's games are seeds firstSeed .. firstSeed + checkSeeds - 1, of each checked level or,
+    // with --autoplay, one after another in this run (0 games: a check gives only the warnings)
+    int checkSeeds = 25;
+    long firstSeed = 1;
+    bool seedsGiven = false;
+    std::string recordFile; // --record: write a replay of this run
+    std::string recordMix;  // --record-mix: write the sound mix, in step with the game
+    std::string replayFile; // --replay: play a replay back and compare its result
     double replaySpeed = 0; // --replay-speed: in a window at this pace (1 = as played); 0 headless
     std::string exportSave; // --export-save: write the player's progress to this file and exit
     std::string importSave; // --import-save: replace the player's progress with this file's and exit

@@ -1,5 +1,5 @@
-// LevelCheckCommand — warnings first, then the bot plays each level in separate headless copies of the
-// game (one per seed, several at once: the game is a set of singletons, so one process plays one game).
+// LevelCheckCommand — warnings first, then the bot plays each level in headless copies of the game, several
+// at once, each playing a run of seeds one after another (--autoplay --seeds).
 #include "LevelCheckCommand.h"
 
 #include "LevelChecker.h"
@@ -31,6 +31,9 @@ namespace {
 
 // A game that takes longer than this (wall clock) is stopped and counted as lost: the checker never hangs.
 constexpr auto kGameWallLimit = std::chrono::seconds(300);
+// Games one copy of the game plays at least, where the seeds allow: starting a process costs about as
+// much as a game.
+constexpr int kGamesPerCopy = 4;
 // Suggested thresholds are whole hundreds, as the shipped levels write them.
 constexpr int kThresholdStep = 100;
 
@@ -65,19 +68,30 @@ bool readText(const std::string& path, std::string& text) {
 
 struct Running {
     pid_t pid;
-    int seed;
+    int first, count; // its seeds
     std::chrono::steady_clock::time_point started;
 };
 
-// Starts one headless game of `level` with the bot; its output goes to files in `dir`.
-bool startGame(const DesktopOptions& o, const std::string& level, int seed, const fs::path& dir, pid_t& pid) {
-    const fs::path data = dir / ("game" + std::to_string(seed));
+// Starts one headless copy of the game playing seeds first .. first + count - 1 of `level` with the bot;
+// its output goes to files in `dir`.
+bool startGames(const DesktopOptions& o, const std::string& level, int first, int count, const fs::path& dir,
+                pid_t& pid) {
+    const fs::path files = dir / ("games" + std::to_string(first));
     std::error_code ec;
-    fs::create_directories(data, ec);
-    std::vector<std::string> args = {"fizzlark",           "--headless", "--report-url", "",
-                                     "--log-level",        "error",      "--data-dir",   data.string(),
-                                     "--level-file",       level,        "--autoplay",   "--seed",
-                                     std::to_string(seed), "--bot",      o.bot};
+    fs::create_directories(files, ec);
+    std::vector<std::string> args = {"fizzlark",
+                                     "--headless",
+                                     "--report-url",
+                                     "",
+                                     "--log-level",
+                                     "error",
+                                     "--level-file",
+                                     level,
+                                     "--autoplay",
+                                     "--seeds",
+                                     std::to_string(first) + "-" + std::to_string(first + count - 1),
+                                     "--bot",
+                                     o.bot};
     if (!o.assetDir.empty()) {
         args.insert(args.end(), {"--assets", o.assetDir});
     }
@@ -89,71 +103,85 @@ bool startGame(const DesktopOptions& o, const std::string& level, int seed, cons
         argv.push_back(a.data());
     }
     argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    const std::string out = (data / "out.txt").string(), err = (data / "err.txt").string();
-    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = (files / "out.txt").string(), err = (files / "err.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     // The running executable itself, whatever its name or install place.
-    const int rc = posix_spawn(&pid, "/proc/self/exe", &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
+    const int rc = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     return rc == 0;
 }
 
-// Plays seeds 1..n of `level` and reads each game's summary; a game that could not run gives nothing.
+// Plays the checked seeds of `level` and reads each game's summary; a game that could not run gives
+// nothing, one stopped for taking too long counts as lost.
 std::vector<BotGame> playSeeds(const DesktopOptions& o, const std::string& level, std::string& failure) {
     std::vector<BotGame> games;
     std::error_code ec;
     const fs::path dir = fs::temp_directory_path(ec) / ("fizzlark-check-" + std::to_string(getpid()));
     fs::remove_all(dir, ec);
     fs::create_directories(dir, ec);
-    const int jobs =
-        std::max(1, std::min<int>(o.checkSeeds, static_cast<int>(std::thread::hardware_concurrency())));
+    const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int copies = std::clamp((o.checkSeeds + kGamesPerCopy - 1) / kGamesPerCopy, 1, cores);
+    const int perCopy = (o.checkSeeds + copies - 1) / copies;
     std::vector<Running> running;
-    int next = 1;
-    while (next <= o.checkSeeds || !running.empty()) {
-        while (next <= o.checkSeeds && static_cast<int>(running.size()) < jobs) {
+    const long end = o.firstSeed + o.checkSeeds;
+    long next = o.firstSeed;
+    while (next < end || !running.empty()) {
+        while (next < end && static_cast<int>(running.size()) < copies) {
+            const int count = static_cast<int>(std::min<long>(perCopy, end - next));
             pid_t pid = 0;
-            if (!startGame(o, level, next, dir, pid)) {
+            if (!startGames(o, level, static_cast<int>(next), count, dir, pid)) {
                 failure = "the game could not be started for the bot";
-                next = o.checkSeeds + 1;
+                next = end;
                 break;
             }
-            running.push_back({pid, next++, std::chrono::steady_clock::now()});
+            running.push_back({pid, static_cast<int>(next), count, std::chrono::steady_clock::now()});
+            next += count;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         for (auto it = running.begin(); it != running.end();) {
             int status = 0;
             pid_t done = waitpid(it->pid, &status, WNOHANG);
-            if (done == 0 && std::chrono::steady_clock::now() - it->started > kGameWallLimit) {
-                kill(it->pid, SIGKILL);
-                waitpid(it->pid, &status, 0);
-                games.push_back({false, 0, it->seed});
-                it = running.erase(it);
-                continue;
-            }
-            if (done == 0) {
+            const bool late =
+                done == 0 && std::chrono::steady_clock::now() - it->started > kGameWallLimit * it->count;
+            if (done == 0 && !late) {
                 ++it;
                 continue;
             }
-            const fs::path data = dir / ("game" + std::to_string(it->seed));
+            if (late) {
+                kill(it->pid, SIGKILL);
+                waitpid(it->pid, &status, 0);
+            }
+            const fs::path files = dir / ("games" + std::to_string(it->first));
             std::string out;
-            readText((data / "out.txt").string(), out);
-            BotGame game;
-            game.seed = it->seed;
-            bool read = false;
+            readText((files / "out.txt").string(), out);
+            std::vector<bool> played(static_cast<std::size_t>(it->count), false);
             std::istringstream lines(out);
             for (std::string line; std::getline(lines, line);) {
-                read = read || parseBotSummary(line, game);
+                BotGame game;
+                if (parseBotSummary(line, game) && game.seed >= it->first &&
+                    game.seed < it->first + it->count &&
+                    !played[static_cast<std::size_t>(game.seed - it->first)]) {
+                    played[static_cast<std::size_t>(game.seed - it->first)] = true;
+                    games.push_back(game);
+                }
             }
-            if (read) {
-                games.push_back(game);
-            } else if (failure.empty()) {
-                std::string err;
-                readText((data / "err.txt").string(), err);
-                failure = "seed " + std::to_string(it->seed) + " gave no result" +
-                          (err.empty() ? std::string() : ": " + err.substr(0, err.find('\n')));
+            for (int k = 0; k < it->count; ++k) {
+                if (played[static_cast<std::size_t>(k)]) {
+                    continue;
+                }
+                if (late) {
+                    // The game that ran out of time, and those after it in its copy's run.
+                    games.push_back({false, 0, it->first + k});
+                } else if (failure.empty()) {
+                    std::string err;
+                    readText((files / "err.txt").string(), err);
+                    failure = "seed " + std::to_string(it->first + k) + " gave no result" +
+                              (err.empty() ? std::string() : ": " + err.substr(0, err.find('\n')));
+                }
             }
             it = running.erase(it);
         }

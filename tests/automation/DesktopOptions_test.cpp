@@ -97,3 +97,35 @@ TEST(DesktopOptions, TheLevelCheckTakesEveryFileUpToTheNextOptionAndBadToolOptio
         EXPECT_FALSE(error.empty()) << args[0];
     }
 }
+
+TEST(DesktopOptions, SeedsAreACountOrARangeAndABatchOfBotGamesTakesNothingThatNeedsOneGame) {
+    std::string error;
+    struct Case {
+        const char* value;
+        long first;
+        int count;
+    };
+    for (const Case& c : {Case{"25", 1, 25}, Case{"0", 1, 0}, Case{"3-9", 3, 7}, Case{"7-7", 7, 1},
+                          Case{"0-2", 0, 3}, Case{"1-10000", 1, 10000}}) {
+        auto o = parse({"--level", "1-1", "--autoplay", "--seeds", c.value}, error);
+        ASSERT_TRUE(o) << c.value << ": " << error;
+        EXPECT_EQ(o->firstSeed, c.first) << c.value;
+        EXPECT_EQ(o->checkSeeds, c.count) << c.value;
+        EXPECT_TRUE(o->headless) << c.value; // a batch plays headless
+    }
+    for (const char* bad : {"9-3", "1-10001", "10001", "-", "1-", "-3", "a-b", "1-2-3"}) {
+        EXPECT_FALSE(parse({"--level", "1-1", "--autoplay", "--seeds", bad}, error)) << bad;
+        EXPECT_NE(error.find("--seeds"), std::string::npos) << bad;
+    }
+    const std::vector<std::vector<std::string>> refused = {
+        {"--level", "1-1", "--seeds", "3"}, // no bot to play them
+        {"--level", "1-1", "--autoplay", "--seeds", "3", "--seed", "4"},
+        {"--level", "1-1", "--autoplay", "--seeds", "3", "--record", "x.replay"},
+        {"--level", "1-1", "--autoplay", "--seeds", "3", "--script", "s.txt"},
+        {"--level", "1-1", "--autoplay", "--seeds", "3", "--demo", "shots"}};
+    for (const auto& args : refused) {
+        error.clear();
+        EXPECT_FALSE(parse(args, error)) << args[args.size() - 2];
+        EXPECT_FALSE(error.empty());
+    }
+}
