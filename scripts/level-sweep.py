@@ -5,8 +5,8 @@
     scripts/level-sweep.py 2-3 2-4 --seeds 50   # a few levels, more games
     scripts/level-sweep.py my-level.txt --bots perfect
 
-Each game is one headless copy of the game (`--level-file FILE --autoplay --seed N [--bot casual]`), a few
-at a time (--jobs, default 4: the machine is shared). Games are remembered in build/level-sweep/games.json
+Each level's seeds are played by one headless copy of the game (`--level-file FILE --autoplay --seeds A-B
+[--bot casual]`), a few at a time (--jobs, default 4: the machine is shared). Games are remembered in build/level-sweep/games.json
 by the game executable and the level's playing content, so a second run after changing a level replays
 only that level, and changing only a level's ScoreScale= line replays nothing.
 
@@ -28,7 +28,6 @@ import os
 import re
 import subprocess
 import sys
-import tempfile
 import threading
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -93,21 +92,25 @@ def file_digest(path):
     return h.hexdigest()[:16]
 
 
-def play(exe, assets, level_file, seed, bot, scratch):
-    data = tempfile.mkdtemp(prefix="game", dir=scratch)
-    args = [exe, "--headless", "--report-url", "", "--log-level", "error", "--data-dir", data,
-            "--level-file", level_file, "--autoplay", "--seed", str(seed), "--bot", bot]
+def play(exe, assets, level_file, first, last, bot):
+    """Seeds first..last in one copy of the game (--seeds): {seed: result}; a seed without a line is missing."""
+    args = [exe, "--headless", "--report-url", "", "--log-level", "error",
+            "--level-file", level_file, "--autoplay", "--seeds", f"{first}-{last}", "--bot", bot]
     if assets:
         args += ["--assets", assets]
     try:
-        out = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=600).stdout
-    except subprocess.TimeoutExpired:
-        return {"result": "stuck", "score": 0, "shots": 0}
+        out = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                             timeout=600 * (last - first + 1)).stdout
+        stuck = {}
+    except subprocess.TimeoutExpired as e:
+        out = e.stdout.decode() if isinstance(e.stdout, bytes) else (e.stdout or "")
+        stuck = {s: {"result": "stuck", "score": 0, "shots": 0} for s in range(first, last + 1)}
+    results = dict(stuck)
     for line in out.splitlines():
         m = SUMMARY.match(line)
         if m:
-            return {"result": m.group(1), "score": int(m.group(2)), "shots": int(m.group(4))}
-    return None
+            results[int(m.group(5))] = {"result": m.group(1), "score": int(m.group(2)), "shots": int(m.group(4))}
+    return results
 
 
 def rank(score, t):
@@ -180,26 +183,32 @@ def main():
             for seed in range(1, o.seeds + 1):
                 k = f"{lv['key']}:{bot}:{seed}"
                 if k not in cache:
-                    todo.append((k, lv["path"], seed, bot))
+                    # Runs of seeds next to each other are played by one copy of the game.
+                    if todo and todo[-1][1:3] == (lv["path"], bot) and todo[-1][4] == seed - 1:
+                        todo[-1] = (todo[-1][0], lv["path"], bot, todo[-1][3], seed)
+                    else:
+                        todo.append((f"{lv['key']}:{bot}:", lv["path"], bot, seed, seed))
     lock = threading.Lock()
     failed = []
     if todo:
-        print(f"playing {len(todo)} games, {o.jobs} at a time ...", file=sys.stderr)
-        with tempfile.TemporaryDirectory(prefix="fizzlark-sweep-") as scratch:
-            with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, o.jobs)) as pool:
-                futures = {pool.submit(play, o.exe, o.assets, p, s, b, scratch): k for k, p, s, b in todo}
-                done = 0
-                for fut in concurrent.futures.as_completed(futures):
-                    k = futures[fut]
-                    r = fut.result()
-                    with lock:
+        games = sum(last - first + 1 for _, _, _, first, last in todo)
+        print(f"playing {games} games, {o.jobs} at a time ...", file=sys.stderr)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, o.jobs)) as pool:
+            futures = {pool.submit(play, o.exe, o.assets, p, first, last, b): (k, first, last)
+                       for k, p, b, first, last in todo}
+            done = 0
+            for fut in concurrent.futures.as_completed(futures):
+                k, first, last = futures[fut]
+                r = fut.result()
+                with lock:
+                    for seed in range(first, last + 1):
                         done += 1
-                        if r is None:
-                            failed.append(k)
+                        if seed not in r:
+                            failed.append(f"{k}{seed}")
                         else:
-                            cache[k] = r
+                            cache[f"{k}{seed}"] = r[seed]
                         if done % 50 == 0:
-                            print(f"  {done}/{len(todo)}", file=sys.stderr)
+                            print(f"  {done}/{games}", file=sys.stderr)
                             with open(cache_path, "w") as f:
                                 json.dump(cache, f)
         with open(cache_path, "w") as f:
