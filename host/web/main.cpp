@@ -130,7 +130,9 @@ EMSCRIPTEN_KEEPALIVE void fizzlark_web_assets_progress(float share) {
 // What automation's dump says of the game now, as JSON (the page's tests read it); valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* fizzlark_web_dump() {
     static std::string text;
-    text = GameAutomation::dump().dump();
+    nlohmann::json j = GameAutomation::dump();
+    j["time"] = engine::Director::getInstance()->getTotalTime(); // simulated seconds: still while hidden
+    text = j.dump();
     return text.c_str();
 }
 

@@ -278,6 +278,34 @@ test("in a phone's browser a finger aims the cannon and shoots", async () => {
   }
 });
 
+test("a hidden tab is the game's background: its data goes to IndexedDB at once and its time stands still", async () => {
+  const context = await browser.newContext({ viewport: { width: 480, height: 800 } });
+  try {
+    const page = await openGame(context, "?level=1-2&seed=5");
+    await page.waitForFunction(() => window.fizzlarkPage.dump().time > 1, null, { timeout: 20000 });
+    await waitSynced(page);
+    // What the browser does when the player switches tabs (a hidden tab here still gets its frames, so
+    // the game itself must stop).
+    const setHidden = (hidden) =>
+      page.evaluate((h) => {
+        Object.defineProperty(document, "hidden", { value: h, configurable: true });
+        Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+        document.dispatchEvent(new Event("visibilitychange"));
+      }, hidden);
+    const syncs = await page.evaluate(() => window.fizzlarkPage.syncs);
+    await setHidden(true);
+    const hiddenAt = (await dump(page)).time;
+    await page.waitForTimeout(1000);
+    assert.equal((await dump(page)).time, hiddenAt, "no steps while hidden");
+    await waitSynced(page);
+    assert.ok((await page.evaluate(() => window.fizzlarkPage.syncs)) > syncs, "hiding copied the data folder");
+    await setHidden(false);
+    await page.waitForFunction((t) => window.fizzlarkPage.dump().time > t + 0.3, hiddenAt, { timeout: 5000 });
+  } finally {
+    await context.close();
+  }
+});
+
 // The picture of one state, from the page and from the desktop build, compared at a grid of points.
 test("the page's picture of 1-2 in play matches the desktop's", async (t) => {
   if (!fs.existsSync(DESKTOP)) {
