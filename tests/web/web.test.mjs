@@ -137,7 +137,9 @@ async function waitEnded(page, timeout = 90000) {
   return page.evaluate(() => window.fizzlarkPage.status);
 }
 
-async function waitResult(page, timeout = 240000) {
+// The bot's games run as fast as the page's frames let them (four steps a frame); on two busy cores
+// drawing WebGL on the CPU that can be slow, hence the long wait and the small window they play in.
+async function waitResult(page, timeout = 600000) {
   await page.waitForFunction(() => window.fizzlarkPage.result !== null, null, { timeout, polling: 250 });
   return page.evaluate(() => window.fizzlarkPage.result);
 }
@@ -153,10 +155,13 @@ function record(data, level) {
   return r;
 }
 
+// Where the bot plays: the page's own layout, a quarter of the pixels to draw.
+const SMALL = { viewport: { width: 240, height: 400 } };
+
 const visible = (data, tag) => data.popups.some((p) => p.tag === tag && p.visible);
 
 test("a fresh start: the gift, 1-1 won by the bot, and a reload keeps both (1-2 open, no second gift)", async () => {
-  const context = await browser.newContext({ viewport: { width: 480, height: 800 } });
+  const context = await browser.newContext(SMALL);
   try {
     const page = await openGame(context, "?script=test-scripts/first-day.txt");
     assert.equal(await waitEnded(page), 0, page.fizzlarkLines.join("\n"));
@@ -197,7 +202,7 @@ test("a second tab of the site is refused with its message, and the first plays 
 });
 
 test("a copy to IndexedDB that fails is told to the player, and what was stored before is kept", async () => {
-  const context = await browser.newContext({ viewport: { width: 480, height: 800 } });
+  const context = await browser.newContext(SMALL);
   try {
     let page = await openGame(context, "?level=1-1&autoplay=1&seed=7&pace=4");
     assert.match((await waitResult(page)).line, /^result=win level=1-1 /);
