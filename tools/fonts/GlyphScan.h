@@ -127,10 +127,7 @@ inline std::vector<std::string> stringLiterals(std::string_view src) {
                 i += 2;
                 continue;
             }
-            // Built by appending: g++ 12 at -O3 sees a false overlap (-Wrestrict) in ")" + std::string(...).
-            std::string close = ")";
-            close.append(src.substr(i + 2, open - i - 2));
-            close += '"';
+            const std::string close = ")" + std::string(src.substr(i + 2, open - i - 2)) + "\"";
             const size_t end = src.find(close, open + 1);
             const size_t stop = end == std::string_view::npos ? src.size() : end;
             result.emplace_back(src.substr(open + 1, stop - open - 1));
