@@ -8,10 +8,6 @@
 
 using namespace engine;
 
-namespace {
-const char* const kDestroyTimer = "destroyAfterDelay";
-}
-
 RefPtr<AnimSprite> AnimSprite::createWithSpriteFrameName(const std::string& name) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->spriteFrameByName(name);
     if (!frame) {
@@ -30,25 +26,6 @@ RefPtr<AnimSprite> AnimSprite::createWithSpriteFrame(SpriteFrame* frame) {
         return nullptr;
     }
     return sprite;
-}
-
-AnimBody* AnimSprite::playAnim() {
-    AnimBody* body = _anims.makeFirstCurrent(this);
-    scheduleUpdate();
-    return body;
-}
-
-AnimBody* AnimSprite::getAnim() {
-    return _anims.makeFirstCurrent(this);
-}
-
-AnimBody* AnimSprite::attachAnim() {
-    return _anims.append(this);
-}
-
-void AnimSprite::stopAnim() {
-    unscheduleUpdate();
-    _anims.stop();
 }
 
 void AnimSprite::setupSpriteSequence(const std::string& prefix, int frameCount) {
@@ -87,18 +64,6 @@ void AnimSprite::showSequenceFrame() {
     std::snprintf(suffix, sizeof suffix, "_%.2d", _curFrame + 1);
     // A missing frame shows nothing, silently: sequences are checked when the art is built.
     setDisplayFrame(SpriteFrameCache::getInstance()->spriteFrameByName(_sequenceName + suffix));
-}
-
-void AnimSprite::destroyAfterDelay(float seconds) {
-    unschedule(kDestroyTimer);
-    scheduleOnce(
-        kDestroyTimer,
-        [this](float) {
-            setVisible(false);
-            // May be the last reference: nothing of this sprite is touched afterwards.
-            removeFromParent(true);
-        },
-        seconds);
 }
 
 void AnimSprite::update(float dt) {

@@ -1,29 +1,18 @@
 // AnimSprite — an atlas sprite with frame sequences and a queue of animation bodies.
 #pragma once
 
-#include "anim/AnimBodyQueue.h"
+#include "anim/Animated.h"
 #include "engine/scene/Sprite.h"
 
 #include <string>
 #include <vector>
 
-class AnimSprite : public engine::Sprite {
+class AnimSprite : public Animated<engine::Sprite> {
 public:
     // Logs "Invalid spriteFrameName: %s" and gives null when the frame cache has no such frame.
     static engine::RefPtr<AnimSprite> createWithSpriteFrameName(const std::string& name);
     // Null frame gives null.
     static engine::RefPtr<AnimSprite> createWithSpriteFrame(engine::SpriteFrame* frame);
-
-    // Body 0 made current and the per-frame update restarted; start channels on what it returns.
-    AnimBody* playAnim();
-    // Body 0 (created on first use) without restarting the update.
-    AnimBody* getAnim();
-    // A body queued behind the current ones; null until playAnim or getAnim made body 0.
-    AnimBody* attachAnim();
-    // Stops the update, clears body 0 and drops every queued body.
-    void stopAnim();
-    AnimBody* getCurrentAnim() const { return _anims.current(); }
-    std::size_t getAnimCount() const { return _anims.size(); }
 
     // Frames are named prefix + "_01", "_02", ...; nothing is shown until a sequence plays.
     void setupSpriteSequence(const std::string& prefix, int frameCount);
@@ -37,9 +26,6 @@ public:
     bool isSequencePlaying() const { return _frameTimer >= 0; }
     int getCurFrame() const { return _curFrame; }
 
-    // Hides the sprite and removes it from its parent after `seconds`; a later call replaces an earlier.
-    void destroyAfterDelay(float seconds);
-
     void update(float dt) override;
 
     AnimSprite() = default;
@@ -47,7 +33,6 @@ public:
 private:
     void showSequenceFrame();
 
-    AnimBodyQueue _anims;
     std::string _sequenceName;
     int _curFrame = 0;
     int _frameCount = 0;

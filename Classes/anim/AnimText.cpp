@@ -2,10 +2,6 @@
 
 using namespace engine;
 
-namespace {
-const char* const kDestroyTimer = "destroyAfterDelay";
-}
-
 RefPtr<AnimText> AnimText::create(const std::string& text, const std::string& fontFile) {
     return create(text, fontFile, 0, TextAlignment::Left, Vec2());
 }
@@ -17,37 +13,6 @@ RefPtr<AnimText> AnimText::create(const std::string& text, const std::string& fo
         return nullptr;
     }
     return label;
-}
-
-AnimBody* AnimText::playAnim() {
-    AnimBody* body = _anims.makeFirstCurrent(this);
-    scheduleUpdate();
-    return body;
-}
-
-AnimBody* AnimText::getAnim() {
-    return _anims.makeFirstCurrent(this);
-}
-
-AnimBody* AnimText::attachAnim() {
-    return _anims.append(this);
-}
-
-void AnimText::stopAnim() {
-    unscheduleUpdate();
-    _anims.stop();
-}
-
-void AnimText::destroyAfterDelay(float seconds) {
-    unschedule(kDestroyTimer);
-    scheduleOnce(
-        kDestroyTimer,
-        [this](float) {
-            setVisible(false);
-            // May be the last reference: nothing of this label is touched afterwards.
-            removeFromParent(true);
-        },
-        seconds);
 }
 
 void AnimText::update(float dt) {

@@ -3,6 +3,15 @@
 
 #include "app/ScreenFlow.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+
+engine::RefPtr<engine::Scene> ScreenLayer::sceneHolding(const engine::RefPtr<ScreenLayer>& layer, int tag) {
+    auto scene = engine::Scene::create();
+    if (layer) {
+        scene->addChild(layer.get(), 0, tag);
+    }
+    return scene;
+}
 
 void ScreenLayer::gotoScreen(int id, int arg) {
     // A separate flag, because -1 is both "no request yet" and a request (exit) that must also block.

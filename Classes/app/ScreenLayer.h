@@ -1,10 +1,19 @@
 // ScreenLayer — what every screen's layer shares: the one-time switch to another screen.
 #pragma once
 
+#include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+
+namespace engine {
+class Scene;
+}
 
 class ScreenLayer : public engine::Layer {
 public:
+    // A new scene holding a screen's layer at z 0 with `tag`: the shape of every screen's scene (the scene
+    // stays empty when the layer could not be built).
+    static engine::RefPtr<engine::Scene> sceneHolding(const engine::RefPtr<ScreenLayer>& layer, int tag);
+
     // Asks once to leave for screen `id` with the level argument `arg`; every later request is ignored.
     // Id -1 only blocks further switches (screens that exit on it override onExitRequested).
     virtual void gotoScreen(int id, int arg = 0);

@@ -18,6 +18,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "game/GameUILayer.h"
+#include "game/ScreenUnits.h"
 #include "level/GameLevelProfile.h"
 #include "playfield/BounceBubble.h"
 #include "playfield/BubbleType.h"
@@ -61,13 +62,8 @@ std::string themeName(const char* pattern, int theme) {
     return buf;
 }
 
-float W() {
-    return Utils::getScreenAdaptSize();
-}
-
-float H() {
-    return Utils::getScreenBounds().size.height;
-}
+using screenunits::H;
+using screenunits::W;
 
 // Where the grid hangs from: just under the beam across the top of the screen.
 float gridTopY() {

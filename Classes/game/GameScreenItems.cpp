@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "game/GameUILayer.h"
 #include "game/GameUIPowerItemPanel.h"
+#include "game/ScreenUnits.h"
 #include "level/GameLevelProfile.h"
 #include "playfield/BubbleGroup.h"
 #include "playfield/Cannon.h"
@@ -19,13 +20,8 @@
 
 namespace {
 
-float W() {
-    return Utils::getScreenAdaptSize();
-}
-
-float H() {
-    return Utils::getScreenBounds().size.height;
-}
+using screenunits::H;
+using screenunits::W;
 
 // Shots the extra and capsule items add, and free aim uses the super aim gives for a level.
 constexpr int kExtraShots = 10;

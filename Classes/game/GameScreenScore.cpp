@@ -5,6 +5,7 @@
 #include "anim/AnimText.h"
 #include "app/Utils.h"
 #include "game/GameUILayer.h"
+#include "game/ScreenUnits.h"
 #include "level/GameLevelProfile.h"
 #include "playfield/Bumper.h"
 #include "playfield/BumperGroup.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-float W() {
-    return Utils::getScreenAdaptSize();
-}
+using screenunits::W;
 
 } // namespace
 

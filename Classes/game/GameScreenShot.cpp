@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/GameUILayer.h"
+#include "game/ScreenUnits.h"
 #include "level/GameLevelProfile.h"
 #include "playfield/BubbleType.h"
 #include "playfield/Cannon.h"
@@ -23,9 +24,7 @@
 
 namespace {
 
-float W() {
-    return Utils::getScreenAdaptSize();
-}
+using screenunits::W;
 
 // The shot's rules draw from the game's own generator, in the order the steps come.
 int drawForRules(int lo, int hi) {

@@ -1,6 +1,5 @@
 #include "screens/LevelItem.h"
 
-#include "anim/AnimBody.h"
 #include "app/Utils.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/scene/LabelBMFont.h"
@@ -136,33 +135,4 @@ void LevelItem::setBubbleLayout(int rows, int cols, Vec2 position,
     layout->setScale(scale);
     addChild(layout, 1);
     _layout = layout.get();
-}
-
-AnimBody* LevelItem::playAnim() {
-    if (!_anim) {
-        _anim = AnimBody::create();
-        _anim->attach(this, true);
-    }
-    scheduleUpdate();
-    return _anim.get();
-}
-
-void LevelItem::stopAnim() {
-    if (_anim) {
-        _anim->clearAnimation();
-    }
-}
-
-Rect LevelItem::getWorldRect() const {
-    const Vec2 centre = convertToWorldSpaceAR(Vec2());
-    const Size s = getContentSize();
-    return Rect(centre.x - s.width / 2, centre.y - s.height / 2, s.width, s.height);
-}
-
-void LevelItem::update(float dt) {
-    if (_anim) {
-        _anim->Update(dt);
-    }
-    // Pages far from the one shown are not drawn.
-    setVisible(Utils::isRectIntersect(getWorldRect(), Utils::getScreenBounds()));
 }

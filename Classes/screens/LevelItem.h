@@ -1,8 +1,7 @@
 // LevelItem — one level's tile in the level selection: frame, number, miniature, best score and stars.
 #pragma once
 
-#include "engine/base/Geometry.h"
-#include "engine/scene/Node.h"
+#include "screens/SelectItem.h"
 
 #include <utility>
 #include <vector>
@@ -12,10 +11,9 @@ class LabelBMFont;
 class Sprite;
 class SpriteFrame;
 } // namespace engine
-class AnimBody;
 class BubbleGroup;
 
-class LevelItem : public engine::Node {
+class LevelItem : public SelectItem {
 public:
     static engine::RefPtr<LevelItem> create();
 
@@ -34,9 +32,6 @@ public:
     // tile's own coordinates. Only the first call builds one.
     void setBubbleLayout(int rows, int cols, engine::Vec2 position,
                          const std::vector<std::pair<int, int>>& bubbles, float scale);
-    // Its body, made on first use; starts the per-frame update.
-    AnimBody* playAnim();
-    void stopAnim();
 
     int getMainLevel() const { return _mainLevel; }
     int getSubLevel() const { return _subLevel; }
@@ -47,10 +42,8 @@ public:
     engine::LabelBMFont* getNumberLabel() const { return _number; }
     engine::LabelBMFont* getScoreLabel() const { return _score; }
     BubbleGroup* getBubbleLayout() const { return _layout; }
-    engine::Rect getWorldRect() const;
 
     bool init() override;
-    void update(float dt) override;
 
     LevelItem() = default;
 
@@ -64,7 +57,6 @@ private:
     engine::LabelBMFont* _number = nullptr;
     engine::LabelBMFont* _score = nullptr;
     BubbleGroup* _layout = nullptr;
-    engine::RefPtr<AnimBody> _anim;
     int _mainLevel = 0;
     int _subLevel = 0;
 };

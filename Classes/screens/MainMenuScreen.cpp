@@ -53,11 +53,7 @@ void riseAndFadeIn(AnimBody* body, Vec2 place, float drop, float moveSeconds, fl
 } // namespace
 
 RefPtr<Scene> MainMenuScreen::scene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) {
-        scene->addChild(layer, 0, KScreenTagMainMenu);
-    }
-    return scene;
+    return sceneHolding(create(), KScreenTagMainMenu);
 }
 
 RefPtr<MainMenuScreen> MainMenuScreen::create() {

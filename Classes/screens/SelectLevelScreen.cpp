@@ -96,11 +96,7 @@ RefPtr<Sprite> spriteOf(const std::string& name) {
 } // namespace
 
 RefPtr<Scene> SelectLevelScreen::scene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) {
-        scene->addChild(layer, 0, KScreenTagSelectLevel);
-    }
-    return scene;
+    return sceneHolding(create(), KScreenTagSelectLevel);
 }
 
 RefPtr<SelectLevelScreen> SelectLevelScreen::create() {

@@ -23,11 +23,7 @@ constexpr float kSplashSeconds = 3.0f;
 } // namespace
 
 RefPtr<Scene> SplashScreen::scene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) {
-        scene->addChild(layer, 0, 0);
-    }
-    return scene;
+    return sceneHolding(create(), 0);
 }
 
 RefPtr<SplashScreen> SplashScreen::create() {

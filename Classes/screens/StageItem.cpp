@@ -1,6 +1,5 @@
 #include "screens/StageItem.h"
 
-#include "anim/AnimBody.h"
 #include "app/Utils.h"
 #include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Sprite.h"
@@ -56,33 +55,4 @@ void StageItem::setLevelComplete(int done, int total) {
     std::snprintf(text, sizeof text, "%d/%d", done, total);
     _label->setString(text);
     _label->setVisible(true);
-}
-
-AnimBody* StageItem::playAnim() {
-    if (!_anim) {
-        _anim = AnimBody::create();
-        _anim->attach(this, true);
-    }
-    scheduleUpdate();
-    return _anim.get();
-}
-
-void StageItem::stopAnim() {
-    if (_anim) {
-        _anim->clearAnimation();
-    }
-}
-
-Rect StageItem::getWorldRect() const {
-    const Vec2 centre = convertToWorldSpaceAR(Vec2());
-    const Size s = getContentSize();
-    return Rect(centre.x - s.width / 2, centre.y - s.height / 2, s.width, s.height);
-}
-
-void StageItem::update(float dt) {
-    if (_anim) {
-        _anim->Update(dt);
-    }
-    // Pages far from the one shown are not drawn.
-    setVisible(Utils::isRectIntersect(getWorldRect(), Utils::getScreenBounds()));
 }

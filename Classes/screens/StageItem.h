@@ -1,8 +1,7 @@
 // StageItem — one stage's tile in the level selection: the stage picture and how many levels are won.
 #pragma once
 
-#include "engine/base/Geometry.h"
-#include "engine/scene/Node.h"
+#include "screens/SelectItem.h"
 
 #include <string>
 
@@ -11,9 +10,8 @@ class LabelBMFont;
 class Sprite;
 class SpriteFrame;
 } // namespace engine
-class AnimBody;
 
-class StageItem : public engine::Node {
+class StageItem : public SelectItem {
 public:
     static engine::RefPtr<StageItem> create();
 
@@ -24,22 +22,15 @@ public:
     void setLevelComplete(int done, int total);
     // A stage tile shows no status of its own (locked stages come with their own picture).
     void setStatus(int) {}
-    // Its body, made on first use; starts the per-frame update.
-    AnimBody* playAnim();
-    void stopAnim();
 
     engine::Sprite* getPicture() const { return _picture; }
     engine::LabelBMFont* getProgressLabel() const { return _label; }
-    // The world rectangle the tile covers (centre +- half its size).
-    engine::Rect getWorldRect() const;
 
     bool init() override;
-    void update(float dt) override;
 
     StageItem() = default;
 
 private:
     engine::Sprite* _picture = nullptr;
     engine::LabelBMFont* _label = nullptr;
-    engine::RefPtr<AnimBody> _anim;
 };

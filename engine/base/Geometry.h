@@ -114,4 +114,10 @@ struct AffineTransform {
     }
 };
 
+// A pixel position (origin top-left, as windows count) in design units, for a view that draws `scale` pixels
+// a design unit with design (0, 0) at `offset` pixels from the frame's bottom-left corner.
+inline Vec2 pixelToDesign(Vec2 pixel, float frameHeight, Vec2 offset, float scale) {
+    return Vec2((pixel.x - offset.x) / scale, ((frameHeight - pixel.y) - offset.y) / scale);
+}
+
 } // namespace engine

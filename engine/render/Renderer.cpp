@@ -123,8 +123,8 @@ Vec2 Renderer::designToPixel(Vec2 p) const {
 }
 
 Vec2 Renderer::pixelToDesign(Vec2 px) const {
-    return {(px.x - _viewOffsetX) / _viewScale,
-            ((static_cast<float>(_frameH) - px.y) - _viewOffsetY) / _viewScale};
+    return engine::pixelToDesign(px, static_cast<float>(_frameH), Vec2(_viewOffsetX, _viewOffsetY),
+                                 _viewScale);
 }
 
 void Renderer::setLetterbox(const Rect& picture, Color4B frameColor) {

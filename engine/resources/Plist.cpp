@@ -17,6 +17,14 @@ namespace {
 // Deeper nesting than this is no asset of ours; refusing it keeps a hostile file off the stack.
 constexpr int kMaxDepth = 64;
 
+// Whether nothing but white space follows the end of a number's text.
+bool onlySpaceAfter(const char* end) {
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') {
+        ++end;
+    }
+    return *end == '\0';
+}
+
 bool readInteger(const char* text, std::int64_t& out) {
     if (!text) {
         return false;
@@ -27,10 +35,7 @@ bool readInteger(const char* text, std::int64_t& out) {
     if (end == text || errno == ERANGE) {
         return false;
     }
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') {
-        ++end;
-    }
-    if (*end != '\0') {
+    if (!onlySpaceAfter(end)) {
         return false;
     }
     out = v;
@@ -46,10 +51,7 @@ bool readReal(const char* text, double& out) {
     if (end == text) {
         return false;
     }
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') {
-        ++end;
-    }
-    if (*end != '\0') {
+    if (!onlySpaceAfter(end)) {
         return false;
     }
     out = v;

@@ -126,8 +126,7 @@ void Director::applyDesignResolution() {
 }
 
 Vec2 Director::convertToGL(Vec2 pixel) const {
-    float yUp = _frameSize.height - pixel.y;
-    return Vec2((pixel.x - _pixelOffset.x) / _designScale, (yUp - _pixelOffset.y) / _designScale);
+    return pixelToDesign(pixel, _frameSize.height, _pixelOffset, _designScale);
 }
 
 int Director::mainLoop(double frameSeconds) {
