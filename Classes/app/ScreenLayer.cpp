@@ -1,9 +1,12 @@
 // ScreenLayer — the switching rule: the first request wins and goes through the loading screen.
 #include "app/ScreenLayer.h"
 
+#include "anim/AnimButton.h"
 #include "app/ScreenFlow.h"
+#include "app/Utils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
+#include "popups/PopupMessageBox.h"
 
 engine::RefPtr<engine::Scene> ScreenLayer::sceneHolding(const engine::RefPtr<ScreenLayer>& layer, int tag) {
     auto scene = engine::Scene::create();
@@ -39,4 +42,37 @@ void ScreenLayer::switchBetweenScreen(int direct) {
 
 float ScreenLayer::fadeDurationTo(int) const {
     return 0.2f;
+}
+
+void ScreenLayer::showMessage(const char* text, int direct, int mode, PopupEventDelegate* listener, int id) {
+    auto* scene = dynamic_cast<engine::Scene*>(getParent());
+    if (!scene) {
+        return;
+    }
+    if (auto box = PopupMessageBox::create(scene, PopupMessageBox::kTag, text, direct, mode, listener)) {
+        box->setPMBId(id);
+        box->show();
+    }
+}
+
+void ScreenLayer::askToQuit(PopupEventDelegate* listener) {
+    auto* scene = dynamic_cast<engine::Scene*>(getParent());
+    if (!scene) {
+        return;
+    }
+    if (auto* open = dynamic_cast<PopupMessageBox*>(scene->getChildByTag(PopupMessageBox::kTag))) {
+        if (open->getPMBId() == kExitBoxId && !open->isDismissed()) {
+            return;
+        }
+    }
+    showMessage("现在退出游戏吗？", KScreenIdExit, PopupMessageBox::kModeQuestion, listener, kExitBoxId);
+}
+
+AnimButton* ScreenLayer::buttonReleasedOn(engine::Vec2 point, int pressed,
+                                          const std::vector<AnimButton*>& buttons) {
+    if (pressed < 0 || static_cast<std::size_t>(pressed) >= buttons.size() ||
+        Utils::hitTestButtons(point, buttons) != pressed) {
+        return nullptr;
+    }
+    return buttons[static_cast<std::size_t>(pressed)];
 }

@@ -4,12 +4,19 @@
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 
+#include <vector>
+
 namespace engine {
 class Scene;
 }
+class AnimButton;
+class PopupEventDelegate;
 
 class ScreenLayer : public engine::Layer {
 public:
+    // The id of the quit question, so the back key never opens a second one.
+    static constexpr int kExitBoxId = 1;
+
     // A new scene holding a screen's layer at z 0 with `tag`: the shape of every screen's scene (the scene
     // stays empty when the layer could not be built).
     static engine::RefPtr<engine::Scene> sceneHolding(const engine::RefPtr<ScreenLayer>& layer, int tag);
@@ -30,6 +37,15 @@ public:
     bool isSwitchRequested() const { return _switchRequested; }
 
 protected:
+    // A message box over the screen's scene (`direct`: where its answer leads; `id` tells boxes apart).
+    void showMessage(const char* text, int direct, int mode, PopupEventDelegate* listener, int id);
+    // The back key on a screen the game can be left from: asks whether to leave it (a yes goes to the exit),
+    // unless that question is open already.
+    void askToQuit(PopupEventDelegate* listener);
+    // The button a touch that ends at `point` clicks: the one it pressed when it began (`pressed`, an index
+    // in `buttons`), if it ends on that one still; else null.
+    static AnimButton* buttonReleasedOn(engine::Vec2 point, int pressed,
+                                        const std::vector<AnimButton*>& buttons);
     // How long the cross-fade to the loading screen lasts for this target.
     virtual float fadeDurationTo(int id) const;
     virtual void onExitRequested() {}

@@ -6,11 +6,6 @@
 #include <utility>
 #include <vector>
 
-namespace engine {
-class LabelBMFont;
-class Sprite;
-class SpriteFrame;
-} // namespace engine
 class BubbleGroup;
 
 class LevelItem : public SelectItem {

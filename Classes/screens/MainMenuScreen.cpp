@@ -26,6 +26,7 @@
 #include "popups/PopupSetting.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace engine;
 
@@ -362,18 +363,6 @@ void MainMenuScreen::showDim(bool on) {
     }
 }
 
-void MainMenuScreen::showMessage(const char* text, int direct, int mode, PopupEventDelegate* listener,
-                                 int id) {
-    auto* scene = dynamic_cast<Scene*>(getParent());
-    if (!scene) {
-        return;
-    }
-    if (auto box = PopupMessageBox::create(scene, PopupMessageBox::kTag, text, direct, mode, listener)) {
-        box->setPMBId(id);
-        box->show();
-    }
-}
-
 void MainMenuScreen::processMenuCommand(int command) {
     GameData* data = GameData::instance();
     AudioController* audio = AudioController::instace();
@@ -381,7 +370,7 @@ void MainMenuScreen::processMenuCommand(int command) {
     switch (command) {
     case KCommandExit:
         // The same question as the back key's, so the back key does not ask a second time.
-        showMessage("现在退出游戏吗？", KScreenIdExit, PopupMessageBox::kModeQuestion, this, kExitBoxId);
+        askToQuit(this);
         break;
     case KCommandSetting:
         if (scene) {
@@ -550,25 +539,12 @@ bool MainMenuScreen::onTouchBegan(Touch* touch) {
 }
 
 void MainMenuScreen::onTouchEnded(Touch* touch) {
-    const int pressed = _pressedIndex;
-    _pressedIndex = -1;
-    if (pressed < 0 || static_cast<std::size_t>(pressed) >= _buttons.size()) {
-        return;
-    }
-    if (Utils::hitTestButtons(touch->getLocation(), _buttons) == pressed) {
-        clickItem(_buttons[static_cast<std::size_t>(pressed)]->getId());
+    if (AnimButton* button =
+            buttonReleasedOn(touch->getLocation(), std::exchange(_pressedIndex, -1), _buttons)) {
+        clickItem(button->getId());
     }
 }
 
 void MainMenuScreen::onKeyBackClicked() {
-    auto* scene = dynamic_cast<Scene*>(getParent());
-    if (!scene) {
-        return;
-    }
-    if (auto* open = dynamic_cast<PopupMessageBox*>(scene->getChildByTag(PopupMessageBox::kTag))) {
-        if (open->getPMBId() == kExitBoxId && !open->isDismissed()) {
-            return;
-        }
-    }
-    showMessage("现在退出游戏吗？", KScreenIdExit, PopupMessageBox::kModeQuestion, this, kExitBoxId);
+    askToQuit(this);
 }

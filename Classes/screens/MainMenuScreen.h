@@ -35,8 +35,6 @@ public:
         KCommandShootModeConfirm = 104,
     };
     static constexpr int kSunRayCount = 12;
-    // The id of the quit question, so the back key never opens a second one.
-    static constexpr int kExitBoxId = 1;
     static constexpr int kSettingZ = 20;
     static constexpr int kLoginAwardZ = 30;
     static constexpr int kLoginAwardTag = 108;
@@ -99,7 +97,6 @@ private:
     float fadeDurationTo(int id) const override;
     AnimButton* makeButton(int id, const char* frame, engine::Vec2 position, engine::Node* parent, int z,
                            float scale);
-    void showMessage(const char* text, int direct, int mode, PopupEventDelegate* listener, int id);
     void showDim(bool on);
     void releaseResources();
 

@@ -5,6 +5,12 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 
+// What the tiles are made of: pictures from the atlases and bitmap-font labels.
+namespace engine {
+class LabelBMFont;
+class Sprite;
+class SpriteFrame;
+} // namespace engine
 class AnimBody;
 
 class SelectItem : public engine::Node {

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 using namespace engine;
 
@@ -658,32 +659,14 @@ bool SelectLevelScreen::onTouchBegan(Touch* touch) {
 }
 
 void SelectLevelScreen::onTouchEnded(Touch* touch) {
-    const int pressed = _pressedIndex;
-    _pressedIndex = -1;
-    if (pressed < 0 || static_cast<std::size_t>(pressed) >= _activeButtons.size()) {
-        return;
-    }
-    if (Utils::hitTestButtons(touch->getLocation(), _activeButtons) == pressed) {
-        clickItem(_activeButtons[static_cast<std::size_t>(pressed)]->getId());
+    if (AnimButton* button =
+            buttonReleasedOn(touch->getLocation(), std::exchange(_pressedIndex, -1), _activeButtons)) {
+        clickItem(button->getId());
     }
 }
 
 void SelectLevelScreen::onKeyBackClicked() {
-    Scene* scene = dynamic_cast<Scene*>(getParent());
-    if (!scene) {
-        return;
-    }
-    if (auto* open = dynamic_cast<PopupMessageBox*>(scene->getChildByTag(PopupMessageBox::kTag))) {
-        if (open->getPMBId() == kExitBoxId && !open->isDismissed()) {
-            return;
-        }
-    }
-    auto box = PopupMessageBox::create(scene, PopupMessageBox::kTag, "现在退出游戏吗？", KScreenIdExit,
-                                       PopupMessageBox::kModeQuestion, this);
-    if (box) {
-        box->setPMBId(kExitBoxId);
-        box->show();
-    }
+    askToQuit(this);
 }
 
 void SelectLevelScreen::onPopupEventDismiss(Node* layer) {

@@ -29,8 +29,6 @@ public:
     static constexpr int kStageCount = 4;
     static constexpr int kLevelCount = 10;
     static constexpr int kDotCount = 20;
-    // The id of the quit question, so the back key never opens a second one.
-    static constexpr int kExitBoxId = 1;
 
     // A new scene holding a new level selection at z 0 with tag 2.
     static engine::RefPtr<engine::Scene> scene();

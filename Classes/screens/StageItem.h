@@ -5,12 +5,6 @@
 
 #include <string>
 
-namespace engine {
-class LabelBMFont;
-class Sprite;
-class SpriteFrame;
-} // namespace engine
-
 class StageItem : public SelectItem {
 public:
     static engine::RefPtr<StageItem> create();
