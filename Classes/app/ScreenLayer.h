@@ -1,6 +1,7 @@
 // ScreenLayer — what every screen's layer shares: the one-time switch to another screen.
 #pragma once
 
+#include "app/ScreenFlow.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
 
@@ -51,4 +52,22 @@ protected:
     virtual void onExitRequested() {}
     int _nextScreen = -1;
     bool _switchRequested = false;
+};
+
+// What a screen of its own id has besides its layer: the scene the loading screen builds for it (the layer at
+// z 0 with `Tag`), its registration under `Id`, and the scene that shows it now (the screen keeps `s_scene`
+// while it is on the stage).
+template <class T, int Id, int Tag> class ScreenOf : public ScreenLayer {
+public:
+    static engine::RefPtr<T> create() { return engine::createNode<T>(); }
+    static engine::RefPtr<engine::Scene> scene() { return sceneHolding(T::create(), Tag); }
+    // Lets the loading screen build the screen.
+    static void registerScreen() {
+        ScreenFlow::registerScreen(Id, [](int) { return scene(); });
+    }
+    // The scene that shows the screen now, or null.
+    static engine::Scene* getScene() { return s_scene; }
+
+protected:
+    static inline engine::Scene* s_scene = nullptr;
 };

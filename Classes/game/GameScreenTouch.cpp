@@ -17,6 +17,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "game/GameUILayer.h"
+#include "game/ScreenUnits.h"
 #include "level/GameLevelProfile.h"
 #include "playfield/BounceBubble.h"
 #include "playfield/BubbleType.h"
@@ -40,9 +41,7 @@
 
 namespace {
 
-float W() {
-    return Utils::getScreenAdaptSize();
-}
+using screenunits::W;
 
 constexpr float kRadius = BubbleGroup::KBubbleRadius;
 constexpr float kPlayWidth = BubbleGroup::KPlayFieldWidth;

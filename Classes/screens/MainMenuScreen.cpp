@@ -31,7 +31,6 @@
 using namespace engine;
 
 namespace {
-Scene* s_scene = nullptr;
 
 const char* const kAtlases[] = {"map_main_bg.plist", "map_main_elements.plist"};
 const char* const kTextures[] = {"map_main_bg.pvr.ccz", "map_main_elements.pvr.ccz"};
@@ -53,21 +52,7 @@ void riseAndFadeIn(AnimBody* body, Vec2 place, float drop, float moveSeconds, fl
 }
 } // namespace
 
-RefPtr<Scene> MainMenuScreen::scene() {
-    return sceneHolding(create(), KScreenTagMainMenu);
-}
-
-RefPtr<MainMenuScreen> MainMenuScreen::create() {
-    return createNode<MainMenuScreen>();
-}
-
-Scene* MainMenuScreen::getScene() {
-    return s_scene;
-}
-
-void MainMenuScreen::registerScreen() {
-    ScreenFlow::registerScreen(KScreenIdMainMenu, [](int) { return scene(); });
-}
+MainMenuScreen::MainMenuScreen() = default;
 
 MainMenuScreen::~MainMenuScreen() {
     releaseResources();

@@ -17,7 +17,9 @@ class Sprite;
 class AnimButton;
 class AnimSprite;
 
-class MainMenuScreen : public ScreenLayer, public PopupEventDelegate, public KeyFocusSource {
+class MainMenuScreen : public ScreenOf<MainMenuScreen, KScreenIdMainMenu, KScreenTagMainMenu>,
+                       public PopupEventDelegate,
+                       public KeyFocusSource {
 public:
     // Menu commands: the buttons' ids and what the settings popup sends.
     enum {
@@ -39,15 +41,9 @@ public:
     static constexpr int kLoginAwardZ = 30;
     static constexpr int kLoginAwardTag = 108;
 
-    // A new scene holding a new main menu at z 0 with tag 1.
-    static engine::RefPtr<engine::Scene> scene();
-    static engine::RefPtr<MainMenuScreen> create();
-    // The scene that shows the main menu now, or null.
-    static engine::Scene* getScene();
-    // Lets the loading screen build the main menu.
-    static void registerScreen();
-
     bool init() override;
+    // Out of line: its members hold types this header only names.
+    MainMenuScreen();
     ~MainMenuScreen() override;
 
     // The first request wins; -1 does nothing here (leaving the game goes through switchBetweenScreen).

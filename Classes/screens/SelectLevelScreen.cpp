@@ -31,7 +31,6 @@
 using namespace engine;
 
 namespace {
-Scene* s_scene = nullptr;
 
 const char* const kStageFrameFirst = "stage_item_1_on";
 const char* const kLevelFrame = "level_item_frame";
@@ -96,21 +95,7 @@ RefPtr<Sprite> spriteOf(const std::string& name) {
 }
 } // namespace
 
-RefPtr<Scene> SelectLevelScreen::scene() {
-    return sceneHolding(create(), KScreenTagSelectLevel);
-}
-
-RefPtr<SelectLevelScreen> SelectLevelScreen::create() {
-    return createNode<SelectLevelScreen>();
-}
-
-Scene* SelectLevelScreen::getScene() {
-    return s_scene;
-}
-
-void SelectLevelScreen::registerScreen() {
-    ScreenFlow::registerScreen(KScreenIdSelectLevel, [](int) { return scene(); });
-}
+SelectLevelScreen::SelectLevelScreen() = default;
 
 SelectLevelScreen::~SelectLevelScreen() {
     releaseAtlases();

@@ -19,7 +19,7 @@ class AnimButton;
 class AnimSprite;
 class BubbleGroupProfile;
 
-class SelectLevelScreen : public ScreenLayer,
+class SelectLevelScreen : public ScreenOf<SelectLevelScreen, KScreenIdSelectLevel, KScreenTagSelectLevel>,
                           public ScrollGridLayoutDelegate,
                           public PopupEventDelegate,
                           public KeyFocusSource {
@@ -30,15 +30,9 @@ public:
     static constexpr int kLevelCount = 10;
     static constexpr int kDotCount = 20;
 
-    // A new scene holding a new level selection at z 0 with tag 2.
-    static engine::RefPtr<engine::Scene> scene();
-    static engine::RefPtr<SelectLevelScreen> create();
-    // The scene that shows the level selection now, or null.
-    static engine::Scene* getScene();
-    // Lets the loading screen build the level selection.
-    static void registerScreen();
-
     bool init() override;
+    // Out of line: its members hold types this header only names.
+    SelectLevelScreen();
     ~SelectLevelScreen() override;
 
     // The level to open on (from the loading screen when the switch argument carries a flag). A level
