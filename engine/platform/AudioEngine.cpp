@@ -11,6 +11,7 @@
 #include "engine/platform/AudioEngine.h"
 
 #include "engine/base/Log.h"
+#include "engine/platform/AudioBackendLog.h"
 #include "engine/platform/AudioLimiter.h"
 #include "engine/resources/FileUtils.h"
 
@@ -188,6 +189,8 @@ struct AudioEngine::Impl {
     }
 
     void start() {
+        // With no sound card ALSA would print a screenful of its own on the terminal.
+        routeAudioBackendMessages();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             ELOG_WARN("AudioEngine: no audio (%s); sounds are silent", SDL_GetError());
             return;
@@ -402,6 +405,7 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
         SilentMixer& q = _impl->quiet;
         q.musicPlaying = _impl->silentFind(path, "music");
         q.musicPaused = false;
+        ELOG_DEBUG("AudioEngine: music %s started (silent mixer)%s", path.c_str(), loop ? ", looping" : "");
         return;
     }
     if (!_impl->open) {
@@ -416,7 +420,9 @@ void AudioEngine::playBackgroundMusic(const std::string& path, bool loop) {
     // SDL_mixer counts plays: -1 repeats for ever, 1 plays once.
     if (_impl->call([&] { return Mix_PlayMusic(m, loop ? -1 : 1); }) != 0) {
         ELOG_ERROR("AudioEngine: cannot play music %s: %s", path.c_str(), Mix_GetError());
+        return;
     }
+    ELOG_DEBUG("AudioEngine: music %s started%s", path.c_str(), loop ? ", looping" : "");
 }
 
 void AudioEngine::stopBackgroundMusic() {
@@ -483,7 +489,9 @@ void AudioEngine::preloadEffect(const std::string& path) {
 
 unsigned int AudioEngine::playEffect(const std::string& path, bool loop, float gain) {
     if (_impl->silent) {
-        return _impl->silentFind(path, "effect") ? _impl->quiet.play(path, loop) : 0;
+        const unsigned int id = _impl->silentFind(path, "effect") ? _impl->quiet.play(path, loop) : 0;
+        ELOG_DEBUG("AudioEngine: effect %s as %u (silent mixer)", path.c_str(), id);
+        return id;
     }
     Mix_Chunk* c = _impl->chunkFor(path);
     if (!c) {
@@ -499,6 +507,8 @@ unsigned int AudioEngine::playEffect(const std::string& path, bool loop, float g
         ELOG_DEBUG("AudioEngine: no free channel for %s: %s", path.c_str(), Mix_GetError());
         return 0;
     }
+    ELOG_DEBUG("AudioEngine: effect %s on channel %d at gain %.2f%s", path.c_str(), channel, gain,
+               loop ? ", looping" : "");
     return static_cast<unsigned int>(channel) + 1;
 }
 
