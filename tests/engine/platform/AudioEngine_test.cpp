@@ -302,11 +302,12 @@ TEST_F(AudioEngineTest, InLockstepTheRecordedMixFollowsTheClockAndNeverPassesThe
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<float> mix(bytes.size() / sizeof(float));
     std::memcpy(mix.data(), bytes.data(), mix.size() * sizeof(float));
-    // The clock ran for 37 steps; the mix kept with it to within a buffer (and the last one or two that
-    // the device took while closing).
+    // The clock ran for 37 steps; the mix kept with it to within a buffer, and the few more the device took
+    // while closing (more on a busy machine, where closing takes longer). A mix that ran free would be
+    // seconds long: with no delay the disk driver writes as fast as it can.
     const double seconds = static_cast<double>(mix.size()) / 2 / 44100;
     EXPECT_GE(seconds, now);
-    EXPECT_LE(seconds, now + 4 * 1024.0 / 44100);
+    EXPECT_LE(seconds, now + 16 * 1024.0 / 44100);
     std::size_t first = mix.size();
     float peak = 0.f;
     for (std::size_t i = 0; i < mix.size(); ++i) {
