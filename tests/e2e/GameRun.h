@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 struct GameRun {
@@ -24,6 +25,14 @@ inline std::string readFile(const std::string& path) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// The start of a command that runs the rest under a virtual X display with one screen of `screen` (e.g.
+// "1024x900x24"). Tests run side by side, and xvfb-run's search for a free display from the same number
+// lets two of them pick the same one; each test process starts its search at a number of its own.
+inline std::string xvfbRun(const std::string& screen) {
+    const int from = 100 + static_cast<int>(getpid() % 2000) * 4;
+    return "xvfb-run -a -n " + std::to_string(from) + " -s \"-screen 0 " + screen + "\" ";
 }
 
 // The lines of a text, without their line feeds.

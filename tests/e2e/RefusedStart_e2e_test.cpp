@@ -21,7 +21,7 @@ namespace {
 // Runs the game on a virtual display with a script over the refusal's window; returns its exit status.
 int runOnDisplay(const std::string& dir, const std::string& before, const std::string& shot) {
     std::ofstream(dir + "/script.txt") << "wait 1\nscreenshot " << shot << "\nquit\n";
-    const std::string cmd = "xvfb-run -a -s \"-screen 0 1024x900x24\" " + before +
+    const std::string cmd = xvfbRun("1024x900x24") + before +
                             " env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 \"" +
                             std::getenv("FIZZLARK_EXE") + "\" --report-url \"\" --data-dir \"" + dir +
                             "/data\" --script \"" + dir + "/script.txt\" 2>\"" + dir + "/stderr.txt\"";

@@ -47,7 +47,8 @@ TEST(WindowIdentityE2E, TheTitleIsUtf8EverywhereAndTheIconComesInEverySize) {
     std::ofstream(dir + "/script.txt") << "wait 4\nquit\n";
     // The game runs in the background; once its window is up, the properties are read from outside.
     const std::string cmd =
-        "xvfb-run -a -s \"-screen 0 1024x900x24\" sh -c '"
+        xvfbRun("1024x900x24") +
+        "sh -c '"
         "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 \"$0\" --report-url \"\" --data-dir \"$1/data\" "
         "--script \"$1/script.txt\" 2>\"$1/stderr.txt\" & game=$!; "
         "for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do "

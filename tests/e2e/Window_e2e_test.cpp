@@ -25,7 +25,7 @@ TEST(WindowE2E, TheDefaultWindowFitsAShortScreenAndDrawsTheMenus) {
     // A real video driver instead of the tests' dummy one; the display's GL libraries keep caches for the
     // life of the process, which the leak checker would report.
     const std::string wrapper =
-        "xvfb-run -a -s \"-screen 0 1366x728x24\" env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 ";
+        xvfbRun("1366x728x24") + "env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 ";
     const char* exe = std::getenv("FIZZLARK_EXE");
     const std::string cmd = wrapper + "\"" + exe + "\" --report-url \"\" --data-dir \"" + dir +
                             "/data\" --script \"" + dir + "/script.txt\" 2>\"" + dir + "/stderr.txt\"";
@@ -78,11 +78,12 @@ int runWindowed(const std::string& dir, const std::string& script, const std::st
                 std::string& err) {
     std::ofstream(dir + "/script.txt") << script;
     const char* exe = std::getenv("FIZZLARK_EXE");
-    const std::string cmd =
-        "xvfb-run -a -s \"-screen 0 1366x768x24\" sh -c 'jwm >/dev/null 2>&1 & sleep 0.5; "
-        "exec env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 \"$0\" \"$@\"' \"" +
-        std::string(exe) + "\" --report-url \"\" --data-dir \"" + dir + "/data\" --script \"" + dir +
-        "/script.txt\" " + args + " 2>\"" + dir + "/stderr.txt\"";
+    const std::string cmd = xvfbRun("1366x768x24") +
+                            "sh -c 'jwm >/dev/null 2>&1 & sleep 0.5; "
+                            "exec env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 \"$0\" \"$@\"' \"" +
+                            std::string(exe) + "\" --report-url \"\" --data-dir \"" + dir +
+                            "/data\" --script \"" + dir + "/script.txt\" " + args + " 2>\"" + dir +
+                            "/stderr.txt\"";
     const int raw = std::system(cmd.c_str());
     err = readFile(dir + "/stderr.txt");
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
