@@ -159,7 +159,7 @@ public:
     bool isItemPanelOpen() const;
 
     // ---- play-field callbacks -------------------------------------------------------------------
-    void onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridPos, engine::Vec2 hitGridPos) override;
+    void onShootBubbleHitGroup(bool placed, int type, Cell cell, Cell hit) override;
     void onCannonReloadReady() override;
     void onBounceBubbleHitBumper(BounceBubble* bubble, Bumper* bumper) override;
     void onBounceBubbleFallBucket(BounceBubble* bubble, int points) override;
@@ -275,7 +275,7 @@ private:
     void drumAppear(bool animated, bool autoHide);
     bool drumAllowedInPlay() const;
     void scheduleHitStep(float delay);
-    engine::Vec2 cellOf(GridBubble* b) const;
+    static Cell cellOf(const GridBubble* b);
 
     // ---- challenge rounds (GameScreenChallenge.cpp) ----------------------------------------------
     // Minor 3: the round was cleared, the player is told; minor 5: the next round is built and begins.

@@ -33,9 +33,8 @@ int drawForRules(int lo, int hi) {
 
 } // namespace
 
-engine::Vec2 GameScreen::cellOf(GridBubble* b) const {
-    return b ? engine::Vec2(static_cast<float>(b->getGridX()), static_cast<float>(b->getGridY()))
-             : engine::Vec2(-1, -1);
+Cell GameScreen::cellOf(const GridBubble* b) {
+    return b ? Cell{b->getGridX(), b->getGridY()} : Cell{};
 }
 
 void GameScreen::scheduleHitStep(float delay) {
@@ -43,7 +42,7 @@ void GameScreen::scheduleHitStep(float delay) {
         "bubbleHitGroup", [this](float) { onScheduleBubbleHitGroup(); }, delay);
 }
 
-void GameScreen::onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridPos, engine::Vec2 hitGridPos) {
+void GameScreen::onShootBubbleHitGroup(bool placed, int type, Cell cell, Cell hitCell) {
     _hitStep = 0;
     _hitRemoval.clear();
     _hitChain = nullptr;
@@ -52,8 +51,8 @@ void GameScreen::onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridP
     if (!_bubbleGroup) {
         return;
     }
-    const int gx = static_cast<int>(gridPos.x);
-    const int gy = static_cast<int>(gridPos.y);
+    const int gx = cell.x;
+    const int gy = cell.y;
     engine::RefPtr<GridBubble> shot(placed ? _bubbleGroup->setBubble(type, gx, gy)
                                            : _bubbleGroup->getBubble(gx, gy));
     if (!shot) {
@@ -67,8 +66,7 @@ void GameScreen::onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridP
     }
 
     const Grid& grid = _bubbleGroup->getGrid();
-    const Shot landing{
-        placed, type, {gx, gy}, {static_cast<int>(hitGridPos.x), static_cast<int>(hitGridPos.y)}};
+    const Shot landing{placed, type, cell, hitCell};
     GridBubble* hit = _bubbleGroup->getBubble(landing.hit.x, landing.hit.y);
     if (hit && hit->getType() == BubbleType::Curse) {
         playCurseBubbleBurstEffect(hit->getWorldPos());
@@ -340,7 +338,7 @@ void GameScreen::onScheduleBubbleHitGroup() {
         const int type = _hitStep == 21   ? BubbleType::Bomb
                          : _hitStep == 22 ? BubbleType::Thunder
                                           : BubbleType::PowerClear;
-        onShootBubbleHitGroup(false, type, cellOf(p.get()), engine::Vec2(-1, -1));
+        onShootBubbleHitGroup(false, type, cellOf(p.get()), Cell{});
         return;
     }
     case 2:

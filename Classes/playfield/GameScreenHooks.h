@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "rules/Grid.h"
 
 class BounceBubble;
 class BubbleGroup;
@@ -18,10 +19,9 @@ public:
     virtual ~GameScreenHooks() = default;
 
     // ---- Launcher and falling bubbles ---------------------------------------------------------
-    // A shot has landed: `placed` true for a real shot of `type`; cells arrive as points (x, y),
-    // hitGridPos (-1, -1) when it reached the ceiling.
-    virtual void onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridPos,
-                                       engine::Vec2 hitGridPos) = 0;
+    // A shot has landed: `placed` true for a real shot of `type`, in `cell`, against the bubble in `hit`
+    // (no cell when it reached the ceiling).
+    virtual void onShootBubbleHitGroup(bool placed, int type, Cell cell, Cell hit) = 0;
     // The cannon has finished its reload and can aim again.
     virtual void onCannonReloadReady() = 0;
     // Every bumper hit of a falling bubble (sounds, split copies).

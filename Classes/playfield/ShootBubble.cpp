@@ -49,8 +49,13 @@ void ShootBubble::update(float dt) {
         GameScreenHooks* hooks = _hooks;
         BubbleGroup* grid = hooks ? hooks->getBubbleGroup() : nullptr;
         if (hooks && grid) {
-            hooks->onShootBubbleHitGroup(true, _type, grid->worldPointToGrid(at.pointAlign),
-                                         grid->idxToGrid(at.hitGridFirstBubbleIdx));
+            // The cell under where the bubble stopped, with the grid where it is now (it may have scrolled
+            // on since the aim), and the bubble the path touched.
+            const engine::Vec2 origin = grid->getOrigin();
+            hooks->onShootBubbleHitGroup(
+                true, _type,
+                grid->getGrid().pointToCell({at.pointAlign.x, at.pointAlign.y}, {origin.x, origin.y}),
+                grid->getGrid().fromIdx(at.hitGridFirstBubbleIdx));
         }
         return;
     }

@@ -119,9 +119,7 @@ protected:
     }
 
     GridBubble* cell(int x, int y) const { return screen->getBubbleGroup()->getBubble(x, y); }
-    static engine::Vec2 at(int x, int y) {
-        return engine::Vec2(static_cast<float>(x), static_cast<float>(y));
-    }
+    static Cell at(int x, int y) { return {x, y}; }
 
     MemoryHost host;
     std::unique_ptr<testsupport::TestWorld> world;

@@ -50,8 +50,9 @@ TEST_F(ShootBubbleTest, LandsOnceInTheCellAtTheEndOfItsPath) {
     }
     path->createPath(Utils::angleToDir(80), kWalls, grid);
     ASSERT_EQ(path->getEndType(), ShootPath::KEndGrid);
-    const Vec2 landing = grid->worldPointToGrid(path->getPoints().back());
-    const Vec2 hit = grid->idxToGrid(path->getHitBubbleIdx());
+    const Vec2 end = grid->worldPointToGrid(path->getPoints().back());
+    const Cell landing{static_cast<int>(end.x), static_cast<int>(end.y)};
+    const Cell hit = grid->getGrid().fromIdx(path->getHitBubbleIdx());
     RefPtr<ShootBubble> b = fire(4, 2.2f * 480);
 
     // Changing the shown path after the shot leaves the flight alone: the bubble keeps its own copy.
@@ -77,8 +78,8 @@ TEST_F(ShootBubbleTest, CeilingLandingReportsNoHitCell) {
     fire(3, 1000);
     world->advance(1.5);
     ASSERT_EQ(hooks.landings.size(), 1u);
-    EXPECT_EQ(hooks.landings[0].gridPos, Vec2(5, 0));
-    EXPECT_EQ(hooks.landings[0].hitGridPos, Vec2(-1, -1));
+    EXPECT_EQ(hooks.landings[0].gridPos, (Cell{5, 0}));
+    EXPECT_EQ(hooks.landings[0].hitGridPos, Cell{});
 }
 
 TEST_F(ShootBubbleTest, APathWithoutContactLeavesTheBubbleRestingAtItsEnd) {

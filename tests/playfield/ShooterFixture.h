@@ -27,7 +27,7 @@ struct RecordingHooks : GameScreenHooks {
     struct Landing {
         bool placed;
         int type;
-        engine::Vec2 gridPos, hitGridPos;
+        Cell gridPos, hitGridPos;
     };
     std::vector<Landing> landings;
     int reloadReady = 0;
@@ -41,8 +41,7 @@ struct RecordingHooks : GameScreenHooks {
     ScoreBucket* bucket = nullptr;
     Cannon* cannon = nullptr;
 
-    void onShootBubbleHitGroup(bool placed, int type, engine::Vec2 gridPos,
-                               engine::Vec2 hitGridPos) override {
+    void onShootBubbleHitGroup(bool placed, int type, Cell gridPos, Cell hitGridPos) override {
         landings.push_back({placed, type, gridPos, hitGridPos});
     }
     void onCannonReloadReady() override { ++reloadReady; }
