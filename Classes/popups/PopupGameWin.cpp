@@ -202,8 +202,9 @@ void PopupGameWin::show() {
     if (_scoreLabel) {
         _scoreLabel->setString("0");
     }
-    // Winning level 1-2 opens the challenge mode.
-    if (!_challenge && _mainLevel == 0 && _subLevel == 1) {
+    // Winning level 1-2 opens the challenge mode; the menu points the way to it the first time only.
+    if (!_challenge && _mainLevel == 0 && _subLevel == 1 && !GameData::instance()->getActiveChallenge()) {
+        GameData::instance()->setActiveChallengeGuide(true);
         GameData::instance()->setActiveChallenge(true);
     }
 

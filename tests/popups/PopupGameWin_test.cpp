@@ -165,6 +165,17 @@ TEST_F(PopupGameWinTest, ShowFillsTheTextsAndLevelOneTwoUnlocksTheChallenge) {
     EXPECT_EQ(win->getTitleLabel()->getString(), "1-2成功");
     EXPECT_TRUE(GameData::instance()->getActiveChallenge());
     EXPECT_TRUE(host.value<bool>("activeChallenge"));
+    // The menu will point to the new mode ...
+    EXPECT_TRUE(GameData::instance()->getActiveChallengeGuide());
+    EXPECT_TRUE(host.value<bool>("activeChallengeGuide"));
+    win->dismiss();
+
+    // ... once: a player who has pressed the challenge button is not pointed there again by a later win.
+    GameData::instance()->setActiveChallengeGuide(false);
+    auto again = makeWin(0, 10, 0, 1);
+    again->show();
+    EXPECT_TRUE(GameData::instance()->getActiveChallenge());
+    EXPECT_FALSE(GameData::instance()->getActiveChallengeGuide());
     EXPECT_EQ(missingFrameLines(), 0);
 }
 
