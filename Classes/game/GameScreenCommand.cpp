@@ -173,9 +173,10 @@ int GameScreen::onMenuCommand(int command) {
     case GameCommand::SwitchBubble:
         if (_shootPath && _shootPath->isEnable() && _cannon && _nextBubble) {
             _nextBubble->switchBubble(_cannon->getShootBubble());
+            // Said under the button: just above it stands a bumper pig once the power meter adds one.
             engine::Vec2 p = _uiLayer ? _uiLayer->getSwitchBubbleButtonPos() : engine::Vec2(0, 0);
             playScreenTextEffect("交换泡泡！", 1, 1, Utils::getAdaptFontScale(0.6f),
-                                 p + engine::Vec2(0, 0.125f * Utils::getScreenAdaptSize()));
+                                 p - engine::Vec2(0, 0.1f * Utils::getScreenAdaptSize()));
         }
         return 1;
     case GameCommand::ShootConfirm:
