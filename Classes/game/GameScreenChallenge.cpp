@@ -14,12 +14,20 @@
 #include "popups/PopupMessageBox.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
-// Shots every cleared round adds to the run.
-constexpr int kRoundRewardShots = 20;
-const char* const kRoundClearedText = "本轮挑战成功！\n奖励20个泡泡！\n下一轮就要开始啦！";
+// Shots a cleared round adds to the run: 20 for the first, two fewer for each later one, never under 6,
+// so a player who banks shots early still meets the end of a run.
+int roundRewardShots(int clearedRound) {
+    return std::max(6, 20 - 2 * (std::max(1, clearedRound) - 1));
+}
+
+std::string roundClearedText(int clearedRound) {
+    return "本轮挑战成功！\n奖励" + std::to_string(roundRewardShots(clearedRound)) +
+           "个泡泡！\n下一轮就要开始啦！";
+}
 
 } // namespace
 
@@ -30,9 +38,9 @@ void GameScreen::setChallengeRoundStatus(int minor) {
         if (_dimLayer) {
             _dimLayer->setVisible(true);
         }
-        if (auto box = PopupMessageBox::create(_scene, idOf(PopupZ::MessageBox), kRoundClearedText,
-                                               PopupMessageBox::kDirectReplayChallenge,
-                                               PopupMessageBox::kModeNextRound, this)) {
+        if (auto box = PopupMessageBox::create(
+                _scene, idOf(PopupZ::MessageBox), roundClearedText(_challengeCount),
+                PopupMessageBox::kDirectReplayChallenge, PopupMessageBox::kModeNextRound, this)) {
             box->show();
         }
     } else if (minor == KGameStatusRoundNext) {
@@ -81,7 +89,7 @@ void GameScreen::startNextChallengeRound() {
     }
 
     const bool hadShots = hasRemainShootBubble();
-    _profile->addExtraShootBubble(kRoundRewardShots);
+    _profile->addExtraShootBubble(roundRewardShots(_challengeCount - 1));
     if (_nextBubble) {
         _nextBubble->setBubbleCount(std::max(0, _profile->getRemainBubbleCount()));
     }

@@ -155,7 +155,11 @@ void GameLevelProfile::parseLines(const std::vector<std::string>& lines) {
                     ELOG_WARN("group section at line %d has no free slot (TotalGroup too small); skipped",
                               i + 1);
                 } else {
-                    int pick = Utils::randomIntInRange(0, static_cast<int>(_freeGroupSlots.size()));
+                    // The daily challenge plays its rounds in the order its file gives them, so they can
+                    // rise; any other level shuffles its groups.
+                    int pick = isChallengeFile()
+                                   ? 0
+                                   : Utils::randomIntInRange(0, static_cast<int>(_freeGroupSlots.size()));
                     _groups[_freeGroupSlots[pick]] = engine::RefPtr<engine::Ref>(group);
                     _freeGroupSlots.erase(_freeGroupSlots.begin() + pick);
                 }
@@ -250,8 +254,11 @@ BubbleGroupProfile* GameLevelProfile::getCurGroup() const {
 
 bool GameLevelProfile::advanceCurGroup() {
     ++_curGroupIdx;
-    if (_curGroupIdx >= static_cast<int>(_groups.size())) {
-        _curGroupIdx = Utils::randomIntInRange(0, static_cast<int>(_groups.size()));
+    const int count = static_cast<int>(_groups.size());
+    if (_curGroupIdx >= count) {
+        // Past its last round the daily challenge goes on among its hardest ones.
+        const int from = isChallengeFile() ? std::max(0, count - kChallengeRepeatedRounds) : 0;
+        _curGroupIdx = from + Utils::randomIntInRange(0, count - from);
     }
     return true;
 }

@@ -13,6 +13,10 @@ class GameLevelProfile : public engine::Ref {
 public:
     // Bounds on what a level file may ask for, so a bad file can't exhaust memory.
     static constexpr int kMaxShootBubbles = 10000;
+    // A level file of this mode is the daily challenge: its groups are its rounds, in file order.
+    static constexpr int kChallengeFileMode = 1;
+    // Once its rounds have all been played, it draws again among this many of the last ones.
+    static constexpr int kChallengeRepeatedRounds = 3;
     static constexpr int kMaxGroups = 256;
     // A level file is a few kilobytes; readers of a file handed to the game refuse far larger ones.
     static constexpr std::size_t kMaxFileBytes = 1u << 20;
@@ -82,6 +86,7 @@ public:
     const std::vector<engine::RefPtr<GuideProfile>>& getGuides() const { return _guides; }
 
 private:
+    bool isChallengeFile() const { return _mode == kChallengeFileMode; }
     GameLevelProfile() = default;
     bool initWithFileName(const std::string& name);
     void parseLines(const std::vector<std::string>& lines);

@@ -69,7 +69,7 @@ TEST_F(GameScreenChallengeTest, ClearedRoundIsAnnouncedThenTheNextRoundBringsANe
     ASSERT_EQ(screen->getChallengeCount(), 1);
     ASSERT_EQ(screen->getProfile()->getCurGroupIdx(), 0);
     const std::size_t firstGrid = screen->getBubbleGroup()->findAllBubbles().size();
-    ASSERT_TRUE(firstGrid == 5u || firstGrid == 6u) << firstGrid;
+    ASSERT_EQ(firstGrid, 5u) << "the rounds come in the file's order";
     PopupMessageBox* box = clearRoundOne();
     ASSERT_EQ(screen->getStatus(), KGameStatusChallengeRound | 3);
     ASSERT_NE(box, nullptr);
@@ -106,6 +106,25 @@ TEST_F(GameScreenChallengeTest, ClearedRoundIsAnnouncedThenTheNextRoundBringsANe
     EXPECT_TRUE(screen->getCannon()->isEnable());
     EXPECT_NE(screen->getCannon()->getShootBubble(), 0);
     EXPECT_TRUE(world->screenshot((shots / "challenge_round_2.png").string()));
+}
+
+// Each cleared round gives back two shots fewer than the one before, and its box says how many.
+TEST_F(GameScreenChallengeTest, LaterRoundsGiveBackFewerShots) {
+    buildChallenge(challengeLevel(7));
+    PopupMessageBox* box = clearRoundOne();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getText(), "本轮挑战成功！\n奖励20个泡泡！\n下一轮就要开始啦！");
+    pressOk(box);
+    ASSERT_EQ(screen->getChallengeCount(), 2);
+
+    // Round 2's grid falls to the same shot: without its red pair the top row holds only four.
+    const int shotsLeft = screen->getProfile()->getRemainBubbleCount();
+    box = clearRoundOne();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getText(), "本轮挑战成功！\n奖励18个泡泡！\n下一轮就要开始啦！");
+    pressOk(box);
+    EXPECT_EQ(screen->getChallengeCount(), 3);
+    EXPECT_EQ(screen->getProfile()->getRemainBubbleCount(), shotsLeft + 18);
 }
 
 TEST_F(GameScreenChallengeTest, ChallengeGuideIsOfferedOnceAScreenWhileTheStoredCountAllowsIt) {

@@ -141,6 +141,29 @@ TEST(GameLevelProfile, AdvancingPastTheLastGroupPicksARandomOne) {
     EXPECT_EQ(p->getCurGroupIdx(), 0);
 }
 
+// The daily challenge's groups are its rounds, easiest first: they come in the file's order, and once all
+// have been played the run goes on among the last three.
+TEST(GameLevelProfile, TheDailyChallengeKeepsItsRoundsInOrderThenRepeatsItsHardest) {
+    srand48(5);
+    const std::string text =
+        "Mode=1\nTotalGroup=4\n" + groupSection(1) + groupSection(2) + groupSection(3) + groupSection(4);
+    for (int run = 0; run < 20; ++run) {
+        auto p = parse(text);
+        std::vector<int> order;
+        for (int i = 0; i < 4; ++i) {
+            order.push_back(p->getCurGroup()->getBubbles()[0].first);
+            p->advanceCurGroup();
+        }
+        ASSERT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+        std::set<int> later;
+        for (int i = 0; i < 60; ++i) {
+            later.insert(p->getCurGroupIdx());
+            p->advanceCurGroup();
+        }
+        EXPECT_EQ(later, (std::set<int>{1, 2, 3}));
+    }
+}
+
 TEST(GameLevelProfile, GroupsBeyondOrShortOfTheDeclaredCount) {
     std::vector<std::string> lines;
     int sink = engine::log::addSink([&](engine::LogLevel, const std::string& l) { lines.push_back(l); });
