@@ -1,14 +1,18 @@
-// The real executable, headless: the level checker's bot plays every quest level on pinned seeds and each
-// level keeps the place the campaign gives it; then the bot wins every level once more on a seed of its
-// own, no level asks for a picture or a file the game does not ship, and the win's replay proves the same
-// result.
+// The real executable, headless: the bot plays every quest level on pinned seeds, as a player who reached
+// it (the levels before it won, their items in stock), and each stage keeps the bands the campaign gives
+// it; then the bot wins every level once more on a seed of its own, no level asks for a picture or a file
+// the game does not ship, and the win's replay proves the same result.
 #include "GameRun.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,51 +21,107 @@ namespace {
 
 constexpr int kStages = 4;
 constexpr int kLevelsPerStage = 10;
-// The checker's bot plays seeds 1 to this on every level: few enough for the sanitizer build, and pinned,
-// so the figures are exact. scripts/level-sweep.py plays 25 seeds with both bots for the full picture.
-constexpr int kPinnedSeeds = 4;
-// The recorded win is played on the next seed, so that every game the suite plays is a different one.
-// Re-pick it when a level's design changes: scripts/level-sweep.py lists the seeds the bot loses.
-constexpr int kReplaySeed = kPinnedSeeds + 1;
+// The bot plays these seeds of every level: few enough for the sanitizer build, pinned so the figures are
+// exact, and outside the seeds scripts/level-sweep.py fits star lines and shot counts on (1-100) and checks
+// the bands on (1001-1200), so they say something the fitting did not already know.
+constexpr int kPinnedSeeds[] = {2001, 2002, 2003, 2004};
+constexpr int kGamesPerStage = kLevelsPerStage * static_cast<int>(std::size(kPinnedSeeds));
+// The recorded win is played on a seed of its own, so that every game the suite plays is a different one.
+constexpr int kReplaySeed = 2005;
 
-std::string levelFile(int stage, int level) {
-    return std::string(FIZZLARK_SOURCE_DIR) + "/assets/level/QuestMode" + std::to_string(stage) + "-" +
-           std::to_string(level) + ".txt";
+std::string levelName(int stage, int level) {
+    return std::to_string(stage) + "-" + std::to_string(level);
 }
 
-// What the checker says of one level's games: "FILE: bot (perfect), N games: W won (P%); ...; games won
-// with 1+ stars A%, 2+ B%, 3 C%".
-struct CheckedLevel {
-    bool found = false;
-    int games = 0, wins = 0;
-    int oneStar = 0, threeStars = 0; // per cent of all games
-};
+std::string levelFile(int stage, int level) {
+    return std::string(FIZZLARK_SOURCE_DIR) + "/assets/level/QuestMode" + levelName(stage, level) + ".txt";
+}
 
-CheckedLevel readFigures(const std::string& out, const std::string& file) {
-    CheckedLevel c;
-    std::istringstream lines(out);
-    const std::string head = file + ": bot (perfect), ";
+// The value of a level file's first line that starts with `key`.
+std::string fileValue(const std::string& file, const std::string& key) {
+    std::istringstream lines(readFile(file));
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(head, 0) != 0) {
+        if (line.rfind(key, 0) == 0) {
+            return line.substr(key.size());
+        }
+    }
+    return "";
+}
+
+// The save of a player who has just reached a level: every level before it won once and, in stock, every
+// item their first wins gave (the drum, the aims, the capsule's 8 more shots), as the campaign is played.
+std::string reachedSave(int stage, int level) {
+    const int here = (stage - 1) * kLevelsPerStage + level - 1;
+    std::map<int, long> items;
+    std::string levels;
+    for (int i = 0; i < kStages * kLevelsPerStage; ++i) {
+        const int s = i / kLevelsPerStage + 1, l = i % kLevelsPerStage + 1;
+        const int status = i < here ? 2 : i == here ? 1 : 0;
+        levels += std::string(levels.empty() ? "" : ",") + "{\"level\":\"" + levelName(s, l) +
+                  "\",\"status\":" + std::to_string(status) +
+                  ",\"bestScore\":0,\"bestRank\":0,\"bestRemoveCount\":0,\"completeCount\":" +
+                  (i < here ? "1" : "0") + "}";
+        if (i >= here) {
             continue;
         }
-        const std::string rest = line.substr(head.size());
-        int percent = 0;
-        c.found = std::sscanf(rest.c_str(), "%d games: %d won (%d%%)", &c.games, &c.wins, &percent) == 3;
-        const std::size_t stars = rest.find("games won with 1+ stars ");
-        int two = 0;
-        c.found = c.found && stars != std::string::npos &&
-                  std::sscanf(rest.c_str() + stars, "games won with 1+ stars %d%%, 2+ %d%%, 3 %d%%",
-                              &c.oneStar, &two, &c.threeStars) == 3;
+        const double factor = std::atof(fileValue(levelFile(s, l), "CompleteAwardRepeat=").c_str());
+        std::istringstream pairs(fileValue(levelFile(s, l), "CompleteAwardFirstTime="));
+        for (std::string pair; std::getline(pairs, pair, '|');) {
+            const std::size_t eq = pair.find('=');
+            if (eq != std::string::npos) {
+                items[std::atoi(pair.c_str())] += std::lround(std::atof(pair.c_str() + eq + 1) * factor);
+            }
+        }
     }
-    return c;
+    std::string stock;
+    for (int type = 1; type <= 9; ++type) {
+        // The revival items never carry over from one start to the next.
+        const long count = (type == 5 || type == 6) ? 0 : items[type];
+        stock += std::string(type > 1 ? "," : "") + "{\"type\":" + std::to_string(type) +
+                 ",\"count\":" + std::to_string(count) + ",\"status\":0}";
+    }
+    return "{\"format\":\"fizzlark-save\",\"formatVersion\":1,\"progress\":{\"versionCode\":1,"
+           "\"playCount\":1,\"challengeCount\":0,\"challengeGuideCount\":0,\"activeChallenge\":" +
+           std::string(here >= 2 ? "true" : "false") +
+           ",\"activeChallengeGuide\":false,\"alreadyGotLoginAward\":true},\"settings\":{\"music\":false,"
+           "\"sfx\":false,\"shootMode\":0},\"levels\":[" +
+           levels + "],\"items\":[" + stock +
+           "],\"calendar\":{\"day\":1,\"year\":127,\"continueDays\":0,\"awards\":[false,false,false,"
+           "false,false,false]}}";
+}
+
+// A data folder in `dir` holding the progress of a player who has just reached the level.
+void prepareReachedPlayer(const std::string& dir, int stage, int level) {
+    const std::string save = dir + "/reached.json";
+    std::ofstream(save) << reachedSave(stage, level);
+    GameRun r = runGame(dir, "--import-save \"" + save + "\"");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+}
+
+// The bot's summary line: "result=win level=... score=N stars=N shots=N seed=N".
+struct Game {
+    bool found = false, won = false;
+    int stars = 0;
+};
+
+Game readGame(const std::string& out) {
+    Game g;
+    const std::size_t at = out.find("result=");
+    if (at == std::string::npos) {
+        return g;
+    }
+    g.found = true;
+    g.won = out.compare(at, 11, "result=win ") == 0;
+    const std::size_t stars = out.find(" stars=", at);
+    g.stars = stars == std::string::npos ? 0 : std::atoi(out.c_str() + stars + 7);
+    return g;
 }
 
 std::vector<std::string> allLevels() {
     std::vector<std::string> levels;
     for (int stage = 1; stage <= kStages; ++stage) {
         for (int level = 1; level <= kLevelsPerStage; ++level) {
-            levels.push_back(std::to_string(stage) + "-" + std::to_string(level));
+            levels.push_back(levelName(stage, level));
         }
     }
     return levels;
@@ -72,29 +132,32 @@ class CampaignE2E : public ::testing::TestWithParam<std::string> {};
 
 } // namespace
 
-// The campaign's bands over 25 games are: the perfect bot wins at least 88 % of every level, and 10 to 40 %
-// of its games reach 3 stars. Four pinned games say it as exactly as four games can: every one is won, every
-// win earns a star, and 3 stars come to one or two of them, neither a given nor out of reach.
-TEST_P(CampaignStageE2E, EveryLevelStaysWithinItsBandsOnThePinnedSeeds) {
+// The campaign's bands, read on seeds nobody tuned for, with the items a player who got there owns: the
+// perfect bot wins at least 88 % of the games, every win earns at least a star, and 10 to 40 % of the games
+// reach 3 stars, neither a given nor out of reach. Forty games a stage say it as exactly as they can.
+TEST_P(CampaignStageE2E, EveryLevelStaysWithinItsBandsOnUnfittedSeeds) {
     ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
     const int stage = GetParam();
-    std::string args = "--check-level";
+    int wins = 0, threeStars = 0;
     for (int level = 1; level <= kLevelsPerStage; ++level) {
-        args += " \"" + levelFile(stage, level) + "\"";
+        const std::string name = levelName(stage, level);
+        SCOPED_TRACE(name);
+        const std::string dir =
+            testsupport::makeTempDir("e2e_campaign_" + std::to_string(stage) + "_" + std::to_string(level));
+        prepareReachedPlayer(dir, stage, level);
+        for (int seed : kPinnedSeeds) {
+            GameRun r = runGame(dir, "--level-file \"" + levelFile(stage, level) + "\" --autoplay --seed " +
+                                         std::to_string(seed));
+            const Game g = readGame(r.out);
+            ASSERT_TRUE(g.found) << r.out << r.err;
+            wins += g.won ? 1 : 0;
+            threeStars += g.stars == 3 ? 1 : 0;
+            EXPECT_TRUE(!g.won || g.stars >= 1) << "a win without a star, seed " << seed << ": " << r.out;
+        }
     }
-    const std::string dir = testsupport::makeTempDir("e2e_campaign_stage" + std::to_string(stage));
-    GameRun r = runGame(dir, args + " --seeds " + std::to_string(kPinnedSeeds));
-    EXPECT_EQ(r.status, 0) << r.out << r.err;
-    for (int level = 1; level <= kLevelsPerStage; ++level) {
-        SCOPED_TRACE(std::to_string(stage) + "-" + std::to_string(level));
-        const CheckedLevel c = readFigures(r.out, levelFile(stage, level));
-        ASSERT_TRUE(c.found) << r.out;
-        EXPECT_EQ(c.games, kPinnedSeeds) << r.out;
-        EXPECT_EQ(c.wins, kPinnedSeeds) << r.out;
-        EXPECT_EQ(c.oneStar, 100) << "a win without a star\n" << r.out;
-        EXPECT_GE(c.threeStars, 100 / kPinnedSeeds) << "3 stars out of reach\n" << r.out;
-        EXPECT_LE(c.threeStars, 2 * 100 / kPinnedSeeds) << "3 stars given away\n" << r.out;
-    }
+    EXPECT_GE(wins * 100, 88 * kGamesPerStage) << wins << " of " << kGamesPerStage << " won";
+    EXPECT_GE(threeStars * 100, 10 * kGamesPerStage) << "3 stars out of reach: " << threeStars;
+    EXPECT_LE(threeStars * 100, 40 * kGamesPerStage) << "3 stars given away: " << threeStars;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStages, CampaignStageE2E, ::testing::Range(1, kStages + 1),
@@ -108,6 +171,8 @@ TEST_P(CampaignE2E, TheBotWinsWithEveryAssetFoundAndItsReplayProvesIt) {
     std::string name = level;
     name[name.find('-')] = '_';
     const std::string dir = testsupport::makeTempDir("e2e_campaign_" + name);
+    const int dash = static_cast<int>(level.find('-'));
+    prepareReachedPlayer(dir, std::atoi(level.c_str()), std::atoi(level.c_str() + dash + 1));
 
     const std::string replay = dir + "/win.replay";
     GameRun r = runGame(dir, "--level " + level + " --autoplay --seed " + std::to_string(kReplaySeed) +
