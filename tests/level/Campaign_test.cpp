@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -358,5 +359,172 @@ TEST_F(Campaign, EachSpecialBubbleIsTaughtWhereItFirstAppearsAndComesBackSoon) {
         const bool again = (first + 1 < contents.size() && holds(first + 1, k)) ||
                            (first + 2 < contents.size() && holds(first + 2, k));
         EXPECT_TRUE(again) << "after " << names[first] << " it is gone for more than two levels";
+    }
+}
+
+namespace {
+
+// The cells of one group as a grid of (type, shield), rows from the top.
+struct Cells {
+    int rows = 0, cols = 0;
+    bool halfAlign = false;
+    std::vector<std::pair<int, int>> cells;
+    int type(int x, int y) const { return cells[static_cast<std::size_t>(y * cols + x)].first; }
+    bool shifted(int y) const { return halfAlign ? y % 2 == 0 : y % 2 == 1; }
+    // The six cells touching (x, y): a shifted row sits half a cell to the right of its neighbours.
+    std::vector<std::pair<int, int>> neighbours(int x, int y) const {
+        std::vector<std::pair<int, int>> n = {{x - 1, y}, {x + 1, y}};
+        const int left = shifted(y) ? x : x - 1;
+        for (int yy : {y - 1, y + 1}) {
+            n.emplace_back(left, yy);
+            n.emplace_back(left + 1, yy);
+        }
+        std::vector<std::pair<int, int>> inside;
+        for (auto [a, b] : n) {
+            if (a >= 0 && a < cols && b >= 0 && b < rows) {
+                inside.emplace_back(a, b);
+            }
+        }
+        return inside;
+    }
+};
+
+Cells cellsOf(const BubbleGroupProfile& g) {
+    return Cells{g.getRow(), g.getCol(), g.isFirstLineHalfAlign(), g.getBubbles()};
+}
+
+bool isColour(int t) {
+    return t >= 1 && t <= 6;
+}
+
+// Each group of touching bubbles of one colour: how many top-row cells it holds and the lowest row it
+// reaches.
+std::vector<std::pair<int, int>> colourGroupsOnTheTopRow(const Cells& c) {
+    std::vector<std::pair<int, int>> found;
+    std::vector<bool> seen(c.cells.size(), false);
+    for (int y = 0; y < c.rows; ++y) {
+        for (int x = 0; x < c.cols; ++x) {
+            const int colour = c.type(x, y);
+            if (!isColour(colour) || seen[static_cast<std::size_t>(y * c.cols + x)]) {
+                continue;
+            }
+            int top = 0, lowest = 0;
+            std::vector<std::pair<int, int>> todo = {{x, y}};
+            seen[static_cast<std::size_t>(y * c.cols + x)] = true;
+            while (!todo.empty()) {
+                auto [a, b] = todo.back();
+                todo.pop_back();
+                top += b == 0 ? 1 : 0;
+                lowest = std::max(lowest, b);
+                for (auto [p, q] : c.neighbours(a, b)) {
+                    const std::size_t i = static_cast<std::size_t>(q * c.cols + p);
+                    if (!seen[i] && c.type(p, q) == colour) {
+                        seen[i] = true;
+                        todo.emplace_back(p, q);
+                    }
+                }
+            }
+            if (top > 0) {
+                found.emplace_back(top, lowest);
+            }
+        }
+    }
+    return found;
+}
+
+// Rows of the grid on screen at a level's opening on a 16:9 phone; a taller grid starts with its top
+// rows above the screen and scrolls them in as it empties.
+constexpr int kRowsInView = 10;
+// The star meter stands over the first column of these rows.
+constexpr int kRowsUnderTheStarMeter[] = {0, 2, 4};
+
+} // namespace
+
+// From 1-3 on a picture hangs from its top row by holds of several colours, in ones and twos, so no one or
+// two matches bring it all down at once: the player has to work the picture loose. On a grid taller than
+// the screen the holds touch nothing below the top rows, so nothing decides the level before its top row
+// has come into view.
+TEST_F(Campaign, EveryPictureHangsFromSeveralHoldsOutOfReachOfOneMatch) {
+    for (int s = 1; s <= kStages; ++s) {
+        for (int l = 1; l <= kLevelsPerStage; ++l) {
+            const std::string name = levelName(s, l);
+            SCOPED_TRACE(name);
+            auto groups = rawGroups(readLines(filePath("QuestMode" + name)));
+            ASSERT_FALSE(groups.empty());
+            const Cells c = cellsOf(*groups.front());
+            for (int y : kRowsUnderTheStarMeter) {
+                if (y < c.rows) {
+                    EXPECT_EQ(c.type(0, y), 0) << "a bubble under the star meter in row " << y;
+                }
+            }
+            if (s == 1 && l < 3) {
+                continue; // the first lessons: one match, one picture down
+            }
+            int holds = 0;
+            for (int x = 0; x < c.cols; ++x) {
+                const auto [type, shield] = c.cells[static_cast<std::size_t>(x)];
+                holds += type > 0 ? 1 : 0;
+                EXPECT_TRUE(type == 0 || (isColour(type) && shield == 0))
+                    << "a special or shielded hold at " << x << ": one shot could take the whole row";
+            }
+            int largest = 0;
+            for (auto [top, lowest] : colourGroupsOnTheTopRow(c)) {
+                largest = std::max(largest, top);
+                if (c.rows > kRowsInView) {
+                    EXPECT_LT(lowest, c.rows - kRowsInView) << "a hold reachable before the top row shows";
+                }
+            }
+            EXPECT_GE(holds - 2 * largest, kTopRowHold) << "two matches drop the whole picture";
+        }
+    }
+}
+
+// What the first wins give is what the shop promises, and something the player can use: the drum once
+// (from 1-1, as its shop card says), the refraction aim from 1-2 (its card says so too), the super aim
+// somewhere in the campaign, and never a revival item, which only lives within one level.
+TEST_F(Campaign, FirstWinsGiveWhatTheShopPromisesAndNothingUnusable) {
+    std::vector<std::vector<std::string>> givers(10);
+    for (int s = 1; s <= kStages; ++s) {
+        for (int l = 1; l <= kLevelsPerStage; ++l) {
+            auto p = GameLevelProfile::createWithFileName("QuestMode" + levelName(s, l));
+            ASSERT_TRUE(p);
+            for (auto [item, count] : p->getFirstTimeAward()) {
+                if (std::lround(count * p->getAwardRepeatFactor1()) >= 1 && item >= 1 && item <= 9) {
+                    givers[static_cast<std::size_t>(item)].push_back(levelName(s, l));
+                }
+            }
+        }
+    }
+    EXPECT_EQ(givers[1], std::vector<std::string>{"1-1"}) << "the drum";
+    ASSERT_FALSE(givers[8].empty());
+    EXPECT_EQ(givers[8].front(), "1-2") << "the refraction aim";
+    EXPECT_FALSE(givers[9].empty()) << "the super aim";
+    EXPECT_FALSE(givers[7].empty()) << "the capsule";
+    for (int consumable : {2, 3, 4}) {
+        EXPECT_FALSE(givers[static_cast<std::size_t>(consumable)].empty()) << "item " << consumable;
+    }
+    EXPECT_TRUE(givers[5].empty()) << "a revival item that no level can keep";
+    EXPECT_TRUE(givers[6].empty()) << "a revival item that no level can keep";
+}
+
+// A drum lesson needs a drum to show: one the level keeps away at the moment the lesson waits for never
+// shows (1-1's never did).
+TEST_F(Campaign, EveryDrumLessonCanShow) {
+    for (int s = 1; s <= kStages; ++s) {
+        for (int l = 1; l <= kLevelsPerStage; ++l) {
+            SCOPED_TRACE(levelName(s, l));
+            auto p = GameLevelProfile::createWithFileName("QuestMode" + levelName(s, l));
+            ASSERT_TRUE(p);
+            for (const auto& guide : p->getGuides()) {
+                if (guide->getConditionType() != 4) {
+                    continue;
+                }
+                // The event's parameter: 1 at the all-clear, 0 in play; a lesson with 0 answers both.
+                const int param = guide->getConditionParam();
+                const bool atClear = (param == 1 || param == 0) && !p->isGuideOptionDisabled(1);
+                const bool inPlay = param == 0 && !p->isGuideOptionDisabled(2);
+                EXPECT_TRUE(atClear || inPlay) << "a drum lesson for a drum that never comes";
+            }
+        }
     }
 }
