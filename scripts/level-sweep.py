@@ -16,7 +16,7 @@ capsule's +8 shots from its level on, the aims). The reached store is the one a 
 lines are fitted on it.
 
 Three shapes: 720x1280 (16:9) plays every level; the tall (1080x2400) and the short (480x800) shapes play
-the levels of --shape-levels (default: each stage's first, fifth and tenth) on the check seeds with the
+the levels of --shape-levels (default: 1-1, each stage's tenth and 4-1) on the check seeds with the
 reached store, since the shape changes how many rows show and how far a shot flies, not the puzzle.
 
 Each game is one headless copy of the game (`--level-file FILE --autoplay --seed N`), --jobs at a time
@@ -332,7 +332,7 @@ def main():
     ap.add_argument("--stores", default="fresh,reached", help="fresh, reached or both")
     ap.add_argument("--shapes", default=f"{BASE_SHAPE},{TALL_SHAPE},{SHORT_SHAPE}",
                     help=f"window shapes; every shape but {BASE_SHAPE} plays only --shape-levels")
-    ap.add_argument("--shape-levels", default="1-1,1-5,1-10,2-1,2-5,2-10,3-1,3-5,3-10,4-1,4-5,4-10")
+    ap.add_argument("--shape-levels", default="1-1,1-10,2-10,3-10,4-1,4-10")
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--bots", default="perfect,casual")
     ap.add_argument("--write-star-lines", action="store_true",

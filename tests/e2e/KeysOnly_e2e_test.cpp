@@ -46,10 +46,12 @@ TEST(KeysOnlyE2E, FromAFreshStartToAWonFirstLevelAndBackToTheLevelSelection) {
         // The start notice, then the two steps of the lesson.
         "until popup=109 10\nwait 2.2\nkey Return\nuntil popup=105 10\nwait 1.2\n" + shot("focus_lesson") +
         "key Return\nwait 1.2\nkey Return\nuntil nopopup=105 5\n" + dump("play");
-    for (int i = 0; i < 38; ++i) {
+    for (int i = 0; i < 37; ++i) {
         script += kKeyShot;
     }
     script +=
+        // The all-clear brings the drum and its one-step lesson.
+        "until popup=105 60\nwait 1.2\nkey Return\nuntil nopopup=105 5\n"
         // The result: a press skips the counting, the award card is taken, Up goes from the next level to
         // the level list.
         "until popup=101 60\nwait 1.2\nkey Return\nuntil popup=110 10\nwait 0.6\nkey Return\n"
@@ -70,7 +72,7 @@ TEST(KeysOnlyE2E, FromAFreshStartToAWonFirstLevelAndBackToTheLevelSelection) {
     const nlohmann::json play = readJson(dir + "/play.json");
     ASSERT_TRUE(play.contains("game")) << r.err;
     EXPECT_EQ(play["game"]["status"]["major"], "play");
-    EXPECT_EQ(play["game"]["shotsLeft"], 38);
+    EXPECT_EQ(play["game"]["shotsLeft"], 37);
 
     EXPECT_TRUE(menu["window"]["keyFocus"]["shown"].get<bool>());
     const nlohmann::json result = readJson(dir + "/result.json");
