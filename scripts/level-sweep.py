@@ -19,8 +19,9 @@ Three shapes: 720x1280 (16:9) plays every level; the tall (1080x2400) and the sh
 the levels of --shape-levels (default: 1-1, each stage's tenth and 4-1) on the check seeds with the
 reached store, since the shape changes how many rows show and how far a shot flies, not the puzzle.
 
-Each game is one headless copy of the game (`--level-file FILE --autoplay --seed N`), --jobs at a time
-(default 4: the machine is shared). Games are remembered in build/level-sweep/games.json by the game
+A level's seeds are played by a few headless copies of the game (`--level-file FILE --autoplay --seeds A-B`,
+25 seeds a copy, on a copy of the store's data folder), --jobs at a time (default 4: the machine is
+shared). Games are remembered in build/level-sweep/games.json by the game
 executable, the level's playing content, the store and the shape, so after an edit only that level is
 played again, and changing only a ScoreScale= line replays nothing.
 
@@ -70,6 +71,8 @@ THREE_STAR_MOST = 0.27
 CHALLENGE_PERFECT_ENDS = 0.90
 CHALLENGE_CASUAL_ROUND_ONE = 0.30
 BASE_SHAPE = "720x1280"
+# Seeds one copy of the game plays one after another.
+RUN_LENGTH = 25
 TALL_SHAPE, SHORT_SHAPE = "1080x2400", "480x800"
 
 SUMMARY = re.compile(r"^result=(\w+) .* score=(-?\d+) stars=(\d+) shots=(\d+) seed=(\d+)")
@@ -205,26 +208,33 @@ class Stores:
             return folder
 
 
-def play(exe, assets, level_file, seed, bot, shape, store_folder, scratch, level_args=None):
+def play(exe, assets, level_file, seed, bot, shape, store_folder, scratch, level_args=None, last=None):
+    """Seeds seed..last (default: seed alone) in one copy of the game, on a copy of the store folder:
+    {seed: result}; a seed without a result line is missing."""
+    last = seed if last is None else last
     data = tempfile.mkdtemp(prefix="game", dir=scratch)
     shutil.rmtree(data)
     shutil.copytree(store_folder, data)
     args = [exe, "--headless", "--report-url", "", "--log-level", "error", "--data-dir", data,
-            *(level_args or ["--level-file", level_file]), "--autoplay", "--seed", str(seed), "--bot", bot,
-            "--size", shape]
+            *(level_args or ["--level-file", level_file]), "--autoplay", "--bot", bot, "--size", shape]
+    # One game a process where a run is asked for alone (the daily challenge), else a run of seeds.
+    args += ["--seed", str(seed)] if last == seed else ["--seeds", f"{seed}-{last}"]
     if assets:
         args += ["--assets", assets]
+    results = {}
     try:
-        out = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=600).stdout
-    except subprocess.TimeoutExpired:
-        return {"result": "stuck", "score": 0, "shots": 0}
+        out = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                             timeout=600 * (last - seed + 1)).stdout
+    except subprocess.TimeoutExpired as e:
+        out = e.stdout.decode() if isinstance(e.stdout, bytes) else (e.stdout or "")
+        results = {s: {"result": "stuck", "score": 0, "shots": 0} for s in range(seed, last + 1)}
     finally:
         shutil.rmtree(data, ignore_errors=True)
     for line in out.splitlines():
         m = SUMMARY.match(line)
         if m:
-            return {"result": m.group(1), "score": int(m.group(2)), "shots": int(m.group(4))}
-    return None
+            results[int(m.group(5))] = {"result": m.group(1), "score": int(m.group(2)), "shots": int(m.group(4))}
+    return results
 
 
 def rank(score, t):
@@ -296,7 +306,7 @@ def challenge_report(o, exe_id, cache, cache_path):
                                        ["--level", "challenge"]): (bot, seed) for bot, seed in todo}
                 for fut in concurrent.futures.as_completed(futures):
                     bot, seed = futures[fut]
-                    r = fut.result()
+                    r = fut.result().get(seed)
                     if r:
                         cache[f"{exe_id}:challenge:{content}:{bot}:{seed}"] = r
         with open(cache_path, "w") as f:
@@ -402,42 +412,51 @@ def main():
         store_id = hashlib.sha256(json.dumps(save, sort_keys=True).encode()).hexdigest()[:12] if save else "fresh"
         return f"{exe_id}:{lv['content']}:{store_id}:{shape}:{bot}:{seed}"
 
-    todo = {}
+    # Runs of seeds next to each other, of one level, store, shape and bot, are played by one copy of the
+    # game (--seeds A-B), at most RUN_LENGTH a copy so the jobs stay busy to the end.
+    runs = []
     for lv in levels:
         for set_name, store, shape in runs_of(lv):
             for bot in bots:
                 for seed in sets[set_name]:
-                    k = key(lv, store, shape, bot, seed)
-                    if k not in cache:
-                        todo[k] = (lv, store, shape, bot, seed)
+                    if key(lv, store, shape, bot, seed) in cache:
+                        continue
+                    last = runs[-1] if runs else None
+                    if (last and last[0] is lv and last[1:4] == (store, shape, bot) and last[5] == seed - 1
+                            and last[5] - last[4] + 1 < RUN_LENGTH):
+                        runs[-1] = (*last[:5], seed)
+                    else:
+                        runs.append((lv, store, shape, bot, seed, seed))
     failed = []
-    if todo:
-        print(f"playing {len(todo)} games, {o.jobs} at a time ...", file=sys.stderr)
+    if runs:
+        games = sum(last - first + 1 for *_, first, last in runs)
+        print(f"playing {games} games, {o.jobs} at a time ...", file=sys.stderr)
         lock = threading.Lock()
         with tempfile.TemporaryDirectory(prefix="fizzlark-sweep-") as scratch:
             folders = Stores(o.exe, o.assets, scratch)
 
-            def one(k, lv, store, shape, bot, seed):
-                save = store_save(lv, store)
-                folder = folders.template(k.split(":")[2], save)
-                return play(o.exe, o.assets, lv["path"], seed, bot, shape, folder, scratch)
+            def one(lv, store, shape, bot, first, last):
+                folder = folders.template(key(lv, store, shape, bot, first).split(":")[2], store_save(lv, store))
+                return play(o.exe, o.assets, lv["path"], first, bot, shape, folder, scratch, last=last)
 
             with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, o.jobs)) as pool:
-                futures = {pool.submit(one, k, *args): k for k, args in todo.items()}
+                futures = {pool.submit(one, *run): run for run in runs}
                 done = 0
                 for fut in concurrent.futures.as_completed(futures):
-                    k = futures[fut]
+                    lv, store, shape, bot, first, last = futures[fut]
                     r = fut.result()
                     with lock:
-                        done += 1
-                        if r is None:
-                            failed.append(k)
-                        else:
-                            cache[k] = r
-                        if done % 500 == 0:
-                            print(f"  {done}/{len(todo)}", file=sys.stderr)
-                            with open(cache_path, "w") as f:
-                                json.dump(cache, f)
+                        for seed in range(first, last + 1):
+                            k = key(lv, store, shape, bot, seed)
+                            done += 1
+                            if seed in r:
+                                cache[k] = r[seed]
+                            else:
+                                failed.append(k)
+                            if done % 500 == 0:
+                                print(f"  {done}/{games}", file=sys.stderr)
+                                with open(cache_path, "w") as f:
+                                    json.dump(cache, f)
         with open(cache_path, "w") as f:
             json.dump(cache, f)
     if failed:
