@@ -62,18 +62,10 @@ void nativeSwitchBetweenScreen(int type, int direct) {
 }
 
 void nativeSetMusic(bool on) {
-    GameData::instance()->setMusic(on);
-    AudioController* audio = AudioController::instace();
-    if (!audio) {
-        return;
-    }
-    if (!on) {
-        // Off means silent now, not from the next screen on.
-        audio->stopBgMusic();
-    } else if (engine::Director::getInstance()->isAnimating()) {
-        // Back on in the foreground: the track the switch paused goes on (in the background it waits
-        // for the return to the front).
-        audio->resumeBgMusic();
+    if (AudioController* audio = AudioController::instace()) {
+        audio->setAllSound(on);
+    } else {
+        GameData::instance()->setMusic(on);
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include "data/GameData.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/runtime/Director.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -71,6 +73,48 @@ float AudioController::getMusicGain() {
     return fromDb(kMusicDb);
 }
 
+float AudioController::getVolumeGain(int percent) {
+    // 3 dB a step of 10 %: each step sounds about as big as the last, and 10 % is still heard.
+    return percent <= 0 ? 0.f : fromDb(-3.f * (100.f - static_cast<float>(std::min(percent, 100))) / 10.f);
+}
+
+void AudioController::applyVolumes() {
+    const GameData* data = GameData::instance();
+    const float music = getMusicGain() * getVolumeGain(data->getSettingMusicVolume());
+    const float effects = getVolumeGain(data->getSettingSfxVolume());
+    // Asked before every sound, so a changed setting is heard at once; the engine is told only of changes.
+    if (audio()->getMusicVolume() != music) {
+        audio()->setMusicVolume(music);
+    }
+    if (audio()->getEffectsVolume() != effects) {
+        audio()->setEffectsVolume(effects);
+    }
+}
+
+void AudioController::stepVolumes(int direction) {
+    GameData* data = GameData::instance();
+    data->setSettingMusicVolume(data->getSettingMusicVolume() + 10 * direction);
+    data->setSettingSfxVolume(data->getSettingSfxVolume() + 10 * direction);
+    applyVolumes();
+}
+
+void AudioController::toggleMute() {
+    const GameData* data = GameData::instance();
+    setAllSound(!(data->getSettingMusic() || data->getSettingSfx()));
+}
+
+void AudioController::setAllSound(bool on) {
+    GameData::instance()->setMusic(on);
+    if (!on) {
+        // Off means silent now, not from the next screen on.
+        stopBgMusic();
+    } else if (engine::Director::getInstance()->isAnimating()) {
+        // Back on in the foreground: the track the switch paused goes on (in the background it waits
+        // for the return to the front).
+        resumeBgMusic();
+    }
+}
+
 float AudioController::getCrowdGain(int alreadyPlaying) {
     // A burst of the same sound (a cascade's hits and buckets) grows in loudness as the square root of its
     // count instead of its count: from the third at once each new one is a little quieter.
@@ -109,6 +153,7 @@ void AudioController::playSfx(const std::string& name) {
     if (!GameData::instance()->getSettingSfx()) {
         return;
     }
+    applyVolumes();
     int playing = 0;
     for (const Voice& v : _voices) {
         if (v.name == name && audio()->isEffectPlaying(v.id)) {
@@ -135,7 +180,7 @@ void AudioController::playBgMusic(const std::string& name, bool loop) {
         audio()->stopBackgroundMusic();
     }
     std::string path = getSoundPath(name);
-    audio()->setMusicVolume(getMusicGain());
+    applyVolumes();
     audio()->preloadBackgroundMusic(path);
     audio()->playBackgroundMusic(path, loop);
 }

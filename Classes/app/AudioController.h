@@ -23,6 +23,16 @@ public:
     static float getEffectGain(const std::string& name);
     static float getMusicGain();
     static float getCrowdGain(int alreadyPlaying);
+    // The player's volume setting (percent) as a gain: 0 silent, 100 as mixed.
+    static float getVolumeGain(int percent);
+    // Brings the engine's music and effect volumes to the mix and the player's settings (at once for
+    // what is playing).
+    void applyVolumes();
+    // The volume keys: both volumes a step of 10 % up (1) or down (-1); and all sound off, or on again
+    // (music and effects together, as the host's switch does).
+    void stepVolumes(int direction);
+    void toggleMute();
+    void setAllSound(bool on);
 
     // Once, not looped; nothing with sound effects off. Resumed at once so it is heard while effects
     // are paused.

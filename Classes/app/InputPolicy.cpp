@@ -1,6 +1,8 @@
 // InputPolicy — one switch over the player's inputs, so every host plays the same game from its keys.
 #include "app/InputPolicy.h"
 
+#include "app/AudioController.h"
+
 #include "engine/runtime/Director.h"
 #include "engine/scene/KeypadDispatcher.h"
 #include "engine/scene/Scene.h"
@@ -8,6 +10,7 @@
 #include "game/GameScreen.h"
 #include "popups/PopupGuide.h"
 #include "popups/PopupMessageBox.h"
+#include "popups/PopupSetting.h"
 
 void InputPolicy::apply(const PlayerInput& in) {
     engine::Director* d = engine::Director::getInstance();
@@ -123,6 +126,17 @@ void InputPolicy::apply(const PlayerInput& in) {
         touches->cancelAll();
         break;
     case PlayerInput::Kind::Foreground:
+        break;
+    case PlayerInput::Kind::Volume:
+        if (AudioController* audio = AudioController::instace()) {
+            in.value == 0 ? audio->toggleMute() : audio->stepVolumes(in.value > 0 ? 1 : -1);
+        }
+        // The settings, when they are open, show what the keys changed.
+        if (engine::Scene* scene = engine::Director::getInstance()->getRunningScene()) {
+            if (auto* settings = dynamic_cast<PopupSetting*>(scene->getChildByTag(PopupSetting::kTag))) {
+                settings->showStoredSettings();
+            }
+        }
         break;
     }
 }

@@ -62,6 +62,13 @@ std::optional<PlayerInput> commandOf(PlayerControls::Control c) {
         return input(PlayerInput::Kind::Items);
     case Control::Back:
         return input(PlayerInput::Kind::Back);
+    case Control::VolumeUp:
+    case Control::VolumeDown:
+    case Control::Mute: {
+        PlayerInput in = input(PlayerInput::Kind::Volume);
+        in.value = c == Control::VolumeUp ? 1.f : c == Control::VolumeDown ? -1.f : 0.f;
+        return in;
+    }
     default:
         return std::nullopt;
     }

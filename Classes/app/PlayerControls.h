@@ -24,6 +24,9 @@ public:
         Pause,
         Items,
         Back,
+        VolumeUp, // the game's music and effects a step louder
+        VolumeDown,
+        Mute, // all sound off, or on again
     };
 
     // Held keys (Shift) aim at this fraction of full speed, for the last degree of a hard shot.
@@ -38,9 +41,9 @@ public:
     // A key went down or up. Keys that give a direction or turn a page are read by their place on the
     // keyboard (A and D are the same two keys on any layout), the rest by what they say, so a host names
     // both: `byPlace` (Left, Right, Up, Down, PageBack, PageOn) and `byName` (Press, Swap, Pause, Items,
-    // Back), either none for a key of no use to the game, which still tells whether Shift is held.
-    // `repeat` is the system's repeat of a key held down, which walks on through menus but presses nothing
-    // again; `fine` whether Shift is held now.
+    // Back, VolumeUp, VolumeDown, Mute), either none for a key of no use to the game, which still tells
+    // whether Shift is held. `repeat` is the system's repeat of a key held down, which walks on through menus
+    // but presses nothing again; `fine` whether Shift is held now.
     void key(std::optional<Control> byPlace, std::optional<Control> byName, bool down, bool repeat, bool fine,
              std::vector<PlayerInput>& out);
     // A controller button went down or up.

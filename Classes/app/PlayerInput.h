@@ -24,6 +24,7 @@ struct PlayerInput {
         Press,      // Enter, Space or A: shoots in play, else presses the focused button
         Page,       // Page Up/Down or a shoulder button: `value` -1 back, 1 on
         Items,      // I or Y: opens the power item fan in a level (or shuts it)
+        Volume,     // a keyboard's volume keys: `value` 1 up, -1 down, 0 mute (or sound again)
         // (a new kind goes last, and into kPlayerInputNames below)
     };
     Kind kind = Kind::Back;
@@ -50,6 +51,7 @@ inline constexpr std::pair<PlayerInput::Kind, const char*> kPlayerInputNames[] =
     {PlayerInput::Kind::Press, "press"},
     {PlayerInput::Kind::Page, "page"},
     {PlayerInput::Kind::Items, "items"},
+    {PlayerInput::Kind::Volume, "volume"},
 };
-static_assert(std::size(kPlayerInputNames) == static_cast<std::size_t>(PlayerInput::Kind::Items) + 1,
+static_assert(std::size(kPlayerInputNames) == static_cast<std::size_t>(PlayerInput::Kind::Volume) + 1,
               "every kind of input needs its name, or a replay of it could not be read back");

@@ -143,6 +143,13 @@ bool GameData::load() {
     readKey("SettingShootMode", [this] { _settingShootMode = HostBridge::getInt("SettingShootMode", 0); });
     readKey("SettingMusic", [this] { _settingMusic = HostBridge::getBool("SettingMusic", false); });
     readKey("SettingSfx", [this] { _settingSfx = HostBridge::getBool("SettingSfx", false); });
+    // Keys newer than the first stores: a store without them reads as full volume and full motion.
+    readKey("SettingMusicVolume",
+            [this] { _settingMusicVolume = toVolumeStep(HostBridge::getInt("SettingMusicVolume", 100)); });
+    readKey("SettingSfxVolume",
+            [this] { _settingSfxVolume = toVolumeStep(HostBridge::getInt("SettingSfxVolume", 100)); });
+    readKey("SettingReduceMotion",
+            [this] { _settingReduceMotion = HostBridge::getBool("SettingReduceMotion", false); });
     readKey("activeChallenge", [this] { _activeChallenge = HostBridge::getBool("activeChallenge", false); });
     readKey("activeChallengeGuide",
             [this] { _activeChallengeGuide = HostBridge::getBool("activeChallengeGuide", false); });
@@ -288,6 +295,9 @@ void GameData::startFresh() {
     _settingMusic = true;
     _settingSfx = true;
     _settingShootMode = 0;
+    _settingMusicVolume = 100;
+    _settingSfxVolume = 100;
+    _settingReduceMotion = false;
     _curQuestLevel = 0;
     _activeChallenge = false;
     _activeChallengeGuide = false;
@@ -321,6 +331,25 @@ void GameData::setSettingSfx(bool on) {
 
 void GameData::setSettingShootMode(int mode) {
     _settingShootMode = mode;
+    saveSetting();
+}
+
+int GameData::toVolumeStep(int percent) {
+    return (std::clamp(percent, 0, 100) + 5) / 10 * 10;
+}
+
+void GameData::setSettingMusicVolume(int percent) {
+    _settingMusicVolume = toVolumeStep(percent);
+    saveSetting();
+}
+
+void GameData::setSettingSfxVolume(int percent) {
+    _settingSfxVolume = toVolumeStep(percent);
+    saveSetting();
+}
+
+void GameData::setSettingReduceMotion(bool on) {
+    _settingReduceMotion = on;
     saveSetting();
 }
 
@@ -559,6 +588,9 @@ void GameData::writeSettings() {
     putInt("challengeGuideCount", _challengeGuideCount);
     putBool("alreadyGotLoginAward", _alreadyGotLoginAward);
     putInt("versionCode", _versionCode);
+    putInt("SettingMusicVolume", _settingMusicVolume);
+    putInt("SettingSfxVolume", _settingSfxVolume);
+    putBool("SettingReduceMotion", _settingReduceMotion);
 }
 
 void GameData::saveSetting() {

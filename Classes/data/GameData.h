@@ -33,6 +33,11 @@ public:
     bool getSettingMusic() const { return _settingMusic; }
     bool getSettingSfx() const { return _settingSfx; }
     int getSettingShootMode() const { return _settingShootMode; }
+    // Comfort settings: the music's and the effects' volume in percent (0..100 in steps of 10), and
+    // whether the screen keeps still (no shaking, no flickering flashes).
+    int getSettingMusicVolume() const { return _settingMusicVolume; }
+    int getSettingSfxVolume() const { return _settingSfxVolume; }
+    bool getSettingReduceMotion() const { return _settingReduceMotion; }
     bool getActiveChallenge() const { return _activeChallenge; }
     bool getActiveChallengeGuide() const { return _activeChallengeGuide; }
     int getChallengeCount() const { return _challengeCount; }
@@ -43,6 +48,11 @@ public:
     void setSettingMusic(bool on);
     void setSettingSfx(bool on);
     void setSettingShootMode(int mode);
+    // Volumes are stored on their steps: a value between two goes to the nearer, one outside to the end.
+    void setSettingMusicVolume(int percent);
+    void setSettingSfxVolume(int percent);
+    void setSettingReduceMotion(bool on);
+    static int toVolumeStep(int percent);
     void setActiveChallenge(bool on);
     void setActiveChallengeGuide(bool on);
     void setChallengeCount(int n);
@@ -160,6 +170,9 @@ private:
     bool _settingMusic = true;
     bool _settingSfx = true;
     int _settingShootMode = 0;
+    int _settingMusicVolume = 100;
+    int _settingSfxVolume = 100;
+    bool _settingReduceMotion = false;
     std::vector<engine::RefPtr<GameLevelInfo>> _questLevels;
     int _curQuestLevel = 0;
     std::vector<engine::RefPtr<GameLevelInfo>> _challengeLevels;

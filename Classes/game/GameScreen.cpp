@@ -5,6 +5,7 @@
 #include "anim/AnimBody.h"
 #include "anim/AnimSprite.h"
 #include "app/AudioController.h"
+#include "app/Comfort.h"
 #include "app/ScreenFlow.h"
 #include "app/ScreenRatio.h"
 #include "app/Utils.h"
@@ -647,6 +648,9 @@ void GameScreen::drumAppear(bool animated, bool autoHide) {
 // ---- effects of the states ----------------------------------------------------------------------
 
 void GameScreen::playGameLayerShakeEffect(bool strong) {
+    if (Comfort::reduceMotion()) {
+        return;
+    }
     if (!_shakeBody) {
         _shakeBody = AnimBody::create();
         _shakeBody->attach(this, false);

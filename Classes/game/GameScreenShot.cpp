@@ -5,6 +5,7 @@
 #include "anim/AnimBody.h"
 #include "anim/AnimSprite.h"
 #include "app/AudioController.h"
+#include "app/Comfort.h"
 #include "app/Utils.h"
 #include "data/GameData.h"
 #include "engine/base/Log.h"
@@ -456,7 +457,9 @@ void GameScreen::playThunderBubbleBurstEffect(engine::Vec2 pos) {
             break;
         }
         s->setupSpriteSequence("bubble_thunder_burst", 4);
-        s->playSequence(0.1f, true);
+        if (!Comfort::reduceMotion()) {
+            s->playSequence(0.1f, true); // the flicker of the bolt
+        }
         // Two halves from the burst point, so the flash runs along the row both ways.
         s->setFlipX(i == 0);
         s->setAnchorPoint(i == 0 ? engine::Vec2(0.9425f, 0.5f) : engine::Vec2(0.0575f, 0.5f));
@@ -490,7 +493,9 @@ void GameScreen::playPowerClearBubbleBurstEffect(engine::Vec2 pos, float) {
     }
     if (auto light = AnimSprite::createWithSpriteFrameName("power_clear_lighting_01")) {
         light->setupSpriteSequence("power_clear_lighting", 4);
-        light->playSequence(0.1f, true);
+        if (!Comfort::reduceMotion()) {
+            light->playSequence(0.1f, true);
+        }
         light->setScale(s);
         node->addChild(light.get(), 3, 3);
         light->playAnim()->fade(0, 1, 0.4f, AnimBody::Linear, 0, AnimBody::Hold);

@@ -5,10 +5,12 @@
 #include "data/GameData.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
+#include <string>
 
 using namespace engine;
 
@@ -43,7 +45,10 @@ bool PopupSetting::init(Scene* scene, int zOrder, PopupEventDelegate* listener) 
         }
     }
 
-    addSprite("setting_bg", c, 0);
+    // The board reaches further down than up, for the still screen's row: its top stays where it was.
+    if (Sprite* board = addSprite("setting_bg", c, 0)) {
+        board->setAnchorPoint(Vec2(0.5f, 310.f / 570.f));
+    }
 
     if (AnimButton* b =
             createButton(KCommandMusic, "setting_button_tick", c + Vec2(0.347f * w, 0.097f * w), 1)) {
@@ -83,10 +88,33 @@ bool PopupSetting::init(Scene* scene, int zOrder, PopupEventDelegate* listener) 
 
     createButton(KCommandClose, "ui_button_close", c + Vec2(0.406f * w, 0.438f * w), 4);
 
-    const GameData* data = GameData::instance();
-    updateToggleOpacity(KCommandMusic, data->getSettingMusic());
-    updateToggleOpacity(KCommandSfx, data->getSettingSfx());
-    updateShootModeUI(data->getSettingShootMode());
+    // Each sound row: its volume between a step down and a step up, left of its switch.
+    const struct {
+        float y;
+        int down, up;
+        LabelBMFont** label;
+    } volumes[] = {{0.228f, KCommandSfxVolumeDown, KCommandSfxVolumeUp, &_sfxVolume},
+                   {0.097f, KCommandMusicVolumeDown, KCommandMusicVolumeUp, &_musicVolume}};
+    for (const auto& v : volumes) {
+        createButton(v.down, "setting_button_minus", c + Vec2(0.0f, v.y * w), 1);
+        createButton(v.up, "setting_button_plus", c + Vec2(0.215f * w, v.y * w), 1);
+        RefPtr<LabelBMFont> label =
+            LabelBMFont::create("100%", "font_medium_black.fnt", 0, TextAlignment::Center);
+        if (label) {
+            label->setAnchorPoint(Vec2(0.5f, 0.5f));
+            label->setScale(Utils::getAdaptFontScale(0.9f));
+            label->setPosition(c + Vec2(0.1075f * w, v.y * w));
+            addChild(label, 1);
+            *v.label = label.get();
+        }
+    }
+    // Below the shoot modes, the still screen's switch.
+    if (AnimButton* b =
+            createButton(KCommandReduceMotion, "setting_button_tick", c + Vec2(0.347f * w, -0.51f * w), 1)) {
+        b->resizeHitRect(1.2f);
+    }
+
+    showStoredSettings();
 
     attachToScene(kTag);
     return true;
@@ -102,6 +130,62 @@ void PopupSetting::updateToggleOpacity(int id, bool on) {
     if (AnimButton* button = getButtonById(id)) {
         button->getAnim()->setAlpha(on ? 1.0f : 0.2f);
     }
+}
+
+void PopupSetting::showStoredSettings() {
+    const GameData* data = GameData::instance();
+    updateToggleOpacity(KCommandMusic, data->getSettingMusic());
+    updateToggleOpacity(KCommandSfx, data->getSettingSfx());
+    updateToggleOpacity(KCommandReduceMotion, data->getSettingReduceMotion());
+    updateVolumeUI();
+    updateShootModeUI(data->getSettingShootMode());
+}
+
+void PopupSetting::updateVolumeUI() {
+    const GameData* data = GameData::instance();
+    const struct {
+        int volume, down, up;
+        LabelBMFont* label;
+    } rows[] = {
+        {data->getSettingSfxVolume(), KCommandSfxVolumeDown, KCommandSfxVolumeUp, _sfxVolume},
+        {data->getSettingMusicVolume(), KCommandMusicVolumeDown, KCommandMusicVolumeUp, _musicVolume}};
+    for (const auto& r : rows) {
+        if (r.label) {
+            r.label->setString(std::to_string(r.volume) + "%");
+        }
+        if (AnimButton* down = getButtonById(r.down)) {
+            down->getAnim()->setAlpha(r.volume > 0 ? 1.0f : 0.3f);
+        }
+        if (AnimButton* up = getButtonById(r.up)) {
+            up->getAnim()->setAlpha(r.volume < 100 ? 1.0f : 0.3f);
+        }
+    }
+}
+
+bool PopupSetting::changeComfortSetting(int id) {
+    GameData* data = GameData::instance();
+    switch (id) {
+    case KCommandSfxVolumeDown:
+    case KCommandSfxVolumeUp:
+        data->setSettingSfxVolume(data->getSettingSfxVolume() + (id == KCommandSfxVolumeUp ? 10 : -10));
+        break;
+    case KCommandMusicVolumeDown:
+    case KCommandMusicVolumeUp:
+        data->setSettingMusicVolume(data->getSettingMusicVolume() + (id == KCommandMusicVolumeUp ? 10 : -10));
+        break;
+    case KCommandReduceMotion:
+        data->setSettingReduceMotion(!data->getSettingReduceMotion());
+        updateToggleOpacity(KCommandReduceMotion, data->getSettingReduceMotion());
+        return true;
+    default:
+        return false;
+    }
+    // Heard at once: the music playing turns up or down, and the next effect plays at the new level.
+    if (AudioController* audio = AudioController::instace()) {
+        audio->applyVolumes();
+    }
+    updateVolumeUI();
+    return true;
 }
 
 void PopupSetting::updateShootModeUI(int mode) {
@@ -150,6 +234,9 @@ void PopupSetting::onPopupTouchBegan(Vec2 worldPoint) {
 void PopupSetting::clickItem(int id) {
     if (id == KCommandClose) {
         dismiss();
+        return;
+    }
+    if (changeComfortSetting(id)) {
         return;
     }
     if (_listener) {

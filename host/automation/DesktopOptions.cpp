@@ -132,6 +132,12 @@ std::string desktopUsage() {
            "  scroll a story      Up/Down, Page Up/Down\n"
            "everywhere:\n"
            "  full screen         F11 or Alt+Enter\n"
+           "  volume              the keyboard's volume keys: music and effects a step (10 %) up or down;\n"
+           "                      mute turns all sound off, or on again\n"
+           "settings (the gear on the main menu, or the pause popup's settings):\n"
+           "  sound effects, music  a switch each, and a volume each from 0 to 100 % in steps of 10\n"
+           "  shoot mode          shoot on release, or aim then press the shoot button\n"
+           "  reduce motion       the screen does not shake and flashes do not flicker (play is the same)\n"
            "  mouse               a finger: press to aim, release to shoot; it hides the ring\n";
 }
 

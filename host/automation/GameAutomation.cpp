@@ -75,10 +75,11 @@ const int kPopupTags[] = {100, 101, 102, 104, 105, 108, 109, 110, 112, 114, 115,
 nlohmann::json playerData() {
     GameData* data = GameData::instance();
     nlohmann::json j;
-    j["settings"] = {{"music", data->getSettingMusic()},
-                     {"sfx", data->getSettingSfx()},
-                     {"shootMode", data->getSettingShootMode()},
-                     {"challengeCount", data->getChallengeCount()}};
+    j["settings"] = {
+        {"music", data->getSettingMusic()},           {"sfx", data->getSettingSfx()},
+        {"shootMode", data->getSettingShootMode()},   {"musicVolume", data->getSettingMusicVolume()},
+        {"sfxVolume", data->getSettingSfxVolume()},   {"reduceMotion", data->getSettingReduceMotion()},
+        {"challengeCount", data->getChallengeCount()}};
     nlohmann::json records = nlohmann::json::array();
     for (const auto& r : data->getQuestLevels()) {
         records.push_back(

@@ -3,6 +3,7 @@
 #include "SaveTransfer.h"
 
 #include "app/HostInterface.h"
+#include "data/GameData.h"
 #include "data/UserRecord.h"
 #include "engine/base/Log.h"
 #include "engine/base/OutsideFile.h"
@@ -22,6 +23,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -265,6 +267,10 @@ bool SaveTransfer::read(HostInterface& host, SaveContent& out, std::string& erro
     c.shootMode = host.getInt("SettingShootMode", 0);
     c.music = host.getBool("SettingMusic", false);
     c.sfx = host.getBool("SettingSfx", false);
+    // Stores from before these settings hold none of them: what the game reads them as.
+    c.musicVolume = GameData::toVolumeStep(host.getInt("SettingMusicVolume", 100));
+    c.sfxVolume = GameData::toVolumeStep(host.getInt("SettingSfxVolume", 100));
+    c.reduceMotion = host.getBool("SettingReduceMotion", false);
     c.activeChallenge = host.getBool("activeChallenge", false);
     c.activeChallengeGuide = host.getBool("activeChallengeGuide", false);
     c.challengeCount = host.getInt("challengeCount", 0);
@@ -321,6 +327,9 @@ bool SaveTransfer::write(HostInterface& host, const SaveContent& c, std::string&
     host.setBool("SettingMusic", c.music);
     host.setBool("SettingSfx", c.sfx);
     host.setInt("SettingShootMode", c.shootMode);
+    host.setInt("SettingMusicVolume", c.musicVolume);
+    host.setInt("SettingSfxVolume", c.sfxVolume);
+    host.setBool("SettingReduceMotion", c.reduceMotion);
     host.setBool("activeChallenge", c.activeChallenge);
     host.setBool("activeChallengeGuide", c.activeChallengeGuide);
     host.setInt("challengeCount", c.challengeCount);
@@ -444,7 +453,13 @@ nlohmann::ordered_json SaveTransfer::toJson(const SaveContent& c) {
               {"activeChallenge", c.activeChallenge},
               {"activeChallengeGuide", c.activeChallengeGuide},
               {"alreadyGotLoginAward", c.alreadyGotLoginAward}}},
-            {"settings", {{"music", c.music}, {"sfx", c.sfx}, {"shootMode", c.shootMode}}},
+            {"settings",
+             {{"music", c.music},
+              {"sfx", c.sfx},
+              {"shootMode", c.shootMode},
+              {"musicVolume", c.musicVolume},
+              {"sfxVolume", c.sfxVolume},
+              {"reduceMotion", c.reduceMotion}}},
             {"levels", levels},
             {"items", items},
             {"calendar",
@@ -498,8 +513,25 @@ bool SaveTransfer::fromJsonChecked(const nlohmann::json& doc, SaveContent& out, 
         return false;
     }
     Fields settings(doc["settings"], "settings", error);
-    if (!settings.exactly({"music", "sfx", "shootMode"}) || !settings.boolean("music", c.music) ||
-        !settings.boolean("sfx", c.sfx) || !settings.integer("shootMode", 0, 1, c.shootMode)) {
+    // The volumes and the still screen came later: a save from before them leaves them as a fresh game has
+    // them.
+    if (!settings.exactly({"music", "sfx", "shootMode"}, {"musicVolume", "sfxVolume", "reduceMotion"}) ||
+        !settings.boolean("music", c.music) || !settings.boolean("sfx", c.sfx) ||
+        !settings.integer("shootMode", 0, 1, c.shootMode)) {
+        return false;
+    }
+    for (auto [name, volume] :
+         {std::pair{"musicVolume", &c.musicVolume}, std::pair{"sfxVolume", &c.sfxVolume}}) {
+        if (doc["settings"].contains(name)) {
+            if (!settings.integer(name, 0, 100, *volume)) {
+                return false;
+            }
+            if (*volume % 10 != 0) {
+                return settings.fail(name, std::to_string(*volume) + " is not a step of 10");
+            }
+        }
+    }
+    if (doc["settings"].contains("reduceMotion") && !settings.boolean("reduceMotion", c.reduceMotion)) {
         return false;
     }
     const nlohmann::json& levels = doc["levels"];

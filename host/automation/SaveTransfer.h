@@ -23,6 +23,9 @@ struct SaveContent {
     int versionCode = 0;
     bool music = true;
     bool sfx = true;
+    int musicVolume = 100; // percent, in steps of 10
+    int sfxVolume = 100;
+    bool reduceMotion = false;
     bool activeChallenge = false;
     bool activeChallengeGuide = false;
     bool alreadyGotLoginAward = false;

@@ -48,6 +48,13 @@ std::optional<Control> keyByName(SDL_Keycode sym) {
     case SDLK_ESCAPE:
     case SDLK_AC_BACK:
         return Control::Back;
+    case SDLK_VOLUMEUP:
+        return Control::VolumeUp;
+    case SDLK_VOLUMEDOWN:
+        return Control::VolumeDown;
+    case SDLK_MUTE:
+    case SDLK_AUDIOMUTE:
+        return Control::Mute;
     default:
         return std::nullopt;
     }

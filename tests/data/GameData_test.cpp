@@ -53,7 +53,7 @@ TEST_F(GameDataTest, SaveIsOneBatchInTheStoredOrder) {
     data->save();
     EXPECT_EQ(host.batches, before + 1);
     EXPECT_EQ(host.batchDepth, 0);
-    ASSERT_EQ(host.writes.size(), 1u + 9u + 40u + 9u);
+    ASSERT_EQ(host.writes.size(), 1u + 12u + 40u + 9u);
     const char* order[] = {"PlayCount",
                            "SettingMusic",
                            "SettingSfx",
@@ -64,14 +64,17 @@ TEST_F(GameDataTest, SaveIsOneBatchInTheStoredOrder) {
                            "challengeGuideCount",
                            "alreadyGotLoginAward",
                            "versionCode",
+                           "SettingMusicVolume",
+                           "SettingSfxVolume",
+                           "SettingReduceMotion",
                            "Quest1-1",
                            "Quest1-2"};
     for (size_t i = 0; i < std::size(order); ++i) {
         EXPECT_EQ(host.writes[i].substr(0, host.writes[i].find('=')), order[i]);
     }
-    EXPECT_EQ(host.writes[49].substr(0, 10), "Quest4-10=");
-    EXPECT_EQ(host.writes[50].substr(0, 11), "PowerItem1=");
-    EXPECT_EQ(host.writes[51].substr(0, 11), "PowerItem7=");
+    EXPECT_EQ(host.writes[52].substr(0, 10), "Quest4-10=");
+    EXPECT_EQ(host.writes[53].substr(0, 11), "PowerItem1=");
+    EXPECT_EQ(host.writes[54].substr(0, 11), "PowerItem7=");
 }
 
 TEST_F(GameDataTest, SecondStartReadsEverythingBack) {
@@ -431,10 +434,11 @@ TEST_F(GameDataTest, SettersWriteAllSettings) {
     data->setMusic(false);
     EXPECT_FALSE(data->getSettingMusic());
     EXPECT_FALSE(data->getSettingSfx());
-    ASSERT_EQ(host.writes.size(), 9u);
+    ASSERT_EQ(host.writes.size(), 12u);
     EXPECT_EQ(host.writes[0], "SettingMusic=false");
     EXPECT_EQ(host.writes[1], "SettingSfx=false");
     EXPECT_EQ(host.writes[8], "versionCode=3");
+    EXPECT_EQ(host.writes[9], "SettingMusicVolume=100");
     host.writes.clear();
     data->increasePlayCount();
     EXPECT_TRUE(host.writes.empty());
@@ -461,4 +465,42 @@ TEST_F(GameDataTest, AwardItemsAddUpAndAreSavedOnceTogether) {
     EXPECT_EQ(host.writes, (std::vector<std::string>{"PowerItem3=type=3$$status=0$$count=3$$"}));
     Utils::saveAwardItems({{3, 2147483647}});
     EXPECT_EQ(GameData::instance()->getPowerItemInfo(3)->getCount(), 2147483647);
+}
+
+// The comfort settings: a fresh store has full volume and full motion; a store from before them (no keys)
+// reads the same; what is set comes back after a restart; a stored volume off its steps goes to the nearer
+// step, one outside 0..100 to the end.
+TEST_F(GameDataTest, ComfortSettingsStartFullReadOldStoresAsFullAndComeBack) {
+    GameData* data = GameData::instance();
+    EXPECT_EQ(data->getSettingMusicVolume(), 100);
+    EXPECT_EQ(data->getSettingSfxVolume(), 100);
+    EXPECT_FALSE(data->getSettingReduceMotion());
+    EXPECT_EQ(host.value<int>("SettingMusicVolume"), 100);
+
+    for (const char* key : {"SettingMusicVolume", "SettingSfxVolume", "SettingReduceMotion"}) {
+        host.values.erase(key);
+    }
+    data = restart();
+    EXPECT_TRUE(data->wasLoadedFromStore());
+    EXPECT_EQ(data->getSettingMusicVolume(), 100);
+    EXPECT_EQ(data->getSettingSfxVolume(), 100);
+    EXPECT_FALSE(data->getSettingReduceMotion());
+
+    data->setSettingMusicVolume(30);
+    data->setSettingSfxVolume(0);
+    data->setSettingReduceMotion(true);
+    data = restart();
+    EXPECT_EQ(data->getSettingMusicVolume(), 30);
+    EXPECT_EQ(data->getSettingSfxVolume(), 0);
+    EXPECT_TRUE(data->getSettingReduceMotion());
+
+    const struct {
+        int stored, read;
+    } steps[] = {{35, 40}, {34, 30}, {-20, 0}, {250, 100}, {2147483647, 100}, {-2147483647 - 1, 0}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.stored);
+        host.setInt("SettingMusicVolume", s.stored);
+        EXPECT_EQ(restart()->getSettingMusicVolume(), s.read);
+        EXPECT_EQ(GameData::toVolumeStep(s.stored), s.read);
+    }
 }

@@ -102,3 +102,46 @@ TEST_F(PopupTest, SettingLetsTheMainMenuAtlasesGo) {
     // Leaving gives its own atlas back.
     EXPECT_FALSE(frames->isFileLoaded("map_setting_elements.plist"));
 }
+
+// The volume rows and the still screen's switch are the popup's own: a tap changes the stored setting by
+// a step, shows it, stops at 0 and 100 (its step button fainter there), and the listener is not asked.
+TEST_F(PopupTest, SettingVolumesStepBetweenTheirEndsAndReduceMotionToggles) {
+    int asked = 0;
+    listener.onCommand = [&](Node*, int) { return ++asked, 0; };
+    GameData* data = GameData::instance();
+    data->setSettingMusicVolume(90);
+    auto setting = PopupSetting::create(scene.get(), 104, &listener);
+    ASSERT_TRUE(setting);
+    setting->show();
+    world->step();
+    ASSERT_NE(setting->getMusicVolumeLabel(), nullptr);
+    EXPECT_EQ(setting->getMusicVolumeLabel()->getString(), "90%");
+    EXPECT_EQ(setting->getSfxVolumeLabel()->getString(), "100%");
+    AnimButton* musicUp = setting->getButtonById(PopupSetting::KCommandMusicVolumeUp);
+    AnimButton* sfxDown = setting->getButtonById(PopupSetting::KCommandSfxVolumeDown);
+    AnimButton* sfxUp = setting->getButtonById(PopupSetting::KCommandSfxVolumeUp);
+    AnimButton* still = setting->getButtonById(PopupSetting::KCommandReduceMotion);
+    ASSERT_TRUE(musicUp && sfxDown && sfxUp && still);
+    EXPECT_LT(buttonOpacity(sfxUp), 255) << "nothing above 100 %";
+
+    tapButton(musicUp);
+    tapButton(musicUp);
+    EXPECT_EQ(data->getSettingMusicVolume(), 100);
+    EXPECT_EQ(setting->getMusicVolumeLabel()->getString(), "100%");
+    for (int i = 0; i < 12; ++i) {
+        tapButton(sfxDown);
+    }
+    EXPECT_EQ(data->getSettingSfxVolume(), 0);
+    EXPECT_EQ(setting->getSfxVolumeLabel()->getString(), "0%");
+    EXPECT_LT(buttonOpacity(sfxDown), 255);
+    EXPECT_EQ(buttonOpacity(sfxUp), 255);
+
+    EXPECT_EQ(buttonOpacity(still), 51);
+    tapButton(still);
+    EXPECT_TRUE(data->getSettingReduceMotion());
+    EXPECT_EQ(buttonOpacity(still), 255);
+    EXPECT_EQ(asked, 0);
+    // The switches above keep their places, and every new row is a button the keys' ring can reach.
+    EXPECT_EQ(setting->getButtonById(PopupSetting::KCommandMusic)->getPosition().x, still->getPosition().x);
+    EXPECT_EQ(setting->getButtons().size(), 10u);
+}

@@ -218,11 +218,14 @@ void awardBar(cairo_t* cr, const FrameSpec& f) {
 
 void settingBoard(cairo_t* cr, const FrameSpec& f) {
     panel(cr, f);
-    double w = f.width, h = f.height, cx = w / 2, cy = h / 2;
-    const char* names[2] = {"音效", "音乐"};
-    const char* icons[2] = {"sound", "music"};
-    const double ys[2] = {0.228, 0.097};
-    for (int i = 0; i < 2; ++i) {
+    // The rows stand at fixed distances from the popup's centre, `centre` below the frame's top.
+    double w = f.width, cx = w / 2, cy = f.params.num("centre", f.height / 2);
+    const char* names[3] = {"音效", "音乐", "减少动效"};
+    const char* icons[3] = {"sound", "music", "pause"};
+    // The sound rows hold their volume (a step down, the value, a step up) between the name and the
+    // switch; the still screen's row sits under the shoot modes.
+    const double ys[3] = {0.228, 0.097, -0.51};
+    for (int i = 0; i < 3; ++i) {
         double y = cy - ys[i] * 480;
         roundRectPath(cr, 40, y - 26, w - 80, 52, 26);
         setColor(cr, parseColor("#ffe8b8"));
@@ -233,8 +236,12 @@ void settingBoard(cairo_t* cr, const FrameSpec& f) {
         cairo_arc(cr, 76, y, 19, 0, 2 * M_PI);
         fillGlossy(cr, parseColor("#29b6f6"), 1.6, parseColor("#01579b"), 0, y - 19, 0, y + 19);
         drawIcon(cr, icons[i], 76, y, 13);
-        drawText(cr, names[i], 150, y, {24, parseColor("#8a4a10"), 0, {}, true, 120, false});
-        drawText(cr, "开 / 关", cx + 70, y, {16, parseColor("#b07a3a"), 0, {}, false, 100, false});
+        const double nameX = i < 2 ? 150 : 170;
+        drawText(cr, names[i], nameX, y,
+                 {24, parseColor("#8a4a10"), 0, {}, true, i < 2 ? 120.0 : 160.0, false});
+        if (i == 2) {
+            drawText(cr, "开 / 关", cx + 70, y, {16, parseColor("#b07a3a"), 0, {}, false, 100, false});
+        }
     }
     drawText(cr, "射击模式", cx, cy + 30, {24, parseColor("#8a4a10"), 0, {}, true, w - 80, false});
 }
