@@ -14,8 +14,8 @@
 namespace {
 engine::RefPtr<AudioController> gInstance;
 
-// The music sits under the effects: every tune is mastered to the same loudness (about -15 LUFS), and
-// played 10 dB down it is about -25 LUFS in the mix, under the effects' -16 to -23.
+// The music sits under the effects: every tune is mastered to the same loudness (-16 LUFS), and played
+// 10 dB down it is about -26 LUFS in the mix, under the effects' -16 to -23.
 constexpr float kMusicDb = -10.f;
 
 // Each effect's level, in dB, from its measured loudness (the loudest 400 ms, which the sound test

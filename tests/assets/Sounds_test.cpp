@@ -1,6 +1,6 @@
 // Sounds: every effect and tune the game plays exists, loads in SDL_mixer, and meets its quality bars
-// (normalised; effects short, starting on their first sample and silent at both ends; tunes equally loud,
-// and their loop point as smooth as the music around it, with no gap).
+// (normalised; effects short, starting on their first sample and silent at both ends; tunes two and a half
+// minutes or more, equally loud, and their loop point as smooth as the music around it, with no gap).
 #include "tools/sound/Loudness.h"
 
 #include <SDL.h>
@@ -188,10 +188,13 @@ TEST_F(Sounds, TunesLoadAsMusicLoopCleanlyAndAreEquallyLoud) {
         Mix_FreeMusic(music);
         Measured m;
         ASSERT_TRUE(measure(name, m)) << Mix_GetError();
-        // Long enough not to be heard coming round in a level or a visit to the menus.
-        EXPECT_GE(m.seconds, 60.0);
-        EXPECT_LE(m.seconds, 120.0);
-        EXPECT_GT(m.peak, 0.7) << "not normalised";
+        // Long enough not to be heard coming round in a level, a visit to the menus or a stretch of the
+        // challenge.
+        EXPECT_GE(m.seconds, 150.0);
+        EXPECT_LE(m.seconds, 200.0);
+        // Mastered by loudness, not by peak: about -16 LUFS, with its peaks well under full scale.
+        EXPECT_NEAR(m.loudness.integrated, -16.0, 1.0) << "not mastered";
+        EXPECT_LT(m.peak, 0.95);
         // The loop point: the music goes on through it (no fade to silence, no gap the decoder adds) and
         // the step from the last sample to the first is one the music itself makes (no click).
         EXPECT_LT(m.headSilence, 0.002) << "a gap at the start of the loop";

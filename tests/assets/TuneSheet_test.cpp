@@ -39,6 +39,16 @@ TEST(TuneSheet, PartsInheritAndTheFormOrdersThem) {
     EXPECT_EQ(b.kick, "................"); // its own
     EXPECT_EQ(t.parts[2].lead, "bell");    // the tune's
     EXPECT_EQ(t.parts[2].kick, "x...............");
+    EXPECT_EQ(b.transpose, 0);
+
+    // A part played up a tone is the same part a tone higher: same length, every pitch raised.
+    std::vector<synth::Tune> raised;
+    const std::string up = std::string(kSheet).replace(std::string(kSheet).find("part B from A\n"), 14,
+                                                       "part B from A\ntranspose 2\n");
+    ASSERT_TRUE(synth::parseTunes(up, raised, error)) << error;
+    EXPECT_EQ(raised[0].parts[1].transpose, 2);
+    EXPECT_EQ(raised[0].parts[1].melody, t.parts[1].melody);
+    EXPECT_EQ(raised[0].render().frames(), t.render().frames());
     // The loop is exactly its bars long, round from the last part into the first.
     EXPECT_EQ(t.render().frames(), static_cast<int>(t.bars() * t.barSeconds() * synth::kRate + 0.5));
 }
@@ -53,6 +63,7 @@ TEST(TuneSheet, AnUnplayableSheetIsRefusedByLine) {
         {"tune t\npart B from A\nend\n", "no earlier part A"},
         {"tune t\nbass R . . . . . . .\npart A\nchords C\nmelody C5 .\nend\n", "8 melody eighths"},
         {"tune t\nchords C\nmelody C5 . . . . . . .\nbass R . . . . . . .\n", "has no end"},
+        {"tune t\nchords C\nmelody C5 . . . . . . .\nbass R . . . . . . .\ntranspose 13\nend\n", "-12 to 12"},
     };
     for (const Case& c : cases) {
         std::vector<synth::Tune> tunes;

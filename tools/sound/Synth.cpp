@@ -175,6 +175,13 @@ void Track::finish(float peak, double fadeIn, double fadeOut) {
     }
 }
 
+void Track::scale(float gain) {
+    for (int i = 0; i < _frames; ++i) {
+        _l[i] *= gain;
+        _r[i] *= gain;
+    }
+}
+
 float noteFreq(const char* name) {
     static const int kSemis[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G from C
     if (name == nullptr || name[0] < 'A' || name[0] > 'G')

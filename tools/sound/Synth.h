@@ -52,6 +52,8 @@ public:
     void echo(double delay, float feedback, float mix);
     // Scales so the loudest sample reaches `peak`, then ramps the first and last moments to silence.
     void finish(float peak, double fadeIn, double fadeOut);
+    // Multiplies every sample by `gain`.
+    void scale(float gain);
 
     const std::vector<float>& left() const { return _l; }
     const std::vector<float>& right() const { return _r; }

@@ -108,9 +108,10 @@ void renderPart(Track& track, const TunePart& part, int firstBar, double bar) {
     // Melody: a note lasts over the "." tokens that follow it.
     const std::vector<std::string>& melody = part.melody;
     for (size_t i = 0; i < melody.size(); ++i) {
-        const float f = noteFreq(melody[i].c_str());
-        if (f <= 0.f)
+        const float note = noteFreq(melody[i].c_str());
+        if (note <= 0.f)
             continue;
+        const float f = transpose(note, static_cast<float>(part.transpose));
         size_t len = 1;
         while (i + len < melody.size() && melody[i + len] == ".")
             ++len;
@@ -123,6 +124,7 @@ void renderPart(Track& track, const TunePart& part, int firstBar, double bar) {
         float root = 0.f;
         std::vector<int> tones;
         chordTones(part.chords[b], root, tones);
+        root = transpose(root, static_cast<float>(part.transpose));
         const double tb = t0 + b * bar;
         // Bass: a round triangle an octave below the chord.
         for (size_t i = 0; i < part.bass.size(); ++i) {
@@ -325,6 +327,12 @@ bool parseTunes(const std::string& text, std::vector<Tune>& tunes, std::string& 
             chordsFresh = melodyFresh = true;
         } else if (key == "form") {
             cur->form = values;
+        } else if (key == "transpose" && values.size() == 1) {
+            part->transpose = std::atoi(values[0].c_str());
+            if (part->transpose < -12 || part->transpose > 12) {
+                error = where + "transpose by -12 to 12 semitones";
+                return false;
+            }
         } else if (key == "bpm" && values.size() == 1) {
             cur->bpm = std::strtof(values[0].c_str(), nullptr);
         } else if (key == "lead" && values.size() == 1) {

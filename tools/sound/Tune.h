@@ -17,6 +17,7 @@ struct TunePart {
     std::vector<std::string> bass;   // one bar of eighths: R root, 5 fifth, 8 octave, ".", "-"
     std::vector<std::string> arp;    // one bar of sixteenths: chord tone index 0..3, "-" rests
     std::string kick, snare, hat;    // one bar of sixteenths: "x" hits, "o" soft hits
+    int transpose = 0;               // semitones the part is played up (or down), chords and all
 };
 
 struct Tune {

@@ -3,6 +3,7 @@
 // Effects are short recipes of voices below; tunes come from the tune sheet in assets/sound. Output is
 // music/NAME.mp3 for both, which is where the audio controller looks them up.
 
+#include "Loudness.h"
 #include "Synth.h"
 #include "Tune.h"
 
@@ -311,6 +312,20 @@ std::vector<Effect> effects() {
     return list;
 }
 
+// Every tune is as loud as the others (integrated loudness of what the player hears, the mono file), so
+// the music's level in the game's mix holds from one track to the next; no tune is raised past the peak
+// its rendering was normalised to.
+constexpr double kTuneLufs = -16.0;
+
+void masterTune(Track& t) {
+    std::vector<float> mono(static_cast<size_t>(t.frames()));
+    for (int i = 0; i < t.frames(); ++i)
+        mono[static_cast<size_t>(i)] = 0.5f * (t.left()[i] + t.right()[i]);
+    // The mono file plays on both speakers: heard as two channels, 3 dB louder than one.
+    const double lufs = measureLoudness(mono, 1, kRate).integrated + 10.0 * std::log10(2.0);
+    t.scale(std::min(1.f, static_cast<float>(std::pow(10.0, (kTuneLufs - lufs) / 20.0))));
+}
+
 // Interleaved 16-bit samples, dithered with a fixed seed so the output never changes between builds.
 std::vector<short> toPcm(const Track& t, bool stereo) {
     std::vector<short> pcm;
@@ -413,7 +428,12 @@ int main(int argc, char** argv) {
     std::vector<std::function<bool(std::string&)>> jobs;
     for (const Tune& tune : tunes) {
         jobs.push_back([&tune, &outDir](std::string& err) {
-            return encodeMp3(tune.render(), true, 128, outDir / (tune.name + ".mp3"), err);
+            // Mono at 56 kbit/s: the synthesised band loses nothing a player hears (the spectrum ends
+            // where the encoder's low-pass does, and the stereo is only a little width), and two and a
+            // half minutes of each tune fit where one minute at 128 kbit/s stereo did.
+            Track t = tune.render();
+            masterTune(t);
+            return encodeMp3(t, false, 56, outDir / (tune.name + ".mp3"), err);
         });
     }
     for (Effect& e : effects()) {
