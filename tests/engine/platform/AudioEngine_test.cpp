@@ -302,23 +302,28 @@ TEST_F(AudioEngineTest, InLockstepTheRecordedMixFollowsTheClockAndNeverPassesThe
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<float> mix(bytes.size() / sizeof(float));
     std::memcpy(mix.data(), bytes.data(), mix.size() * sizeof(float));
-    // The clock ran for 37 steps; the mix kept with it to within a buffer, and the few more the device took
-    // while closing (more on a busy machine, where closing takes longer). A mix that ran free would be
-    // seconds long: with no delay the disk driver writes as fast as it can.
-    const double seconds = static_cast<double>(mix.size()) / 2 / 44100;
-    EXPECT_GE(seconds, now);
-    EXPECT_LE(seconds, now + 16 * 1024.0 / 44100);
-    std::size_t first = mix.size();
+    // The clock ran for 37 steps and the mix kept up with it. What the device mixes while it closes comes
+    // after (more of it on a busy machine) and is silent: nothing plays by then. A mix that ran free
+    // instead of in step would put the tones anywhere, which the start and end below tell.
+    EXPECT_GE(static_cast<double>(mix.size()) / 2 / 44100, now);
+    std::size_t first = mix.size(), last = 0;
     float peak = 0.f;
     for (std::size_t i = 0; i < mix.size(); ++i) {
-        if (first == mix.size() && mix[i] != 0.f) {
-            first = i;
+        if (mix[i] != 0.f) {
+            first = std::min(first, i);
+            last = i;
         }
         peak = std::max(peak, std::fabs(mix[i]));
     }
+    // In step with the clock: the tones start in the buffer after the step that played them, and stop
+    // 0.3 s later, however the machine's threads ran.
+    const double late = (1024 + 70) / 44100.0; // a buffer and the limiter's look-ahead at most
     const double startedAt = static_cast<double>(first / 2) / 44100;
+    const double stoppedAt = static_cast<double>(last / 2) / 44100;
     EXPECT_GE(startedAt, playedAt);
-    EXPECT_LE(startedAt, playedAt + (1024 + 70) / 44100.0) << "a buffer and the limiter's look-ahead at most";
+    EXPECT_LE(startedAt, playedAt + late);
+    EXPECT_GE(stoppedAt, playedAt + 0.29);
+    EXPECT_LE(stoppedAt, playedAt + 0.3 + late);
     EXPECT_GT(peak, 0.85f) << "the pile reaches the ceiling";
     EXPECT_LE(peak, 0.8915f) << "and goes no further";
 }
