@@ -177,6 +177,7 @@ bool GameScreen::init(engine::Scene* scene) {
         ELOG_ERROR("the level \"%s\" cannot be read; the game screen is not built", _profileName.c_str());
         return false;
     }
+    _run.start(_profile->getTarget(), _profile->getTargetCondition());
 
     auto* frames = engine::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("map_game_element_effects.plist");
@@ -249,8 +250,8 @@ bool GameScreen::init(engine::Scene* scene) {
     if (_uiLayer) {
         int mainLevel = _levelInfo ? _levelInfo->getMainLevel() : 0;
         int subLevel = _levelInfo ? _levelInfo->getSubLevel() : 0;
-        _uiLayer->setLevel(mainLevel, subLevel, idOf(mode), _challengeCount);
-        _uiLayer->setLevelTarget(_profile->getTarget(), _profile->getTargetCondition(), idOf(mode),
+        _uiLayer->setLevel(mainLevel, subLevel, idOf(mode), _run.round());
+        _uiLayer->setLevelTarget(_run.targetKind(), _run.targetCondition(), idOf(mode),
                                  _bubbleGroup ? _bubbleGroup->getRemoveLineCount() : 0);
         _uiLayer->setScoreScale(_profile->getScoreScale1(), _profile->getScoreScale2(),
                                 _profile->getScoreScale3());
@@ -262,9 +263,6 @@ bool GameScreen::init(engine::Scene* scene) {
         _uiLayer->updateShootModeUI(GameData::instance()->getSettingShootMode() == 1 ? 2 : 0);
     }
 
-    _targetReached = false;
-    _allCleared = false;
-    _comboCount = 0;
     if (_nextBubble) {
         _nextBubble->hide(false);
     }
@@ -283,7 +281,6 @@ bool GameScreen::init(engine::Scene* scene) {
         _bumperGroup->setVisible(false);
     }
 
-    _nextStatus = 0;
     _hitRemoval.clear();
     _hitChain = nullptr;
     _hitPandora = nullptr;
@@ -295,7 +292,6 @@ bool GameScreen::init(engine::Scene* scene) {
     _activePopupTag = -1;
     _touchTarget = TouchTarget::None;
     _hitStep = 0;
-    _guideShotCount = 0;
 
     AudioController::instace()->playBgMusic(themeName("bg_theme_%d", _theme), true);
 
@@ -598,13 +594,13 @@ void GameScreen::onBounceBubbleFallBucket(BounceBubble* bubble, int points) {
     }
     const bool remain = hasRemainShootBubble();
     const bool inAir = getChildByTag(KGameTagShootBubble) != nullptr;
-    const int major = majorOf(_status);
+    const int major = _run.major();
     if (major == KGameStatusOver) {
         return;
     }
-    if (!remain && !inAir && _targetReached) {
+    if (!remain && !inAir && _run.isTargetReached()) {
         if (getPlayingMode() == PlayMode::DailyChallenge) {
-            _nextStatus = KGameStatusChallengeRound | KGameStatusRoundCleared;
+            _run.setNextStatus(KGameStatusChallengeRound | KGameStatusRoundCleared);
             scheduleStatusNext(0.5f);
         } else {
             setStatus(KGameStatusOver, KGameStatusOverWin);
@@ -617,8 +613,8 @@ void GameScreen::onBounceBubbleFallBucket(BounceBubble* bubble, int points) {
     } else if (!remain && !inAir && major == KGameStatusSettle) {
         // Nothing above decided a level whose target the cleared grid does not meet (a challenge file
         // played as a quest level): decide it as the bonus shots' end does, rather than wait for ever.
-        setStatus(KGameStatusOver, _targetReached ? KGameStatusOverWin : KGameStatusOverScoreMissed);
-    } else if (remain && _status == (KGameStatusSettle | KGameStatusSettleWait)) {
+        setStatus(KGameStatusOver, _run.isTargetReached() ? KGameStatusOverWin : KGameStatusOverScoreMissed);
+    } else if (remain && _run.status() == (KGameStatusSettle | KGameStatusSettleWait)) {
         // Only the wait for falls settles: a bonus bubble landing between bonus shots must not start them
         // over (their count and points would restart from the first).
         setStatus(KGameStatusSettle, KGameStatusSettleDone);
@@ -626,7 +622,7 @@ void GameScreen::onBounceBubbleFallBucket(BounceBubble* bubble, int points) {
 }
 
 bool GameScreen::onDrumShown() {
-    const int value = _allCleared ? 1 : 0;
+    const int value = _run.isAllCleared() ? 1 : 0;
     if (checkGuideAndShow(4, value)) {
         return true;
     }

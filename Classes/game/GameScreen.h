@@ -10,6 +10,7 @@
 #include "playfield/GameScreenHooks.h"
 #include "popups/PopupEventDelegate.h"
 #include "rules/GameIds.h"
+#include "rules/LevelRun.h"
 #include "rules/ShotResolver.h"
 
 #include <string>
@@ -74,17 +75,19 @@ public:
     Drum* getDrum() const { return _drum.get(); }
     GameUILayer* getUILayer() const { return _uiLayer.get(); }
     engine::LayerColor* getDimLayer() const { return _dimLayer.get(); }
-    int getStatus() const { return _status; }
-    int getNextStatus() const { return _nextStatus; }
-    int getChallengeCount() const { return _challengeCount; }
-    int getScore() const { return _score; }
-    int getPower() const { return _power; }
-    int getPowerThreshold() const { return _powerThreshold; }
-    int getPowerLevel() const { return _powerLevel; }
-    int getComboCount() const { return _comboCount; }
-    int getAwardShotCount() const { return _awardShotCount; }
-    bool isTargetReached() const { return _targetReached; }
-    bool isAllCleared() const { return _allCleared; }
+    // The level's numbers: status, target, score, power, combos, bonus shots, the challenge's round.
+    const LevelRun& getRun() const { return _run; }
+    int getStatus() const { return _run.status(); }
+    int getNextStatus() const { return _run.nextStatus(); }
+    int getChallengeCount() const { return _run.round(); }
+    int getScore() const { return _run.score(); }
+    int getPower() const { return _run.power(); }
+    int getPowerThreshold() const { return _run.powerThreshold(); }
+    int getPowerLevel() const { return _run.powerLevel(); }
+    int getComboCount() const { return _run.comboCount(); }
+    int getAwardShotCount() const { return _run.awardShotCount(); }
+    bool isTargetReached() const { return _run.isTargetReached(); }
+    bool isAllCleared() const { return _run.isAllCleared(); }
     int getHitStep() const { return _hitStep; }
     int getActivePopupTag() const { return _activePopupTag; }
     TouchTarget getTouchTarget() const { return _touchTarget; }
@@ -301,18 +304,9 @@ private:
     engine::RefPtr<engine::SpriteBatchNode> _bounceBatch;
     std::vector<engine::RefPtr<BounceBubble>> _bounceBubbles;
     engine::RefPtr<GameLevelProfile> _profile;
-    bool _targetReached = false;
-    bool _allCleared = false;
-    int _score = 0;
-    int _power = 0;
-    int _powerThreshold = 0;
-    int _powerLevel = 0;
-    int _comboCount = 0;
-    int _awardShotCount = 0;
+    LevelRun _run;
     std::vector<std::pair<int, int>> _awardItems;
     bool _hasFirstAward = false;
-    int _status = 0;
-    int _nextStatus = 0;
     TouchTarget _touchTarget = TouchTarget::None;
     int _activePopupTag = -1;
     int _hitStep = 0;
@@ -322,10 +316,8 @@ private:
     engine::RefPtr<GridBubble> _hitPandora;
     std::vector<engine::Vec2> _touchPoints;
     engine::Vec2 _lastTouchPoint;
-    int _challengeCount = 1;
     engine::RefPtr<AnimBody> _shakeBody;
     std::vector<engine::Vec2> _fireworkPoints;
-    int _guideShotCount = 0;
     float _keyAimRate = 0;
     bool _challengeGuidePending = true;
     bool _assetsReleased = false;

@@ -39,7 +39,7 @@ void GameScreen::setChallengeRoundStatus(int minor) {
             _dimLayer->setVisible(true);
         }
         if (auto box = PopupMessageBox::create(
-                _scene, idOf(PopupZ::MessageBox), roundClearedText(_challengeCount),
+                _scene, idOf(PopupZ::MessageBox), roundClearedText(_run.round()),
                 PopupMessageBox::kDirectReplayChallenge, PopupMessageBox::kModeNextRound, this)) {
             box->show();
         }
@@ -60,15 +60,13 @@ void GameScreen::startNextChallengeRound() {
         _shootPath->setEnable(true);
         _shootPath->updateAimDots(false, false);
     }
-    _targetReached = false;
-    _allCleared = false;
+    _run.resetRound();
     _hitStep = 0;
     if (!_profile || !_bubbleGroup || !_profile->advanceCurGroup()) {
-        ELOG_WARN("challenge: no bubble group for round %d", _challengeCount + 1);
+        ELOG_WARN("challenge: no bubble group for round %d", _run.round() + 1);
         return;
     }
-    ++_challengeCount;
-    _profile->processBubbleGroups(1, _challengeCount);
+    _profile->processBubbleGroups(1, _run.advanceRound());
 
     // The run's removed lines are its result: the rebuilt grid goes on counting from them.
     const int removedLines = _bubbleGroup->getRemoveLineCount();
@@ -83,13 +81,13 @@ void GameScreen::startNextChallengeRound() {
 
     const int mode = idOf(getPlayingMode());
     if (_uiLayer) {
-        _uiLayer->setLevel(0, 0, mode, _challengeCount);
-        _uiLayer->setLevelTarget(_profile->getTarget(), _profile->getTargetCondition(), mode, removedLines);
+        _uiLayer->setLevel(0, 0, mode, _run.round());
+        _uiLayer->setLevelTarget(_run.targetKind(), _run.targetCondition(), mode, removedLines);
         _uiLayer->setupBubbleProgress(_bubbleGroup->getContentRowCount());
     }
 
     const bool hadShots = hasRemainShootBubble();
-    _profile->addExtraShootBubble(roundRewardShots(_challengeCount - 1));
+    _profile->addExtraShootBubble(roundRewardShots(_run.round() - 1));
     if (_nextBubble) {
         _nextBubble->setBubbleCount(std::max(0, _profile->getRemainBubbleCount()));
     }

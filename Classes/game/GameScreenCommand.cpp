@@ -58,17 +58,17 @@ int GameScreen::onMenuCommand(int command) {
     const PlayMode mode = getPlayingMode();
     const bool daily = mode == PlayMode::DailyChallenge;
     // A challenge run that has ended (its result is up) has nothing left to quit.
-    const bool runOver = daily && majorOf(_status) == KGameStatusOver;
+    const bool runOver = daily && _run.major() == KGameStatusOver;
     switch (static_cast<GameCommand>(command)) {
     case GameCommand::Pause:
-        if (majorOf(_status) == KGameStatusPlay) {
+        if (_run.major() == KGameStatusPlay) {
             setStatus(KGameStatusPlay, KGameStatusPlayPause);
             return 1;
         }
         return 0;
     case GameCommand::Home:
         // A level whose result is up has nothing left to leave: home at once, as the levels button goes.
-        if (majorOf(_status) == KGameStatusOver) {
+        if (_run.major() == KGameStatusOver) {
             switchBetweenScreen(KScreenIdMainMenu);
         } else if (auto box = PopupMessageBox::create(
                        _scene, idOf(PopupZ::MessageBox), daily ? kQuitQuestion : kLeaveLevelQuestion,
@@ -77,7 +77,7 @@ int GameScreen::onMenuCommand(int command) {
         }
         return 1;
     case GameCommand::Levels:
-        if (majorOf(_status) == KGameStatusOver) {
+        if (_run.major() == KGameStatusOver) {
             switchBetweenScreen(KScreenIdSelectLevel);
         } else if (auto box = PopupMessageBox::create(
                        _scene, idOf(PopupZ::MessageBox), daily ? kQuitQuestion : kLeaveLevelQuestion,
@@ -131,7 +131,7 @@ int GameScreen::onMenuCommand(int command) {
         }
         return 1;
     case GameCommand::Resume:
-        if (majorOf(_status) != KGameStatusPlay) {
+        if (_run.major() != KGameStatusPlay) {
             return 0;
         }
         setStatus(KGameStatusPlay, KGameStatusPlayResume);
@@ -201,7 +201,7 @@ int GameScreen::onMenuCommand(int command) {
         return 1;
     case GameCommand::NextChallengeRound:
         // The round-cleared box closed: the next round of the daily challenge.
-        if (!daily || _status != (KGameStatusChallengeRound | KGameStatusRoundCleared)) {
+        if (!daily || _run.status() != (KGameStatusChallengeRound | KGameStatusRoundCleared)) {
             return 0;
         }
         setStatus(KGameStatusChallengeRound, KGameStatusRoundNext);

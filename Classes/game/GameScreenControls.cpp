@@ -37,7 +37,7 @@ bool hasPopupBesides(const engine::Scene* scene, const engine::Node* allowed) {
 } // namespace
 
 bool GameScreen::acceptsKeys() const {
-    if (majorOf(_status) != KGameStatusPlay || minorOf(_status) == KGameStatusPlayPause || !isRunning()) {
+    if (_run.major() != KGameStatusPlay || _run.minor() == KGameStatusPlayPause || !isRunning()) {
         return false;
     }
     return _uiLayer && _uiLayer->isEnable() && _scene && !hasPopupBesides(_scene, nullptr);
@@ -143,7 +143,7 @@ bool GameScreen::keyPause() {
         return onMenuCommand(GameUILayer::kCommandPause) == 1;
     }
     // The same key takes the game out of its pause, when the pause popup is the only thing over it.
-    if (!_scene || _status != (KGameStatusPlay | KGameStatusPlayPause)) {
+    if (!_scene || _run.status() != (KGameStatusPlay | KGameStatusPlayPause)) {
         return false;
     }
     auto* popup = dynamic_cast<PopupGamePause*>(_scene->getChildByTag(KGameTagPopupPause));
@@ -156,7 +156,7 @@ bool GameScreen::keyPause() {
 
 void GameScreen::pauseOnFocusLoss() {
     _keyAimRate = 0;
-    if (majorOf(_status) != KGameStatusPlay || minorOf(_status) == KGameStatusPlayPause || !_scene ||
+    if (_run.major() != KGameStatusPlay || _run.minor() == KGameStatusPlayPause || !_scene ||
         _scene->getChildByTag(KGameTagPopupPause)) {
         return;
     }

@@ -53,7 +53,7 @@ int GameScreen::usePowerItem(int type) {
         // while the cannon waits in play, so the shop never opens over a shot being resolved.
         const bool inPanel = _uiLayer && _uiLayer->getPowerItemPannel() &&
                              _uiLayer->getPowerItemPannel()->getItemIdxByType(type) >= 0;
-        if (inPanel && majorOf(_status) == KGameStatusPlay && _cannon && _cannon->isEnable() && _scene &&
+        if (inPanel && _run.major() == KGameStatusPlay && _cannon && _cannon->isEnable() && _scene &&
             !_scene->getChildByTag(KGameTagPopupShop)) {
             openShop(type);
         }

@@ -22,25 +22,24 @@ using screenunits::W;
 } // namespace
 
 void GameScreen::setScore(int value, int mode) {
-    _score = value;
+    _run.setScore(value);
     if (_uiLayer) {
         _uiLayer->setScore(value, mode);
     }
 }
 
 void GameScreen::updateScore(int delta) {
-    _score += delta;
+    const bool reachedNow = _run.addScore(delta);
     if (_uiLayer) {
-        _uiLayer->setScore(_score, idOf(getPlayingMode()));
+        _uiLayer->setScore(_run.score(), idOf(getPlayingMode()));
     }
-    const bool before = _targetReached;
-    if (checkLevelTargetOnCondition(KGameQuestTargetScore, _score) && !before) {
+    if (reachedNow) {
         playLevelTargetCompleteEffect();
     }
 }
 
 void GameScreen::setPower(int value) {
-    _power = value;
+    _run.setPower(value);
     if (_uiLayer) {
         _uiLayer->setPower(value);
     }
@@ -48,17 +47,16 @@ void GameScreen::setPower(int value) {
 
 void GameScreen::setPowerLevel(int level) {
     const auto seq = _profile->getPowerScaleSequence();
-    if (seq.empty()) {
-        _powerLevel = -1;
+    _run.setPowerLevel(level, seq);
+    if (!_run.hasPowerMeter()) {
         if (_uiLayer) {
             _uiLayer->setPowerScale(-1, 0);
         }
         return;
     }
-    _powerLevel = level;
+    // The bar shows the first step at or after this level that the bumper field can still take.
     int step = 0;
     if (level >= 0 && level < static_cast<int>(seq.size())) {
-        _powerThreshold = seq[level].first;
         for (int i = level; i < static_cast<int>(seq.size()); ++i) {
             step = seq[i].second;
             if (_bumperGroup && _bumperGroup->validateBumperUpgrade(step)) {
@@ -67,7 +65,7 @@ void GameScreen::setPowerLevel(int level) {
         }
     }
     if (_uiLayer) {
-        _uiLayer->setPowerScale(_powerThreshold, step);
+        _uiLayer->setPowerScale(_run.powerThreshold(), step);
     }
 }
 
@@ -96,15 +94,15 @@ Bumper* GameScreen::awardPowerLevel(int index) {
 }
 
 void GameScreen::updatePowerOnBubbleEliminate(int count) {
-    if (_powerLevel == -1) {
+    if (!_run.hasPowerMeter()) {
         return;
     }
     if (count > 0) {
-        int p = _power + 1;
-        if (p >= _powerThreshold) {
+        int p = _run.power() + 1;
+        if (_run.hitFillsMeter()) {
             const int size = static_cast<int>(_profile->getPowerScaleSequence().size());
             Bumper* bumper = nullptr;
-            int i = _powerLevel;
+            int i = _run.powerLevel();
             while (i < size) {
                 bumper = awardPowerLevel(i);
                 ++i;
@@ -112,16 +110,16 @@ void GameScreen::updatePowerOnBubbleEliminate(int count) {
                     break;
                 }
             }
-            setPowerLevel(std::max(i, _powerLevel));
+            setPowerLevel(std::max(i, _run.powerLevel()));
             if (bumper && _uiLayer && _bumperGroup) {
                 _uiLayer->playPowerLevelupEffect(_bumperGroup->getBumperPlaceHolderIdx(bumper), bumper, -1);
             }
             p = 0;
         }
         setPower(p);
-        ++_comboCount;
-        if (_comboCount > 1) {
-            playPowerComboEffect(_comboCount, engine::Vec2(0, 0));
+        const int combo = _run.addCombo();
+        if (combo > 1) {
+            playPowerComboEffect(combo, engine::Vec2(0, 0));
         }
         return;
     }
@@ -142,7 +140,7 @@ void GameScreen::updatePowerOnBubbleEliminate(int count) {
     if (lost) {
         playPowerComboEffect(-1, lostPos + engine::Vec2(0, -10));
     }
-    _comboCount = 0;
+    _run.breakCombo();
 }
 
 void GameScreen::playPowerComboEffect(int combo, engine::Vec2 position) {
@@ -167,11 +165,9 @@ void GameScreen::onScheduleAwardShoot() {
         createBounceBubble(colour, _cannon->getPosition() + dir * (0.1875f * w),
                            dir * (270 * Utils::randomFloatInRange(1.5f, 2)), 0.8f, 1);
         _cannon->playShootBubbleEffect();
-        const int k = _awardShotCount;
-        ++_awardShotCount;
-        const int points = 200 * k + 100;
+        const int points = _run.fireAwardShot();
         updateScore(points);
-        float t = std::clamp(static_cast<float>(_awardShotCount) / 15.0f, 0.0f, 1.0f);
+        float t = std::clamp(static_cast<float>(_run.awardShotCount()) / 15.0f, 0.0f, 1.0f);
         playScoringTextEffect(1, points, Utils::getAdaptFontScale(0.7f + (1.2f - 0.7f) * t),
                               _cannon->getPosition() + engine::Vec2(0, 0.25f * w));
     }

@@ -355,7 +355,7 @@ void GameScreen::dropHangingBubbles() {
     bool clearsAll = false;
     BubbleList falls = _bubbleGroup->bubblesAt(ShotResolver::fallsOf(_bubbleGroup->getGrid(), clearsAll));
     if (clearsAll) {
-        _allCleared = true;
+        _run.setAllCleared();
     }
     for (const auto& b : falls) {
         const int type = b->getType();
@@ -379,40 +379,24 @@ void GameScreen::endOfShot(const BubbleList& falls) {
     }
     if (_uiLayer && _bubbleGroup) {
         _uiLayer->setBubbleProgress(_bubbleGroup->getContentRowCount());
-        _uiLayer->setLevelTarget(_profile->getTarget(), _profile->getTargetCondition(),
-                                 idOf(getPlayingMode()), _bubbleGroup->getRemoveLineCount());
+        _uiLayer->setLevelTarget(_run.targetKind(), _run.targetCondition(), idOf(getPlayingMode()),
+                                 _bubbleGroup->getRemoveLineCount());
     }
     validateShootBubble();
     if (_cannon) {
         _cannon->setEnable(true);
         _cannon->playReloadBubbleEffect();
     }
-    if (_allCleared) {
+    if (_run.isAllCleared()) {
         scheduleOnce(
             "allClearEffect", [this](float) { onScheduleLevelBubbleAllClearEffect(); }, 0.1f);
     }
-    const bool remain = hasRemainShootBubble();
-    if (_allCleared) {
-        checkLevelTargetOnCondition(KGameQuestTargetClearAll, 1);
-        if (fell) {
-            setStatus(KGameStatusSettle, KGameStatusSettleWait);
-        } else if (remain) {
-            setStatus(KGameStatusSettle, KGameStatusSettleDone);
-        } else if (_profile->getTarget() == KGameQuestTargetScore && !_targetReached) {
-            // An emptied grid is no score: a score level without its target is lost however it emptied.
-            setStatus(KGameStatusOver, KGameStatusOverScoreMissed);
-        } else {
-            setStatus(KGameStatusOver, KGameStatusOverWin);
-        }
-    } else if (!remain) {
-        if (_profile->getTarget() == KGameQuestTargetScore && !fell) {
-            setStatus(KGameStatusOver, _targetReached ? KGameStatusOverWin : KGameStatusOverScoreMissed);
-        } else if (_profile->getTarget() == KGameQuestTargetScore) {
+    const int next = _run.statusAfterShot(fell, hasRemainShootBubble());
+    if (next != 0) {
+        if (!_run.isAllCleared() && next == (KGameStatusSettle | KGameStatusSettleWait)) {
             ELOG("setStatus KGameQuestTargetScore");
-            setStatus(KGameStatusSettle, KGameStatusSettleWait);
-        } else {
-            setStatus(KGameStatusOver, KGameStatusOverNoShots);
         }
+        setStatus(majorOf(next), minorOf(next));
     }
     _hitRemoval.clear();
     _hitChain = nullptr;
@@ -420,17 +404,17 @@ void GameScreen::endOfShot(const BubbleList& falls) {
     _hitStep = 0;
 
     // Guides of trigger 3: the grid was cleared, or another shot made bubbles fall.
-    if (_profile->hasGuide() && majorOf(_status) != KGameStatusOver) {
-        if (_allCleared) {
+    if (_profile->hasGuide() && _run.major() != KGameStatusOver) {
+        if (_run.isAllCleared()) {
             GuideProfile* g = _profile->findValidGuide(3, -1);
             if (g && g->getResumeAction() == 3) {
                 checkGuideAndShow(3, -1);
             }
         } else if (fell) {
-            ++_guideShotCount;
-            GuideProfile* g = _profile->findValidGuide(3, _guideShotCount);
+            const int shots = _run.addFallingShot();
+            GuideProfile* g = _profile->findValidGuide(3, shots);
             if (g && g->getResumeAction() == 2) {
-                checkGuideAndShow(3, _guideShotCount);
+                checkGuideAndShow(3, shots);
             }
         }
     }

@@ -47,9 +47,8 @@ void GameScreen::scheduleStatusNext(float delay) {
 
 void GameScreen::onScheduleStatusNext() {
     unschedule("statusNext");
-    if (_nextStatus > 0) {
-        int next = _nextStatus;
-        _nextStatus = 0;
+    if (_run.nextStatus() > 0) {
+        const int next = _run.takeNextStatus();
         setStatus(majorOf(next), minorOf(next));
     }
 }
@@ -63,21 +62,11 @@ bool GameScreen::hasRemainShootBubble() const {
 }
 
 bool GameScreen::checkLevelTargetOnCondition(int kind, int value) {
-    if (!_profile || kind != _profile->getTarget()) {
-        return false;
-    }
-    if (!_targetReached) {
-        if (kind == KGameQuestTargetClearAll) {
-            _targetReached = value != 0;
-        } else if (kind == KGameQuestTargetScore) {
-            _targetReached = value >= _profile->getTargetCondition();
-        }
-    }
-    return _targetReached;
+    return _profile && _run.checkTarget(kind, value);
 }
 
 void GameScreen::setStatus(int major, int minor) {
-    _status = major | minor;
+    _run.setStatus(major, minor);
     const PlayMode mode = getPlayingMode();
     switch (major) {
     case KGameStatusStart: {
@@ -91,10 +80,10 @@ void GameScreen::setStatus(int major, int minor) {
             _bubbleGroup->fitToView();
         }
         if (auto notice = PopupLevelNotice::create(_scene, idOf(PopupZ::LevelNotice), this)) {
-            int type = mode == PlayMode::DailyChallenge ? KGameQuestTargetChallenge : _profile->getTarget();
-            notice->show(type, _profile->getTargetCondition(), std::max(0, _profile->getRemainBubbleCount()));
+            int type = mode == PlayMode::DailyChallenge ? KGameQuestTargetChallenge : _run.targetKind();
+            notice->show(type, _run.targetCondition(), std::max(0, _profile->getRemainBubbleCount()));
         }
-        _nextStatus = KGameStatusReady;
+        _run.setNextStatus(KGameStatusReady);
         break;
     }
     case KGameStatusReady: {
@@ -145,7 +134,7 @@ void GameScreen::setStatus(int major, int minor) {
                 }
             },
             0.5f);
-        _nextStatus = KGameStatusPlay | KGameStatusPlayBegin;
+        _run.setNextStatus(KGameStatusPlay | KGameStatusPlayBegin);
         scheduleStatusNext(0.7f);
         break;
     }
@@ -186,17 +175,18 @@ void GameScreen::setStatus(int major, int minor) {
         }
         if (minor == KGameStatusSettleDone) {
             if (mode == PlayMode::DailyChallenge) {
-                _nextStatus = KGameStatusChallengeRound | KGameStatusRoundCleared;
+                _run.setNextStatus(KGameStatusChallengeRound | KGameStatusRoundCleared);
                 scheduleStatusNext(0.5f);
             } else {
-                _nextStatus = KGameStatusSettle | KGameStatusSettleAward;
+                _run.setNextStatus(KGameStatusSettle | KGameStatusSettleAward);
                 scheduleStatusNext(0.6f);
             }
         } else if (minor == KGameStatusSettleAward) {
             if (!hasRemainShootBubble()) {
-                setStatus(KGameStatusOver, _targetReached ? KGameStatusOverWin : KGameStatusOverScoreMissed);
+                setStatus(KGameStatusOver,
+                          _run.isTargetReached() ? KGameStatusOverWin : KGameStatusOverScoreMissed);
             } else {
-                _awardShotCount = 0;
+                _run.resetAwardShots();
                 schedule(
                     "awardShoot", [this](float) { onScheduleAwardShoot(); }, 0.25f);
             }
@@ -264,10 +254,10 @@ void GameScreen::winLevel() {
         record->setStatus(2);
         record->increaseLevelCompleteCount();
         previousBest = record->getBestScore();
-        if (record->setBestScore(_score)) {
-            ELOG("New Record: %d", _score);
+        if (record->setBestScore(_run.score())) {
+            ELOG("New Record: %d", _run.score());
         }
-        record->setBestRank(_profile->scoreToRank(_score));
+        record->setBestRank(_profile->scoreToRank(_run.score()));
         if (static_cast<PlayMode>(record->getMode()) == PlayMode::Quest) {
             // The store opens the level after its current one: make sure that is the level just won.
             data->setCurQuestLevel(record->getMainLevel(), record->getSubLevel());
@@ -307,7 +297,7 @@ void GameScreen::winLevel() {
         if (challengePopup) {
             challengePopup->setInfo(lines, previousLines, bombs);
         }
-        _nextStatus = KGameStatusOver | KGameStatusOverShowChallenge;
+        _run.setNextStatus(KGameStatusOver | KGameStatusOverShowChallenge);
         scheduleStatusNext(0.1f);
     } else {
         if (auto popup = PopupGameWin::create(_scene, idOf(PopupZ::Result), this)) {
@@ -315,8 +305,8 @@ void GameScreen::winLevel() {
             if (getPlayingMode() == PlayMode::HostChallenge) {
                 popup->setupChallenge();
             }
-            popup->setupScore(previousBest, _score, _profile->getScoreScale1(), _profile->getScoreScale2(),
-                              _profile->getScoreScale3());
+            popup->setupScore(previousBest, _run.score(), _profile->getScoreScale1(),
+                              _profile->getScoreScale2(), _profile->getScoreScale3());
             if (_hasFirstAward) {
                 popup->prepareAwards(_awardItems, storeAwards);
             }
@@ -324,7 +314,7 @@ void GameScreen::winLevel() {
         if (auto notice = PopupLevelNotice::create(_scene, idOf(PopupZ::LevelNotice), this)) {
             notice->show(_profile->getTarget() + 0x500, _profile->getTargetCondition(), 0);
         }
-        _nextStatus = KGameStatusOver | KGameStatusOverShowWin;
+        _run.setNextStatus(KGameStatusOver | KGameStatusOverShowWin);
     }
     sendGameWinReport();
 }
@@ -335,7 +325,7 @@ void GameScreen::loseLevel() {
         setStatus(KGameStatusOver, KGameStatusOverWin);
     } else {
         PopupGameFail::create(_scene, idOf(PopupZ::Result), this);
-        _nextStatus = KGameStatusOver | KGameStatusOverShowFail;
+        _run.setNextStatus(KGameStatusOver | KGameStatusOverShowFail);
         scheduleStatusNext(0.1f);
     }
     sendGameLoseReport();

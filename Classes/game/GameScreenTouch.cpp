@@ -66,7 +66,7 @@ engine::Rect GameScreen::getPlayRect() const {
 }
 
 bool GameScreen::onTouchBegan(engine::Touch* touch) {
-    const int major = majorOf(_status);
+    const int major = _run.major();
     if (major == KGameStatusReady || major == KGameStatusPrepare) {
         return false;
     }
