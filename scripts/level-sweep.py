@@ -29,6 +29,11 @@ The bands (on the check seeds, every store and shape):
   - the perfect bot wins at least 88 % (22 of 25) of every level;
   - 3 stars in 10 to 40 % of the perfect bot's games; 3 stars in at least 3 % of the casual bot's;
   - the perfect bot needs a median of at least 6 shots to win every level after 1-3;
+  - in a level whose grid holds specials that go off (thunder, power clear, pandora, chain thunder) or
+    shields, at least half of the perfect bot's wins set one off (a trigger fired, a blast or a burst took
+    one, a shield was hit) rather than only dropping them with what they hung from. Stones, coins and
+    curses alone do not count: a coin pays by falling through the bumpers, a curse set off loses the level
+    and a stone never goes off; they stand in the way by where they sit;
   - the casual bot wins at least 90 % of 1-1 and 40 to 60 % of 4-10; no level falls more than 12 points
     below the one before it; each stage's tenth is harder than its ninth and than the next stage's first.
   - the daily challenge (--challenge N runs per bot, played as the daily challenge on the first N check
@@ -61,6 +66,8 @@ PERFECT_MIN_MEDIAN_SHOTS = 6
 CASUAL_FIRST_MIN = 0.90
 CASUAL_LAST_MIN, CASUAL_LAST_MAX = 0.40, 0.60
 CASUAL_MAX_DROP = 0.12
+# In a level with specials, at least this share of the perfect bot's wins set one off (not only drop it).
+SPECIALS_SET_OFF_MIN = 0.5
 # The fitted 3-star line gives about this share of the perfect bot's tuning games 3 stars.
 THREE_STAR_AIM = 0.24
 ONE_STAR_ROOM = 0.8
@@ -75,7 +82,8 @@ BASE_SHAPE = "720x1280"
 RUN_LENGTH = 25
 TALL_SHAPE, SHORT_SHAPE = "1080x2400", "480x800"
 
-SUMMARY = re.compile(r"^result=(\w+) .* score=(-?\d+) stars=(\d+) shots=(\d+) seed=(\d+)")
+SUMMARY = re.compile(r"^result=(\w+) .* score=(-?\d+) stars=(\d+) shots=(\d+) seed=(\d+)"
+                     r"(?:.* specials=(\d+)/(\d+))?")
 
 
 def quest_levels():
@@ -139,6 +147,26 @@ def first_win_awards(text):
             if n >= 1:
                 awards.append((int(k), n))
     return awards
+
+
+def has_goes_off_specials(text):
+    # Thunder, power clear, pandora and chain thunder in a group's layout, or a shielded bubble ("c|n").
+    cells = []
+    inside = False
+    for line in text.split("\n"):
+        line = line.strip()
+        if line.startswith("GroupBubbles="):
+            inside = True
+            continue
+        if inside and (not line or "=" in line):
+            inside = False
+        if inside and not line.startswith("//"):
+            cells += line.split()
+    for cell in cells:
+        kind, _, shield = cell.partition("|")
+        if kind in ("101", "104", "108", "109") or (shield and shield.strip() not in ("", "0")):
+            return True
+    return False
 
 
 def file_digest(path):
@@ -233,7 +261,12 @@ def play(exe, assets, level_file, seed, bot, shape, store_folder, scratch, level
     for line in out.splitlines():
         m = SUMMARY.match(line)
         if m:
-            results[int(m.group(5))] = {"result": m.group(1), "score": int(m.group(2)), "shots": int(m.group(4))}
+            r = {"result": m.group(1), "score": int(m.group(2)), "shots": int(m.group(4))}
+            if m.group(6) is not None:
+                # Specials set off by play (a trigger fired, a blast or burst took one, a shield was hit)
+                # and specials that only fell with what they hung from.
+                r["setOff"], r["dropped"] = int(m.group(6)), int(m.group(7))
+            results[int(m.group(5))] = r
     return results
 
 
@@ -392,7 +425,8 @@ def main():
             print(f"error: cannot read {path}", file=sys.stderr)
             return 2
         content = hashlib.sha256(playing_content(text).encode()).hexdigest()[:16]
-        levels.append({"name": name, "path": path, "text": text, "content": content})
+        levels.append({"name": name, "path": path, "text": text, "content": content,
+                       "goesOff": has_goes_off_specials(text)})
 
     def runs_of(lv):
         # (set, store, shape) combinations this level is played in.
@@ -469,6 +503,10 @@ def main():
         return {"n": len(games), "wins": len(wins), "rate": len(wins) / max(1, len(games)),
                 "three": sum(1 for g in wins if rank(g["score"], t) >= 3),
                 "winScores": [g["score"] for g in wins], "medianShots": median(g["shots"] for g in wins),
+                # Games that met a special at all, and wins that set one off.
+                "specials": any(g.get("setOff", 0) + g.get("dropped", 0) > 0 for g in games),
+                "setOffWins": sum(1 for g in wins if g.get("setOff", 0) > 0),
+                "setOff": sum(g.get("setOff", 0) for g in wins), "dropped": sum(g.get("dropped", 0) for g in wins),
                 "scores": sorted(g["score"] for g in games)}
 
     # Star lines are fitted on the tuning seeds with the store a real player has.
@@ -489,7 +527,9 @@ def main():
 
     out, problems = [], []
     out.append(f"Tuning seeds {o.tune_seeds[0]}-{o.tune_seeds[-1]} (star lines are fitted on these, reached "
-               f"store), check seeds {o.check_seeds[0]}-{o.check_seeds[-1]} (the bands are read on these).\n")
+               f"store), check seeds {o.check_seeds[0]}-{o.check_seeds[-1]} (the bands are read on these). "
+               "A * after the specials' share marks a level whose only specials are stones, coins or curses, "
+               "which never go off for the player's good.\n")
     for set_name in sets:
         for store in stores:
             for shape in shapes:
@@ -499,8 +539,9 @@ def main():
                 title = f"{set_name} seeds, {store} store, {shape}"
                 out.append(f"\n### {title}\n")
                 out.append("| level | perfect wins | perfect 3★ | perfect median shots | casual wins | casual 3★ "
+                           "| perfect wins setting a special off (set off / dropped a win) "
                            "| perfect score p10/p50/p90 | ScoreScale | fitted |")
-                out.append("|---|---|---|---|---|---|---|---|---|")
+                out.append("|---|---|---|---|---|---|---|---|---|---|")
                 prev = {}
                 for lv in rows:
                     t = thresholds(lv["text"]) or [0, 0, 0]
@@ -510,6 +551,13 @@ def main():
                     cells = [lv["name"]]
                     cells += [f"{p['wins']}/{p['n']}", pct(p["three"], p["n"]), str(p["medianShots"])] if p else ["", "", ""]
                     cells += [f"{c['wins']}/{c['n']} ({pct(c['wins'], c['n'])})", pct(c["three"], c["n"])] if c else ["", ""]
+                    if p and p["specials"]:
+                        w = max(1, p["wins"])
+                        # A star marks levels with no special that goes off (stones, coins, curses only).
+                        cells.append(f"{pct(p['setOffWins'], w)} ({p['setOff'] / w:.1f} / {p['dropped'] / w:.1f})"
+                                     + ("" if lv["goesOff"] else " *"))
+                    else:
+                        cells.append("no specials" if p else "")
                     if p:
                         sc = p["scores"]
                         cells.append(f"{percentile(sc, 10)} / {percentile(sc, 50)} / {percentile(sc, 90)}")
@@ -530,6 +578,9 @@ def main():
                             problems.append(f"{where}: 3 stars in {pct(p['three'], p['n'])} of perfect games")
                         if quest and lv["name"] not in ("1-1", "1-2", "1-3") and p["medianShots"] < PERFECT_MIN_MEDIAN_SHOTS:
                             problems.append(f"{where}: the perfect bot wins in a median {p['medianShots']} shots")
+                        if lv["goesOff"] and p["wins"] and p["setOffWins"] < SPECIALS_SET_OFF_MIN * p["wins"]:
+                            problems.append(f"{where}: only {pct(p['setOffWins'], p['wins'])} of perfect wins set "
+                                            "a special off")
                     if c and c["n"]:
                         if c["three"] / c["n"] < CASUAL_THREE_STAR_MIN:
                             problems.append(f"{where}: 3 stars in {pct(c['three'], c['n'])} of casual games")

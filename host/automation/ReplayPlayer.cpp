@@ -4,6 +4,8 @@
 #include "ReplayState.h"
 
 #include "engine/base/OutsideFile.h"
+#include "game/GameScreen.h"
+#include "playfield/BubbleGroup.h"
 
 namespace {
 // A replay is a few hundred kilobytes at most; a file far beyond that is not one.
@@ -48,6 +50,9 @@ void ReplayPlayer::inputsAt(long step, const std::function<void(const ReplayEven
 }
 
 void ReplayPlayer::afterStep(long step) {
+    if (GameScreen* screen = GameScreen::instance(); screen && screen->getBubbleGroup()) {
+        _specials.see(screen->getBubbleGroup()->getGrid());
+    }
     const auto& hashes = _file.getHashes();
     while (_divergedAt < 0 && _nextHash < hashes.size() && hashes[_nextHash].first <= step) {
         if (hashes[_nextHash].first == step && hashes[_nextHash].second != ReplayState::hash()) {
@@ -63,7 +68,7 @@ int ReplayPlayer::verdict(long step, const std::function<void(const ReplayEvent&
     const ReplayHeader& h = _file.getHeader();
     const std::string level = !h.levelFile.empty() ? h.levelFile : !h.level.empty() ? h.level : "menu";
     if (_divergedAt >= 0) {
-        _summary = ReplayState::summary(ReplayState::result(), level, h.seed);
+        _summary = ReplayState::summary(ReplayState::result(), level, h.seed) + _specials.field();
         _message = "replay " + _path + " diverged at step " + std::to_string(_divergedAt) +
                    ": the game's state there is not the one recorded (it last agreed at step " +
                    std::to_string(_lastMatch) + ")";
@@ -74,7 +79,7 @@ int ReplayPlayer::verdict(long step, const std::function<void(const ReplayEvent&
     }
     inputsAt(step, apply);
     const ReplayResult now = ReplayState::result();
-    _summary = ReplayState::summary(now, level, h.seed);
+    _summary = ReplayState::summary(now, level, h.seed) + _specials.field();
     if (!_file.isComplete()) {
         _message =
             "replay " + _path + " is cut short at step " + std::to_string(step) +

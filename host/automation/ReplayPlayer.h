@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ReplayFile.h"
+#include "SpecialTally.h"
 
 #include <functional>
 #include <string>
@@ -42,4 +43,6 @@ private:
     long _divergedAt = -1;
     std::string _message;
     std::string _summary;
+    // The result line ends as the bot's does, with what became of the specials.
+    SpecialTally _specials;
 };

@@ -182,7 +182,7 @@ void SolverBot::finish(GameScreen* screen, const char* result, int status) {
     char figures[160];
     std::snprintf(figures, sizeof figures, " score=%d stars=%d shots=%d seed=%ld%s", score, stars, _shots,
                   _seed, _skill == Skill::Casual ? " bot=casual" : "");
-    _summary = std::string("result=") + result + " level=" + _levelName + figures;
+    _summary = std::string("result=") + result + " level=" + _levelName + figures + _specials.field();
     if (_checkPredictions) {
         std::fprintf(stderr, "predictions: %d checked, %d by draw or light, %d differ%s%s\n",
                      _predictionsChecked, _predictionsUncertain, _predictionsDiffering,
@@ -248,6 +248,9 @@ void SolverBot::step(double now) {
     }
     if (!screen) {
         return;
+    }
+    if (BubbleGroup* group = screen->getBubbleGroup()) {
+        _specials.see(group->getGrid());
     }
     engine::Scene* scene = GameScreen::getScene();
     const int status = screen->getStatus();

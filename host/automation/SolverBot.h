@@ -1,6 +1,7 @@
 // SolverBot — plays the running level by itself: each shot tries the aim angles with the game's own path.
 #pragma once
 
+#include "SpecialTally.h"
 #include "engine/base/Geometry.h"
 #include "rules/Grid.h"
 
@@ -56,8 +57,11 @@ public:
     bool isFinished() const { return _finished; }
     // 0 won, 3 lost, 4 the level did not finish in time.
     int getExitStatus() const { return _exitStatus; }
-    // "result=win level=1-1 score=... stars=... shots=... seed=..."
+    // "result=win level=1-1 score=... stars=... shots=... seed=... specials=S/D"
     const std::string& getSummary() const { return _summary; }
+
+    // What became of the level's specials so far; the result line ends with it.
+    const SpecialTally& getSpecialTally() const { return _specials; }
     // Also seeds the casual aim's error, so a casual game repeats with its seed too.
     void setSeed(long seed);
     void setSkill(Skill skill) { _skill = skill; }
@@ -100,4 +104,5 @@ private:
     Grid _predicted;
     int _predictionsChecked = 0, _predictionsUncertain = 0, _predictionsDiffering = 0;
     std::string _firstDifference;
+    SpecialTally _specials;
 };

@@ -98,7 +98,7 @@ void prepareReachedPlayer(const std::string& dir, int stage, int level) {
     ASSERT_EQ(r.status, 0) << r.out << r.err;
 }
 
-// The bot's summary line: "result=win level=... score=N stars=N shots=N seed=N".
+// The bot's summary line: "result=win level=... score=N stars=N shots=N seed=N specials=S/D".
 struct Game {
     bool found = false, won = false;
     int stars = 0;

@@ -202,7 +202,7 @@ TEST(GamePlayE2E, GoldenSeededGame) {
     ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
     const std::string dir = testsupport::makeTempDir("e2e_golden");
     GameRun r = runGame(dir, "--level 1-2 --autoplay --seed 2027");
-    EXPECT_EQ(r.out, "result=win level=1-2 score=66525 stars=1 shots=9 seed=2027\n")
+    EXPECT_EQ(r.out, "result=win level=1-2 score=66525 stars=1 shots=9 seed=2027 specials=0/0\n")
         << "the simulation changed; if that was meant, update this line";
 }
 
