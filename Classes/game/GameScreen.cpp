@@ -282,8 +282,6 @@ bool GameScreen::init(engine::Scene* scene) {
     }
 
     _hitRemoval.clear();
-    _hitChain = nullptr;
-    _hitPandora = nullptr;
     _shakeBody = nullptr;
     _nextScreen = -1;
     setTouchPriority(0);
@@ -291,7 +289,7 @@ bool GameScreen::init(engine::Scene* scene) {
     setTouchEnabled(true);
     _activePopupTag = -1;
     _touchTarget = TouchTarget::None;
-    _hitStep = 0;
+    _shotPlay = ShotPlay();
 
     AudioController::instace()->playBgMusic(themeName("bg_theme_%d", _theme), true);
 

@@ -88,7 +88,8 @@ public:
     int getAwardShotCount() const { return _run.awardShotCount(); }
     bool isTargetReached() const { return _run.isTargetReached(); }
     bool isAllCleared() const { return _run.isAllCleared(); }
-    int getHitStep() const { return _hitStep; }
+    // Where the running shot stands (0: none), as ShotStage numbers it.
+    int getHitStep() const { return idOf(_shotPlay.stage()); }
     int getActivePopupTag() const { return _activePopupTag; }
     TouchTarget getTouchTarget() const { return _touchTarget; }
     const std::vector<std::pair<int, int>>& getAwardItems() const { return _awardItems; }
@@ -265,7 +266,15 @@ private:
     void setupBumpers();
     void scheduleStatusNext(float delay);
     void endOfShot(const BubbleList& falls);
-    void dropHangingBubbles();
+    // The step a shot is at is played: its events in order, then its wait or its end.
+    void playShotSteps();
+    // One event of a shot; `bubble` is the one at the event's cell before the step began.
+    void playShotEvent(const ShotEvent& e, GridBubble* bubble, BubbleList& falls);
+    // The power clear lets the next of its frozen bubbles go, with a zap of its light.
+    void letPowerClearBubbleGo();
+    void fadePowerClearEffect();
+    // Every bubble of the event falls into the bumpers; the ones that fell.
+    BubbleList dropHangingBubbles(const ShotEvent& fall);
     void winLevel();
     void loseLevel();
     void releaseAssets();
@@ -278,7 +287,6 @@ private:
     void drumAppear(bool animated, bool autoHide);
     bool drumAllowedInPlay() const;
     void scheduleHitStep(float delay);
-    static Cell cellOf(const GridBubble* b);
 
     // ---- challenge rounds (GameScreenChallenge.cpp) ----------------------------------------------
     // Minor 3: the round was cleared, the player is told; minor 5: the next round is built and begins.
@@ -309,11 +317,9 @@ private:
     bool _hasFirstAward = false;
     TouchTarget _touchTarget = TouchTarget::None;
     int _activePopupTag = -1;
-    int _hitStep = 0;
-    // The running shot resolution: "removal", "chain" and "pandora" of the steps.
+    // The running shot, and the power clear's frozen bubbles still to let go.
+    ShotPlay _shotPlay;
     BubbleList _hitRemoval;
-    engine::RefPtr<GridBubble> _hitChain;
-    engine::RefPtr<GridBubble> _hitPandora;
     std::vector<engine::Vec2> _touchPoints;
     engine::Vec2 _lastTouchPoint;
     engine::RefPtr<AnimBody> _shakeBody;

@@ -61,7 +61,7 @@ void GameScreen::startNextChallengeRound() {
         _shootPath->updateAimDots(false, false);
     }
     _run.resetRound();
-    _hitStep = 0;
+    _shotPlay = ShotPlay();
     if (!_profile || !_bubbleGroup || !_profile->advanceCurGroup()) {
         ELOG_WARN("challenge: no bubble group for round %d", _run.round() + 1);
         return;

@@ -1,5 +1,6 @@
-// GameScreen — what a landed shot does: the curse, the special bubbles, matches, bombs, falls, and the
-// end-of-shot decision.
+// GameScreen — a landed shot played out: the rules decide it step by step (ShotPlay), the screen shows
+// each event (pops, blasts, the specials' light, the falls, the score and the power) and waits as each step
+// asks; then the end-of-shot decision.
 #include "game/GameScreen.h"
 
 #include "anim/AnimBody.h"
@@ -34,175 +35,20 @@ int drawForRules(int lo, int hi) {
 
 } // namespace
 
-Cell GameScreen::cellOf(const GridBubble* b) {
-    return b ? Cell{b->getGridX(), b->getGridY()} : Cell{};
-}
-
 void GameScreen::scheduleHitStep(float delay) {
     scheduleOnce(
         "bubbleHitGroup", [this](float) { onScheduleBubbleHitGroup(); }, delay);
 }
 
 void GameScreen::onShootBubbleHitGroup(bool placed, int type, Cell cell, Cell hitCell) {
-    _hitStep = 0;
+    _shotPlay = ShotPlay();
     _hitRemoval.clear();
-    _hitChain = nullptr;
-    _hitPandora = nullptr;
     unschedule("bubbleHitGroup");
     if (!_bubbleGroup) {
         return;
     }
-    const int gx = cell.x;
-    const int gy = cell.y;
-    engine::RefPtr<GridBubble> shot(placed ? _bubbleGroup->setBubble(type, gx, gy)
-                                           : _bubbleGroup->getBubble(gx, gy));
-    if (!shot) {
-        // A landing outside the grid places nothing; the turn still ends normally.
-        ELOG_WARN("a shot landed outside the grid at (%d, %d)", gx, gy);
-        endOfShot({});
-        return;
-    }
-    if (placed && BubbleType::hasLayoutOverlay(type)) {
-        Utils::configBubbleEffect(shot->getOverlayEffect(), type);
-    }
-
-    const Grid& grid = _bubbleGroup->getGrid();
-    const Shot landing{placed, type, cell, hitCell};
-    GridBubble* hit = _bubbleGroup->getBubble(landing.hit.x, landing.hit.y);
-    if (hit && hit->getType() == BubbleType::Curse) {
-        playCurseBubbleBurstEffect(hit->getWorldPos());
-        _hitStep = 10;
-        scheduleHitStep(1.5f);
-        return;
-    }
-
-    float delay = 0;
-    const Cell triggerCell = ShotResolver::findTrigger(grid, landing);
-    engine::RefPtr<GridBubble> trigger(_bubbleGroup->getBubble(triggerCell.x, triggerCell.y));
-
-    if (trigger) {
-        const engine::Vec2 tpos = trigger->getWorldPos();
-        switch (trigger->getType()) {
-        case BubbleType::Thunder: {
-            BubbleList row = _bubbleGroup->getBubblesAtRow(trigger->getGridY());
-            _bubbleGroup->removeBubbles(row);
-            playThunderBubbleBurstEffect(tpos);
-            _hitRemoval = row;
-            _hitStep = 2;
-            delay = 0.4f;
-            break;
-        }
-        case BubbleType::PowerClear: {
-            const int colour = ShotResolver::powerClearColour(grid, landing, drawForRules);
-            BubbleList targets =
-                _bubbleGroup->bubblesAt(ShotResolver::powerClearTargets(grid, landing, triggerCell, colour));
-            if (targets.empty()) {
-                break;
-            }
-            _bubbleGroup->removeBubblesOrShieldWithEffect(targets, true, -1);
-            for (const auto& b : targets) {
-                b->pauseSchedulerAndActions();
-            }
-            playPowerClearBubbleBurstEffect(tpos, KEffectRadius);
-            _hitRemoval = targets;
-            if (GameData::getFeatureDrumAppearMode() == 1 && drumAllowedInPlay()) {
-                drumAppear(true, true);
-            }
-            _hitStep = 13;
-            delay = 0.8f;
-            break;
-        }
-        case BubbleType::Pandora: {
-            _hitStep = 20 + ShotResolver::drawPandora(drawForRules);
-            const char* text = "变身！";
-            if (_hitStep == 21) {
-                trigger->updateTypeWithPopEffect(BubbleType::Bomb, 0);
-                text = "变身！炸弹！";
-            } else if (_hitStep == 22) {
-                trigger->updateTypeWithPopEffect(BubbleType::Thunder, 0);
-                Utils::configBubbleEffect(trigger->getOverlayEffect(), BubbleType::Thunder);
-                text = "变身！闪电！";
-            } else if (_hitStep == 23) {
-                trigger->updateTypeWithPopEffect(BubbleType::PowerClear, 0);
-                Utils::configBubbleEffect(trigger->getOverlayEffect(), BubbleType::PowerClear);
-                text = "变身！超能！";
-            }
-            _hitPandora = trigger;
-            playScreenTextEffect(text, 1, 1, Utils::getAdaptFontScale(0.6f),
-                                 tpos + engine::Vec2(0, 0.125f * W()));
-            delay = _hitStep == 20 ? 0.5f : 0.8f;
-            break;
-        }
-        case BubbleType::ChainThunder: {
-            if (!trigger->isActive()) {
-                break;
-            }
-            const int row = trigger->getGridY();
-            BubbleList list = _bubbleGroup->getBubblesAtRow(row);
-            _bubbleGroup->removeBubbles(list);
-            playThunderBubbleBurstEffect(tpos);
-            const Cell nextCell = ShotResolver::chainNext(grid, row, _bubbleGroup->getVisibleRowCount());
-            GridBubble* next = _bubbleGroup->getBubble(nextCell.x, nextCell.y);
-            _hitRemoval = list;
-            if (next) {
-                _hitChain = next;
-                _hitStep = 3;
-                delay = 0.3f;
-            } else {
-                _hitStep = 2;
-                delay = 0.4f;
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-
-    if (_hitStep == 0) {
-        if (type == BubbleType::Bomb) {
-            BubbleList list = _bubbleGroup->bubblesAt(ShotResolver::blastOf(grid, landing.at));
-            _bubbleGroup->bombOutBubbles(list);
-            playBubbleBombOutEffect(shot->getWorldPos());
-            _hitRemoval = list;
-            _hitStep = 2;
-            delay = 0.4f;
-        } else {
-            BubbleList list = _bubbleGroup->bubblesAt(ShotResolver::matchedSet(grid, landing));
-            if (!list.empty()) {
-                int removed = _bubbleGroup->removeBubblesOrShieldWithEffect(list, false, -1);
-                AudioController::instace()->playSfx(
-                    removed < static_cast<int>(list.size()) ? "bubble_remove_shield" : "bubble_pop");
-                _hitRemoval = list;
-                _hitStep = 2;
-                delay = 0.31f;
-            }
-        }
-    }
-
-    const int count = static_cast<int>(_hitRemoval.size());
-    if (_hitStep == 2 || _hitStep == 3) {
-        int points = calScoreOnBubbleEliminate(count);
-        if (count > 0 && points > 0) {
-            updateScore(points);
-            playScoringTextEffect(0, points, Utils::getAdaptFontScale(0.8f), shot->getWorldPos());
-        }
-    }
-    if (_hitStep < 20 || _hitStep > 23) {
-        updatePowerOnBubbleEliminate(count);
-    }
-    if (_hitStep == 0 || _hitStep == 20) {
-        shot->playAttachEffect();
-        float direction = _shootPath ? static_cast<float>(_shootPath->getLastTwoPointsDirectionInX()) : 0.0f;
-        _bubbleGroup->shakeBubbles(_bubbleGroup->getBubblesInRange(shot->getPosition(), KEffectRadius),
-                                   shot->getPosition(), direction);
-        AudioController::instace()->playSfx("bubble_attach");
-        if (_hitStep == 0) {
-            _hitStep = 1;
-            delay = 0.4f;
-        }
-    }
-    scheduleHitStep(delay);
+    _shotPlay = ShotPlay(Shot{placed, type, cell, hitCell});
+    playShotSteps();
 }
 
 void GameScreen::onScheduleBubbleHitGroup() {
@@ -210,151 +56,213 @@ void GameScreen::onScheduleBubbleHitGroup() {
     if (!_bubbleGroup) {
         return;
     }
-    switch (_hitStep) {
-    case 10:
+    playShotSteps();
+}
+
+void GameScreen::playShotSteps() {
+    for (;;) {
+        const ShotStage before = _shotPlay.stage();
+        // Each step is decided on the grid as the player sees it now; the rules' own copy is thrown away,
+        // the bubbles below follow the events.
+        Grid grid = _bubbleGroup->getGrid();
+        const ShotStep step = _shotPlay.next(grid, drawForRules, _bubbleGroup->getVisibleRowCount());
+        // The bubbles the events name, taken before this step removes any of them.
+        std::vector<engine::RefPtr<GridBubble>> named;
+        named.reserve(step.events.size());
+        for (const ShotEvent& e : step.events) {
+            named.emplace_back(_bubbleGroup->getBubble(e.cell.x, e.cell.y));
+        }
+        BubbleList falls;
+        bool lost = false;
+        for (std::size_t i = 0; i < step.events.size(); ++i) {
+            const ShotEvent& e = step.events[i];
+            lost = lost || e.kind == ShotEvent::Kind::Lost;
+            playShotEvent(e, named[i].get(), falls);
+        }
+        if (lost) {
+            return;
+        }
+        if (step.over) {
+            if (step.events.empty() && (before == ShotStage::Land || before == ShotStage::Resolve)) {
+                // A landing outside the grid places nothing; the turn still ends normally.
+                ELOG_WARN("a shot landed outside the grid at (%d, %d)", _shotPlay.shot().at.x,
+                          _shotPlay.shot().at.y);
+            }
+            endOfShot(falls);
+            return;
+        }
+        if (step.wait > 0) {
+            scheduleHitStep(step.wait);
+            return;
+        }
+    }
+}
+
+void GameScreen::playShotEvent(const ShotEvent& e, GridBubble* bubble, BubbleList& falls) {
+    const engine::Vec2 pos = bubble ? bubble->getWorldPos() : engine::Vec2();
+    switch (e.kind) {
+    case ShotEvent::Kind::Lands: {
+        GridBubble* shot = _bubbleGroup->setBubble(e.value, e.cell.x, e.cell.y);
+        if (shot && BubbleType::hasLayoutOverlay(e.value)) {
+            Utils::configBubbleEffect(shot->getOverlayEffect(), e.value);
+        }
+        break;
+    }
+    case ShotEvent::Kind::CurseHit:
+        playCurseBubbleBurstEffect(pos);
+        break;
+    case ShotEvent::Kind::Lost:
         if (_cannon) {
             _cannon->playReloadBubbleEffect();
         }
         setStatus(KGameStatusOver, KGameStatusOverCurse);
-        return;
-    case 13: {
-        engine::Node* effect = getChildByTag(KGameTagPowerClearEffect);
-        if (_hitRemoval.empty()) {
-            _hitStep = 14;
-            scheduleHitStep(0.5f);
-            return;
+        break;
+    case ShotEvent::Kind::Thunder:
+    case ShotEvent::Kind::ChainThunder:
+        _bubbleGroup->removeBubbles(_bubbleGroup->bubblesAt(e.cells));
+        playThunderBubbleBurstEffect(pos);
+        break;
+    case ShotEvent::Kind::PowerClear: {
+        BubbleList targets = _bubbleGroup->bubblesAt(e.cells);
+        _bubbleGroup->removeBubblesOrShieldWithEffect(targets, true, -1);
+        // They hang frozen in the light and are let go one by one.
+        for (const auto& b : targets) {
+            b->pauseSchedulerAndActions();
         }
-        engine::RefPtr<GridBubble> b = _hitRemoval.front();
-        _hitRemoval.erase(_hitRemoval.begin());
-        b->resumeSchedulerAndActions();
-        if (BubbleType::isColor(b->getType())) {
-            int n = Utils::randomIntInRange(2, 4);
-            for (int i = 0; i < n; ++i) {
-                createBounceBubble(b->getType(), b->getWorldPos(),
-                                   Utils::createRandomUnitVector(15, 165) * 270, -1, 1);
-            }
+        playPowerClearBubbleBurstEffect(pos, KEffectRadius);
+        _hitRemoval = targets;
+        if (GameData::getFeatureDrumAppearMode() == 1 && drumAllowedInPlay()) {
+            drumAppear(true, true);
         }
-        if (effect) {
-            if (auto* large = dynamic_cast<AnimSprite*>(effect->getChildByTag(1))) {
-                large->playAnim()->zoom(AnimBody::KZoomAxisXY, 1, 1.05f, 0.1f, AnimBody::PingPong, 0,
-                                        AnimBody::Loop);
-            }
-            if (auto zap = AnimSprite::createWithSpriteFrameName("power_clear_line_01")) {
-                zap->setAnchorPoint({0.5f, 0});
-                zap->setupSpriteSequence("power_clear_line", 4);
-                zap->playSequence(0.1f, true);
-                zap->setScale(Utils::getAdaptFontScale(1.25f));
-                zap->setRotation(Utils::randomFloatInRange(0, 360));
-                effect->addChild(zap.get(), 2, 2);
-                AnimBody* body = zap->playAnim();
-                body->fade(1, 0, 0.2f, AnimBody::Linear, 0, AnimBody::HideAtEnd);
-                body->setDelay(AnimBody::KChannelFade, Utils::randomFloatInRange(0, 0.4f));
-                zap->destroyAfterDelay(0.8f);
-            }
-        }
-        char sound[40];
-        std::snprintf(sound, sizeof sound, "bubble_power_clear_zap_%.2d", Utils::randomIntInRange(1, 3));
-        AudioController::instace()->playSfx(sound);
-        scheduleHitStep(0.3f);
-        return;
+        break;
     }
-    case 14: {
-        if (engine::Node* effect = getChildByTag(KGameTagPowerClearEffect)) {
-            if (auto* small = dynamic_cast<AnimSprite*>(effect->getChildByTag(0))) {
-                small->stopAnim();
-                small->playAnim()->zoom(AnimBody::KZoomAxisXY, 3, 0, 0.4f, AnimBody::Linear, 0,
-                                        AnimBody::HideAtEnd);
-            }
-            if (auto* large = dynamic_cast<AnimSprite*>(effect->getChildByTag(1))) {
-                large->stopAnim();
-                AnimBody* body = large->playAnim();
-                body->zoom(AnimBody::KZoomAxisXY, 1.05f, 0.5f, 0.3f, AnimBody::Linear, 0, AnimBody::Hold);
-                body->fade(1, 0, 0.3f, AnimBody::Linear, 0, AnimBody::HideAtEnd);
-            }
-            if (auto* light = dynamic_cast<AnimSprite*>(effect->getChildByTag(3))) {
-                light->stopAnim();
-                light->playAnim()->fade(1, 0, 0.3f, AnimBody::Linear, 0, AnimBody::HideAtEnd);
-            }
-        }
-        _hitStep = 15;
-        scheduleHitStep(0.5f);
-        return;
-    }
-    case 15:
+    case ShotEvent::Kind::PowerClearZap:
+        letPowerClearBubbleGo();
+        break;
+    case ShotEvent::Kind::PowerClearFades:
+        fadePowerClearEffect();
+        break;
+    case ShotEvent::Kind::PowerClearEnds:
         removeChildByTag(KGameTagPowerClearEffect);
-        _hitStep = 2;
-        scheduleHitStep(0.01f);
-        return;
-    case 3: {
-        engine::RefPtr<GridBubble> c = _hitChain;
-        if (!c || c->isRemoved() || c->getType() != BubbleType::ChainThunder) {
-            _hitStep = 2;
-            scheduleHitStep(0.01f);
-            return;
+        break;
+    case ShotEvent::Kind::Pandora: {
+        const char* text = "变身！";
+        if (bubble && e.value == BubbleType::Bomb) {
+            bubble->updateTypeWithPopEffect(BubbleType::Bomb, 0);
+            text = "变身！炸弹！";
+        } else if (bubble && e.value == BubbleType::Thunder) {
+            bubble->updateTypeWithPopEffect(BubbleType::Thunder, 0);
+            Utils::configBubbleEffect(bubble->getOverlayEffect(), BubbleType::Thunder);
+            text = "变身！闪电！";
+        } else if (bubble && e.value == BubbleType::PowerClear) {
+            bubble->updateTypeWithPopEffect(BubbleType::PowerClear, 0);
+            Utils::configBubbleEffect(bubble->getOverlayEffect(), BubbleType::PowerClear);
+            text = "变身！超能！";
         }
-        const int row = c->getGridY();
-        const engine::Vec2 cpos = c->getWorldPos();
-        BubbleList list = _bubbleGroup->getBubblesAtRow(row);
-        _bubbleGroup->removeBubbles(list);
-        playThunderBubbleBurstEffect(cpos);
-        const Cell nextCell =
-            ShotResolver::chainNext(_bubbleGroup->getGrid(), row, _bubbleGroup->getVisibleRowCount());
-        GridBubble* next = _bubbleGroup->getBubble(nextCell.x, nextCell.y);
-        _hitRemoval = list;
-        if (next) {
-            _hitChain = next;
-            scheduleHitStep(0.3f);
-        } else {
-            _hitChain = nullptr;
-            _hitStep = 2;
-            scheduleHitStep(0.4f);
-        }
-        int points = calScoreOnBubbleEliminate(static_cast<int>(list.size()));
-        updateScore(points);
-        playScoringTextEffect(0, points, Utils::getAdaptFontScale(0.8f), cpos);
-        return;
+        playScreenTextEffect(text, 1, 1, Utils::getAdaptFontScale(0.6f), pos + engine::Vec2(0, 0.125f * W()));
+        break;
     }
-    case 20: {
-        engine::RefPtr<GridBubble> p = _hitPandora;
-        _hitStep = 0;
-        if (!p || p->isRemoved()) {
-            scheduleHitStep(0.01f);
-            return;
-        }
-        BubbleList list = _bubbleGroup->bubblesAt(
-            ShotResolver::blastOf(_bubbleGroup->getGrid(), {p->getGridX(), p->getGridY()}));
-        const int colour = ShotResolver::drawPandoraColour(drawForRules);
-        _bubbleGroup->updateBubbleTypeWithEffect(list, colour, 0.15f);
-        scheduleHitStep(static_cast<float>(list.size()) * 0.15f + 0.2f);
-        return;
+    case ShotEvent::Kind::Recolour:
+        _bubbleGroup->updateBubbleTypeWithEffect(_bubbleGroup->bubblesAt(e.cells), e.value, 0.15f);
+        break;
+    case ShotEvent::Kind::Bomb:
+        _bubbleGroup->bombOutBubbles(_bubbleGroup->bubblesAt(e.cells));
+        playBubbleBombOutEffect(pos);
+        break;
+    case ShotEvent::Kind::Burst: {
+        BubbleList list = _bubbleGroup->bubblesAt(e.cells);
+        const int removed = _bubbleGroup->removeBubblesOrShieldWithEffect(list, false, -1);
+        AudioController::instace()->playSfx(removed < static_cast<int>(list.size()) ? "bubble_remove_shield"
+                                                                                    : "bubble_pop");
+        break;
     }
-    case 21:
-    case 22:
-    case 23: {
-        engine::RefPtr<GridBubble> p = _hitPandora;
-        if (!p || p->isRemoved()) {
-            endOfShot({});
-            return;
+    case ShotEvent::Kind::Score:
+        if (e.value > 0) {
+            updateScore(e.value);
+            playScoringTextEffect(0, e.value, Utils::getAdaptFontScale(0.8f), pos);
         }
-        const int type = _hitStep == 21   ? BubbleType::Bomb
-                         : _hitStep == 22 ? BubbleType::Thunder
-                                          : BubbleType::PowerClear;
-        onShootBubbleHitGroup(false, type, cellOf(p.get()), Cell{});
-        return;
-    }
-    case 2:
-        dropHangingBubbles();
-        return;
-    default:
-        endOfShot({});
-        return;
+        break;
+    case ShotEvent::Kind::Power:
+        updatePowerOnBubbleEliminate(e.value);
+        break;
+    case ShotEvent::Kind::Attach:
+        if (bubble) {
+            bubble->playAttachEffect();
+            const float direction =
+                _shootPath ? static_cast<float>(_shootPath->getLastTwoPointsDirectionInX()) : 0.0f;
+            _bubbleGroup->shakeBubbles(_bubbleGroup->getBubblesInRange(bubble->getPosition(), KEffectRadius),
+                                       bubble->getPosition(), direction);
+        }
+        AudioController::instace()->playSfx("bubble_attach");
+        break;
+    case ShotEvent::Kind::Falls:
+        falls = dropHangingBubbles(e);
+        break;
     }
 }
 
-void GameScreen::dropHangingBubbles() {
-    bool clearsAll = false;
-    BubbleList falls = _bubbleGroup->bubblesAt(ShotResolver::fallsOf(_bubbleGroup->getGrid(), clearsAll));
-    if (clearsAll) {
+void GameScreen::letPowerClearBubbleGo() {
+    if (_hitRemoval.empty()) {
+        return;
+    }
+    engine::Node* effect = getChildByTag(KGameTagPowerClearEffect);
+    engine::RefPtr<GridBubble> b = _hitRemoval.front();
+    _hitRemoval.erase(_hitRemoval.begin());
+    b->resumeSchedulerAndActions();
+    if (BubbleType::isColor(b->getType())) {
+        int n = Utils::randomIntInRange(2, 4);
+        for (int i = 0; i < n; ++i) {
+            createBounceBubble(b->getType(), b->getWorldPos(), Utils::createRandomUnitVector(15, 165) * 270,
+                               -1, 1);
+        }
+    }
+    if (effect) {
+        if (auto* large = dynamic_cast<AnimSprite*>(effect->getChildByTag(1))) {
+            large->playAnim()->zoom(AnimBody::KZoomAxisXY, 1, 1.05f, 0.1f, AnimBody::PingPong, 0,
+                                    AnimBody::Loop);
+        }
+        if (auto zap = AnimSprite::createWithSpriteFrameName("power_clear_line_01")) {
+            zap->setAnchorPoint({0.5f, 0});
+            zap->setupSpriteSequence("power_clear_line", 4);
+            zap->playSequence(0.1f, true);
+            zap->setScale(Utils::getAdaptFontScale(1.25f));
+            zap->setRotation(Utils::randomFloatInRange(0, 360));
+            effect->addChild(zap.get(), 2, 2);
+            AnimBody* body = zap->playAnim();
+            body->fade(1, 0, 0.2f, AnimBody::Linear, 0, AnimBody::HideAtEnd);
+            body->setDelay(AnimBody::KChannelFade, Utils::randomFloatInRange(0, 0.4f));
+            zap->destroyAfterDelay(0.8f);
+        }
+    }
+    char sound[40];
+    std::snprintf(sound, sizeof sound, "bubble_power_clear_zap_%.2d", Utils::randomIntInRange(1, 3));
+    AudioController::instace()->playSfx(sound);
+}
+
+void GameScreen::fadePowerClearEffect() {
+    engine::Node* effect = getChildByTag(KGameTagPowerClearEffect);
+    if (!effect) {
+        return;
+    }
+    if (auto* small = dynamic_cast<AnimSprite*>(effect->getChildByTag(0))) {
+        small->stopAnim();
+        small->playAnim()->zoom(AnimBody::KZoomAxisXY, 3, 0, 0.4f, AnimBody::Linear, 0, AnimBody::HideAtEnd);
+    }
+    if (auto* large = dynamic_cast<AnimSprite*>(effect->getChildByTag(1))) {
+        large->stopAnim();
+        AnimBody* body = large->playAnim();
+        body->zoom(AnimBody::KZoomAxisXY, 1.05f, 0.5f, 0.3f, AnimBody::Linear, 0, AnimBody::Hold);
+        body->fade(1, 0, 0.3f, AnimBody::Linear, 0, AnimBody::HideAtEnd);
+    }
+    if (auto* light = dynamic_cast<AnimSprite*>(effect->getChildByTag(3))) {
+        light->stopAnim();
+        light->playAnim()->fade(1, 0, 0.3f, AnimBody::Linear, 0, AnimBody::HideAtEnd);
+    }
+}
+
+BubbleList GameScreen::dropHangingBubbles(const ShotEvent& fall) {
+    BubbleList falls = _bubbleGroup->bubblesAt(fall.cells);
+    if (fall.value != 0) {
         _run.setAllCleared();
     }
     for (const auto& b : falls) {
@@ -369,7 +277,7 @@ void GameScreen::dropHangingBubbles() {
     if (GameData::getFeatureDrumAppearMode() == 1 && drumAllowedInPlay() && falls.size() > 4) {
         drumAppear(true, true);
     }
-    endOfShot(falls);
+    return falls;
 }
 
 void GameScreen::endOfShot(const BubbleList& falls) {
@@ -399,9 +307,7 @@ void GameScreen::endOfShot(const BubbleList& falls) {
         setStatus(majorOf(next), minorOf(next));
     }
     _hitRemoval.clear();
-    _hitChain = nullptr;
-    _hitPandora = nullptr;
-    _hitStep = 0;
+    _shotPlay = ShotPlay();
 
     // Guides of trigger 3: the grid was cleared, or another shot made bubbles fall.
     if (_profile->hasGuide() && _run.major() != KGameStatusOver) {

@@ -128,125 +128,236 @@ void ShotResolver::removeCells(Grid& grid, const CellList& cells, bool ignoreShi
     }
 }
 
-std::vector<ShotEvent> ShotResolver::resolve(Grid& grid, const Shot& first, const Random& random,
+std::vector<ShotEvent> ShotResolver::resolve(Grid& grid, const Shot& shot, const Random& random,
                                              int visibleRows) {
     std::vector<ShotEvent> events;
-    Shot shot = first;
+    ShotPlay play(shot);
     for (;;) {
-        if (shot.placed) {
-            if (!grid.inGrid(shot.at)) {
-                return events;
-            }
-            grid.set(shot.at.x, shot.at.y, {shot.type, 0, true});
-            events.push_back({ShotEvent::Kind::Lands, shot.at, {}, shot.type});
-        } else if (!grid.isOccupied(shot.at.x, shot.at.y)) {
+        ShotStep step = play.next(grid, random, visibleRows);
+        events.insert(events.end(), step.events.begin(), step.events.end());
+        if (step.over) {
             return events;
         }
-        if (grid.getType(shot.hit.x, shot.hit.y) == BubbleType::Curse) {
-            events.push_back({ShotEvent::Kind::CurseHit, shot.hit, {}, 0});
-            return events;
-        }
-
-        CellList removed;
-        bool falls = false;  // the shot ends with what hangs falling
-        bool scored = false; // its removal scores
-        bool powered = true; // its removal feeds the power meter
-        int chainRow = -1;   // a lit chain goes on from this row
-        Cell pandora;
-        int pandoraStep = -1;
-
-        const Cell trigger = findTrigger(grid, shot);
-        const int triggerType = trigger.isValid() ? grid.getType(trigger.x, trigger.y) : 0;
-        if (triggerType == BubbleType::Thunder) {
-            removed = grid.occupiedAtRow(trigger.y);
-            removeCells(grid, removed, true);
-            events.push_back({ShotEvent::Kind::Thunder, trigger, removed, 0});
-            falls = scored = true;
-        } else if (triggerType == BubbleType::PowerClear) {
-            const int colour = powerClearColour(grid, shot, random);
-            CellList targets = powerClearTargets(grid, shot, trigger, colour);
-            if (!targets.empty()) {
-                removed = targets;
-                removeCells(grid, removed, true);
-                events.push_back({ShotEvent::Kind::PowerClear, trigger, removed, colour});
-                falls = true;
-            }
-        } else if (triggerType == BubbleType::Pandora) {
-            pandoraStep = drawPandora(random);
-            pandora = trigger;
-            powered = false;
-            const int into = pandoraStep == kPandoraBomb      ? BubbleType::Bomb
-                             : pandoraStep == kPandoraThunder ? BubbleType::Thunder
-                             : pandoraStep > kPandoraThunder  ? BubbleType::PowerClear
-                                                              : 0;
-            if (into > 0) {
-                grid.setType(pandora.x, pandora.y, into);
-            }
-        } else if (triggerType == BubbleType::ChainThunder && grid.get(trigger.x, trigger.y).active) {
-            removed = grid.occupiedAtRow(trigger.y);
-            removeCells(grid, removed, true);
-            events.push_back({ShotEvent::Kind::ChainThunder, trigger, removed, 0});
-            falls = scored = true;
-            chainRow = trigger.y;
-        }
-
-        const bool handled = !removed.empty() || pandoraStep >= 0;
-        if (!handled) {
-            if (shot.type == BubbleType::Bomb) {
-                removed = blastOf(grid, shot.at);
-                removeCells(grid, removed, true);
-                events.push_back({ShotEvent::Kind::Bomb, shot.at, removed, 0});
-                falls = scored = true;
-            } else {
-                removed = matchedSet(grid, shot);
-                if (!removed.empty()) {
-                    removeCells(grid, removed, false);
-                    events.push_back({ShotEvent::Kind::Burst, shot.at, removed, 0});
-                    falls = scored = true;
-                }
-            }
-        }
-        const int count = static_cast<int>(removed.size());
-        if (scored && count > 0) {
-            events.push_back({ShotEvent::Kind::Score, shot.at, {}, scoreOf(count)});
-        }
-        if (powered) {
-            events.push_back({ShotEvent::Kind::Power, shot.at, {}, count});
-        }
-
-        // The chain runs on through every lit chain thunder it reaches, a row each.
-        for (Cell next = chainRow >= 0 ? chainNext(grid, chainRow, visibleRows) : Cell{}; next.isValid();
-             next = chainNext(grid, next.y, visibleRows)) {
-            CellList row = grid.occupiedAtRow(next.y);
-            removeCells(grid, row, true);
-            events.push_back({ShotEvent::Kind::ChainThunder, next, row, 0});
-            events.push_back({ShotEvent::Kind::Score, next, {}, scoreOf(static_cast<int>(row.size()))});
-        }
-
-        if (pandoraStep == kPandoraColour) {
-            CellList changed = blastOf(grid, pandora);
-            const int colour = drawPandoraColour(random);
-            for (const Cell& c : changed) {
-                grid.setType(c.x, c.y, colour);
-            }
-            events.push_back({ShotEvent::Kind::Pandora, pandora, changed, colour});
-            return events;
-        }
-        if (pandoraStep >= 0) {
-            events.push_back(
-                {ShotEvent::Kind::Pandora, pandora, {pandora}, grid.getType(pandora.x, pandora.y)});
-            // The changed pandora goes off where it stands, as a shot of its new kind.
-            shot = Shot{false, grid.getType(pandora.x, pandora.y), pandora, {}};
-            continue;
-        }
-        if (falls) {
-            bool allCleared = false;
-            CellList fall = fallsOf(grid, allCleared);
-            for (const Cell& c : fall) {
-                grid.clear(c.x, c.y);
-            }
-            events.push_back({ShotEvent::Kind::Falls, {}, fall, allCleared ? 1 : 0});
-        }
-        return events;
     }
+}
+
+// ---- a shot step by step -------------------------------------------------------------------------
+
+ShotStep ShotPlay::next(Grid& grid, const Random& random, int visibleRows) {
+    ShotStep step;
+    switch (_stage) {
+    case ShotStage::Land:
+        if (!grid.inGrid(_shot.at)) {
+            _stage = ShotStage::Idle;
+            step.over = true;
+            return step;
+        }
+        grid.set(_shot.at.x, _shot.at.y, {_shot.type, 0, true});
+        step.events.push_back({ShotEvent::Kind::Lands, _shot.at, {}, _shot.type});
+        _stage = ShotStage::Resolve;
+        return step;
+    case ShotStage::Resolve:
+        return resolveShot(grid, random, visibleRows);
+    case ShotStage::Curse:
+        step.events.push_back({ShotEvent::Kind::Lost, _shot.hit, {}, 0});
+        step.over = true;
+        return step;
+    case ShotStage::PowerClearZap:
+        // One bubble of the power clear at a time; when none is left its light dies down.
+        if (_zapsLeft > 0) {
+            --_zapsLeft;
+            step.events.push_back({ShotEvent::Kind::PowerClearZap, {}, {}, 0});
+            step.wait = 0.3f;
+        } else {
+            _stage = ShotStage::PowerClearFade;
+            step.wait = 0.5f;
+        }
+        return step;
+    case ShotStage::PowerClearFade:
+        step.events.push_back({ShotEvent::Kind::PowerClearFades, {}, {}, 0});
+        _stage = ShotStage::PowerClearEnd;
+        step.wait = 0.5f;
+        return step;
+    case ShotStage::PowerClearEnd:
+        step.events.push_back({ShotEvent::Kind::PowerClearEnds, {}, {}, 0});
+        _stage = ShotStage::Falls;
+        step.wait = 0.01f;
+        return step;
+    case ShotStage::Chain:
+        return chainStep(grid, visibleRows);
+    case ShotStage::PandoraRecolour: {
+        _stage = ShotStage::Idle;
+        if (!grid.isOccupied(_pandora.x, _pandora.y)) {
+            step.wait = 0.01f;
+            return step;
+        }
+        const CellList changed = ShotResolver::blastOf(grid, _pandora);
+        const int colour = ShotResolver::drawPandoraColour(random);
+        for (const Cell& c : changed) {
+            grid.setType(c.x, c.y, colour);
+        }
+        step.events.push_back({ShotEvent::Kind::Recolour, _pandora, changed, colour});
+        // The colour runs through them one after another before the turn ends.
+        step.wait = static_cast<float>(changed.size()) * 0.15f + 0.2f;
+        return step;
+    }
+    case ShotStage::PandoraBomb:
+    case ShotStage::PandoraThunder:
+    case ShotStage::PandoraPowerClear: {
+        if (!grid.isOccupied(_pandora.x, _pandora.y)) {
+            _stage = ShotStage::Idle;
+            step.over = true;
+            return step;
+        }
+        // The changed pandora goes off where it stands, as a shot of its new kind.
+        const int type = _stage == ShotStage::PandoraBomb      ? BubbleType::Bomb
+                         : _stage == ShotStage::PandoraThunder ? BubbleType::Thunder
+                                                               : BubbleType::PowerClear;
+        _shot = Shot{false, type, _pandora, {}};
+        return resolveShot(grid, random, visibleRows);
+    }
+    case ShotStage::Falls: {
+        bool allCleared = false;
+        CellList fall = ShotResolver::fallsOf(grid, allCleared);
+        for (const Cell& c : fall) {
+            grid.clear(c.x, c.y);
+        }
+        step.events.push_back({ShotEvent::Kind::Falls, {}, fall, allCleared ? 1 : 0});
+        step.over = true;
+        return step;
+    }
+    case ShotStage::Settles:
+    case ShotStage::Idle:
+    default:
+        step.over = true;
+        return step;
+    }
+}
+
+ShotStep ShotPlay::resolveShot(Grid& grid, const Random& random, int visibleRows) {
+    ShotStep step;
+    const Shot shot = _shot;
+    _stage = ShotStage::Idle;
+    if (!grid.isOccupied(shot.at.x, shot.at.y)) {
+        step.over = true;
+        return step;
+    }
+    auto& events = step.events;
+    if (grid.getType(shot.hit.x, shot.hit.y) == BubbleType::Curse) {
+        events.push_back({ShotEvent::Kind::CurseHit, shot.hit, {}, 0});
+        _stage = ShotStage::Curse;
+        step.wait = 1.5f;
+        return step;
+    }
+
+    CellList removed;
+    bool handled = false; // a special, or the shot's own kind, did something
+    bool scored = false;  // its removal scores
+    bool powered = true;  // its removal feeds the power meter
+
+    const Cell trigger = ShotResolver::findTrigger(grid, shot);
+    const int triggerType = trigger.isValid() ? grid.getType(trigger.x, trigger.y) : 0;
+    if (triggerType == BubbleType::Thunder) {
+        removed = grid.occupiedAtRow(trigger.y);
+        ShotResolver::removeCells(grid, removed, true);
+        events.push_back({ShotEvent::Kind::Thunder, trigger, removed, 0});
+        handled = scored = true;
+        _stage = ShotStage::Falls;
+        step.wait = 0.4f;
+    } else if (triggerType == BubbleType::PowerClear) {
+        const int colour = ShotResolver::powerClearColour(grid, shot, random);
+        CellList targets = ShotResolver::powerClearTargets(grid, shot, trigger, colour);
+        if (!targets.empty()) {
+            removed = targets;
+            ShotResolver::removeCells(grid, removed, true);
+            events.push_back({ShotEvent::Kind::PowerClear, trigger, removed, colour});
+            handled = true;
+            _zapsLeft = static_cast<int>(removed.size());
+            _stage = ShotStage::PowerClearZap;
+            step.wait = 0.8f;
+        }
+    } else if (triggerType == BubbleType::Pandora) {
+        const int draw = ShotResolver::drawPandora(random);
+        _pandora = trigger;
+        const int into = draw == kPandoraBomb      ? BubbleType::Bomb
+                         : draw == kPandoraThunder ? BubbleType::Thunder
+                         : draw > kPandoraThunder  ? BubbleType::PowerClear
+                                                   : 0;
+        if (into > 0) {
+            grid.setType(trigger.x, trigger.y, into);
+        }
+        events.push_back({ShotEvent::Kind::Pandora, trigger, {trigger}, into});
+        handled = true;
+        powered = false;
+        _stage = static_cast<ShotStage>(idOf(ShotStage::PandoraRecolour) + draw);
+        step.wait = draw == kPandoraColour ? 0.5f : 0.8f;
+    } else if (triggerType == BubbleType::ChainThunder && grid.get(trigger.x, trigger.y).active) {
+        removed = grid.occupiedAtRow(trigger.y);
+        ShotResolver::removeCells(grid, removed, true);
+        events.push_back({ShotEvent::Kind::ChainThunder, trigger, removed, 0});
+        handled = scored = true;
+        _chain = ShotResolver::chainNext(grid, trigger.y, visibleRows);
+        _stage = _chain.isValid() ? ShotStage::Chain : ShotStage::Falls;
+        step.wait = _chain.isValid() ? 0.3f : 0.4f;
+    }
+
+    if (!handled) {
+        if (shot.type == BubbleType::Bomb) {
+            removed = ShotResolver::blastOf(grid, shot.at);
+            ShotResolver::removeCells(grid, removed, true);
+            events.push_back({ShotEvent::Kind::Bomb, shot.at, removed, 0});
+            handled = scored = true;
+            _stage = ShotStage::Falls;
+            step.wait = 0.4f;
+        } else {
+            removed = ShotResolver::matchedSet(grid, shot);
+            if (!removed.empty()) {
+                ShotResolver::removeCells(grid, removed, false);
+                events.push_back({ShotEvent::Kind::Burst, shot.at, removed, 0});
+                handled = scored = true;
+                _stage = ShotStage::Falls;
+                step.wait = 0.31f;
+            }
+        }
+    }
+    const int count = static_cast<int>(removed.size());
+    if (scored && count > 0) {
+        events.push_back({ShotEvent::Kind::Score, shot.at, {}, ShotResolver::scoreOf(count)});
+    }
+    if (powered) {
+        events.push_back({ShotEvent::Kind::Power, shot.at, {}, count});
+    }
+    if (!handled || _stage == ShotStage::PandoraRecolour) {
+        events.push_back({ShotEvent::Kind::Attach, shot.at, {}, 0});
+        if (!handled) {
+            _stage = ShotStage::Settles;
+            step.wait = 0.4f;
+        }
+    }
+    return step;
+}
+
+ShotStep ShotPlay::chainStep(Grid& grid, int visibleRows) {
+    ShotStep step;
+    const Cell c = _chain;
+    if (grid.getType(c.x, c.y) != BubbleType::ChainThunder) {
+        // The next one went some other way meanwhile: the chain stops here.
+        _chain = {};
+        _stage = ShotStage::Falls;
+        step.wait = 0.01f;
+        return step;
+    }
+    const CellList row = grid.occupiedAtRow(c.y);
+    ShotResolver::removeCells(grid, row, true);
+    step.events.push_back({ShotEvent::Kind::ChainThunder, c, row, 0});
+    _chain = ShotResolver::chainNext(grid, c.y, visibleRows);
+    if (_chain.isValid()) {
+        step.wait = 0.3f;
+    } else {
+        _stage = ShotStage::Falls;
+        step.wait = 0.4f;
+    }
+    step.events.push_back(
+        {ShotEvent::Kind::Score, c, {}, ShotResolver::scoreOf(static_cast<int>(row.size()))});
+    return step;
 }

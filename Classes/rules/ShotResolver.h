@@ -11,17 +11,25 @@
 // One thing that happens in a shot, in the order the game plays them.
 struct ShotEvent {
     enum class Kind {
-        Lands,        // cell: the shot's bubble takes its cell
-        CurseHit,     // cell: the curse bubble it touched first; the level is lost
-        Thunder,      // cell: the thunder; cells: its row, cleared
-        PowerClear,   // cell: the power clear; cells: what it clears (shields do not hold)
-        Pandora,      // cell: the pandora; value: what it turns into (a colour, or a special type)
-        ChainThunder, // cell: one lit chain thunder of the chain; cells: its row, cleared
-        Bomb,         // cell: the bomb; cells: it and its neighbours, blown out
-        Burst,        // cells: the matched set, the shot last; shields among them lose a layer instead
-        Falls,        // cells: every bubble left hanging (all of them when the top row is nearly bare)
-        Score,        // value: points for a removal
-        Power,        // value: bubbles the shot removed, for the power meter and the combo
+        Lands,           // cell: the shot's bubble takes its cell
+        CurseHit,        // cell: the curse bubble it touched first; the level is lost
+        Thunder,         // cell: the thunder; cells: its row, cleared
+        PowerClear,      // cell: the power clear; cells: what it clears (shields do not hold)
+        Pandora,         // cell: the pandora; value: the special it turns into, or 0: it and its
+                         // neighbours change colour (a Recolour follows)
+        ChainThunder,    // cell: one lit chain thunder of the chain; cells: its row, cleared
+        Bomb,            // cell: the bomb; cells: it and its neighbours, blown out
+        Burst,           // cells: the matched set, the shot last; shields among them lose a layer instead
+        Falls,           // cells: every bubble left hanging (all of them when the top row is nearly bare);
+                         // value 1 when that is the whole grid
+        Score,           // cell: where the points show; value: points for a removal
+        Power,           // value: bubbles the shot removed, for the power meter and the combo
+        Attach,          // cell: the shot, which rests and nudges the bubbles around it
+        Recolour,        // cell: the pandora; cells: it and its neighbours; value: the colour they take
+        PowerClearZap,   // one of the power clear's bubbles is let go (the next, in its order)
+        PowerClearFades, // the power clear's light dies down
+        PowerClearEnds,  // and is gone
+        Lost,            // cell: the curse bubble; the level is lost
     };
     Kind kind = Kind::Lands;
     Cell cell;
@@ -35,6 +43,62 @@ struct Shot {
     int type = 0;
     Cell at;  // the cell it takes (or stands in)
     Cell hit; // the bubble it touched first; no cell at the ceiling
+};
+
+// What a shot does now, and how long the game lets it show before the next step.
+struct ShotStep {
+    std::vector<ShotEvent> events;
+    float wait = 0;    // seconds before the next step; 0: the next step follows at once
+    bool over = false; // the shot is done: what it leads to is decided now
+};
+
+// Where a shot stands between its steps. The numbers are the ones the game has always reported for a
+// running shot (its tests and tools read them).
+enum class ShotStage : int {
+    Land = -1,             // the shot takes its cell (a step of its own, passed at once)
+    Resolve = -2,          // it, or the special beside it, goes off (passed at once)
+    Idle = 0,              // nothing running, or a shot that ends without falls at its next step
+    Settles = 1,           // the shot removed nothing: it rests, and the turn ends
+    Falls = 2,             // what hangs falls at the next step, and the turn ends
+    Chain = 3,             // a chain thunder passes its flash to the next one
+    Curse = 10,            // the shot touched a curse bubble first: the level is lost
+    PowerClearZap = 13,    // the power clear lets its bubbles go one at a time
+    PowerClearFade = 14,   // its light dies down
+    PowerClearEnd = 15,    // and is gone
+    PandoraRecolour = 20,  // the pandora and its neighbours take one colour
+    PandoraBomb = 21,      // the pandora, now a bomb, goes off
+    PandoraThunder = 22,   // now a thunder
+    PandoraPowerClear = 23 // now a power clear
+};
+
+class ShotResolver;
+
+// One shot, step by step: each step is decided on the grid as it stands at that moment (the game's grid
+// moves on between steps: bubbles pop, chain thunders blink), so every random draw a step needs is made
+// when the step comes, never before.
+class ShotPlay {
+public:
+    using Random = std::function<int(int lo, int hi)>;
+
+    ShotPlay() = default;
+    explicit ShotPlay(const Shot& shot)
+        : _shot(shot), _stage(shot.placed ? ShotStage::Land : ShotStage::Resolve) {}
+
+    // The next step, decided on `grid`, which it changes as the step does. `visibleRows`: the grid's rows
+    // in view (a chain passes only through those).
+    ShotStep next(Grid& grid, const Random& random, int visibleRows);
+    ShotStage stage() const { return _stage; }
+    const Shot& shot() const { return _shot; }
+
+private:
+    ShotStep resolveShot(Grid& grid, const Random& random, int visibleRows);
+    ShotStep chainStep(Grid& grid, int visibleRows);
+
+    Shot _shot;
+    ShotStage _stage = ShotStage::Idle;
+    Cell _chain;       // the next chain thunder
+    Cell _pandora;     // the pandora that changed
+    int _zapsLeft = 0; // power clear bubbles still to let go
 };
 
 class ShotResolver {
@@ -75,11 +139,11 @@ public:
     // What falls once the shot is done: everything when the top row is nearly bare, else what hangs.
     static CellList fallsOf(const Grid& grid, bool& allCleared);
 
-    // Plays the whole shot on `grid` (changing it) and returns what happened, in order. A pandora's
-    // change, and a power clear going off where it stands, draw from `random`.
+    // Plays the whole shot on `grid` (changing it), every step at once, and returns what happened, in
+    // order. A pandora's change, and a power clear going off where it stands, draw from `random`.
     static std::vector<ShotEvent> resolve(Grid& grid, const Shot& shot, const Random& random,
                                           int visibleRows);
 
-private:
+    // Takes `cells` out of `grid`; without `ignoreShield` a shielded bubble loses a layer instead.
     static void removeCells(Grid& grid, const CellList& cells, bool ignoreShield);
 };

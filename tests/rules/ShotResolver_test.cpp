@@ -164,8 +164,9 @@ TEST(ShotResolverTest, ABombBlowsOutItselfAndItsNeighbours) {
 TEST(ShotResolverTest, TouchingACurseFirstEndsTheShotThere) {
     Grid g = makeGrid({{BubbleType::Curse, R, R, Y, Y, Y}});
     const auto events = play(g, {true, R, {0, 1}, {0, 0}});
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events.back().kind, ShotEvent::Kind::CurseHit);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].kind, ShotEvent::Kind::CurseHit);
+    EXPECT_EQ(events.back().kind, ShotEvent::Kind::Lost);
     EXPECT_EQ(g.count(), 7) << "nothing bursts";
 }
 
@@ -186,7 +187,9 @@ TEST(ShotResolverTest, APandorasDrawDecidesItsFate) {
         {G, G, BubbleType::Pandora, G, G},
     });
     const auto changed = play(colour, {true, R, {2, 2}, {2, 1}}, {0, B});
-    const ShotEvent* pandora = find(changed, ShotEvent::Kind::Pandora);
+    ASSERT_NE(find(changed, ShotEvent::Kind::Pandora), nullptr);
+    EXPECT_EQ(find(changed, ShotEvent::Kind::Pandora)->value, 0) << "no special: a change of colour";
+    const ShotEvent* pandora = find(changed, ShotEvent::Kind::Recolour);
     ASSERT_NE(pandora, nullptr);
     EXPECT_EQ(pandora->value, B);
     for (const Cell& c : pandora->cells) {
@@ -205,4 +208,140 @@ TEST(ShotResolverTest, ANearlyBareTopRowLetsEverythingFall) {
     ASSERT_NE(falls, nullptr);
     EXPECT_EQ(falls->value, 1);
     EXPECT_EQ(g.count(), 0);
+}
+
+namespace {
+
+// One step as the game sees it: what happened, how long it shows, and where the shot then stands.
+struct SeenStep {
+    std::vector<ShotEvent::Kind> kinds;
+    float wait;
+    bool over;
+    int stage;
+};
+
+std::vector<SeenStep> stepThrough(Grid& g, Shot shot, std::deque<int> draws = {}) {
+    ShotPlay play(shot);
+    const ShotPlay::Random random = scripted(std::move(draws));
+    std::vector<SeenStep> seen;
+    for (int guard = 0; guard < 100; ++guard) {
+        const ShotStep step = play.next(g, random, 10);
+        SeenStep s{{}, step.wait, step.over, idOf(play.stage())};
+        for (const auto& e : step.events) {
+            s.kinds.push_back(e.kind);
+        }
+        seen.push_back(s);
+        if (step.over) {
+            break;
+        }
+    }
+    return seen;
+}
+
+} // namespace
+
+TEST(ShotPlayTest, EachStepOfAShotComesWithItsWaitAndStage) {
+    using K = ShotEvent::Kind;
+    const int P = BubbleType::PowerClear;
+    struct Case {
+        const char* what;
+        std::vector<std::vector<int>> picture;
+        Shot shot;
+        std::deque<int> draws;
+        std::vector<SeenStep> expected;
+    };
+    const Case cases[] = {
+        {"a burst, then the fall",
+         {{Y, Y, Y, Y, Y, Y}, {Y, R, R, Y, Y}},
+         {true, R, {1, 2}, {1, 1}},
+         {},
+         {{{K::Lands}, 0, false, -2},
+          {{K::Burst, K::Score, K::Power}, 0.31f, false, 2},
+          {{K::Falls}, 0, true, 2}}},
+        {"a shot that removes nothing rests, and the turn ends without a fall",
+         {{Y, Y, Y, Y, Y, Y}},
+         {true, R, {1, 1}, {1, 0}},
+         {},
+         {{{K::Lands}, 0, false, -2}, {{K::Power, K::Attach}, 0.4f, false, 1}, {{}, 0, true, 1}}},
+        {"a power clear lets its bubbles go one at a time, fades, and then what hangs falls",
+         {{Y, Y, Y, Y, Y, Y}, {R, S, P, R, G}},
+         {true, R, {2, 2}, {2, 1}},
+         {},
+         {{{K::Lands}, 0, false, -2},
+          {{K::PowerClear, K::Power}, 0.8f, false, 13},
+          {{K::PowerClearZap}, 0.3f, false, 13},
+          {{K::PowerClearZap}, 0.3f, false, 13},
+          {{K::PowerClearZap}, 0.3f, false, 13},
+          {{K::PowerClearZap}, 0.3f, false, 13},
+          {{}, 0.5f, false, 14},
+          {{K::PowerClearFades}, 0.5f, false, 15},
+          {{K::PowerClearEnds}, 0.01f, false, 2},
+          {{K::Falls}, 0, true, 2}}},
+        {"a curse touched first: the loss comes 1.5 s later",
+         {{BubbleType::Curse, R, R, Y, Y, Y}},
+         {true, R, {0, 1}, {0, 0}},
+         {},
+         {{{K::Lands}, 0, false, -2}, {{K::CurseHit}, 1.5f, false, 10}, {{K::Lost}, 0, true, 10}}},
+        {"a pandora's colour change runs through it and its neighbours, then the turn ends",
+         {{Y, Y, Y, Y, Y, Y}, {G, G, BubbleType::Pandora, G, G}},
+         {true, R, {2, 2}, {2, 1}},
+         {0, B},
+         {{{K::Lands}, 0, false, -2},
+          {{K::Pandora, K::Attach}, 0.5f, false, 20},
+          {{K::Recolour}, 6 * 0.15f + 0.2f, false, 0},
+          {{}, 0, true, 0}}},
+    };
+    for (const Case& c : cases) {
+        Grid g = makeGrid(c.picture);
+        const auto seen = stepThrough(g, c.shot, c.draws);
+        ASSERT_EQ(seen.size(), c.expected.size()) << c.what;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_EQ(seen[i].kinds, c.expected[i].kinds) << c.what << ", step " << i;
+            EXPECT_FLOAT_EQ(seen[i].wait, c.expected[i].wait) << c.what << ", step " << i;
+            EXPECT_EQ(seen[i].over, c.expected[i].over) << c.what << ", step " << i;
+            EXPECT_EQ(seen[i].stage, c.expected[i].stage) << c.what << ", step " << i;
+        }
+    }
+}
+
+TEST(ShotPlayTest, EachStepIsDecidedOnTheGridAsItStandsThenAndDrawsOnlyWhenItComes) {
+    const int C = BubbleType::ChainThunder;
+    // A lit chain: the shot's row goes first; by the next step the chain thunder above has gone some
+    // other way, so the chain stops and what hangs falls.
+    Grid chain = makeGrid({{Y, Y, Y, C, Y, Y}, {G, G, G, G, G}, {B, B, C, B, B, B}});
+    ShotPlay play({true, R, {2, 3}, {2, 2}});
+    int draws = 0;
+    const ShotPlay::Random counting = [&draws](int lo, int) {
+        ++draws;
+        return lo;
+    };
+    play.next(chain, counting, 10);
+    ShotStep step = play.next(chain, counting, 10);
+    ASSERT_EQ(play.stage(), ShotStage::Chain);
+    EXPECT_FLOAT_EQ(step.wait, 0.3f);
+    chain.clear(3, 0);
+    step = play.next(chain, counting, 10);
+    EXPECT_TRUE(step.events.empty());
+    EXPECT_FLOAT_EQ(step.wait, 0.01f);
+    EXPECT_EQ(play.stage(), ShotStage::Falls);
+
+    // A pandora turned bomb: its draw is made when it lands, the blast when its step comes, and a
+    // pandora gone by then blows nothing up.
+    Grid pandora = makeGrid({{Y, Y, BubbleType::Pandora, Y, Y, Y}, {G, G, 0, G, G}});
+    ShotPlay turned({true, R, {2, 1}, {2, 0}});
+    turned.next(pandora, counting, 10);
+    draws = 0;
+    const ShotPlay::Random bomb = [&draws](int, int) {
+        ++draws;
+        return 1;
+    };
+    step = turned.next(pandora, bomb, 10);
+    EXPECT_EQ(draws, 1);
+    EXPECT_EQ(turned.stage(), ShotStage::PandoraBomb);
+    EXPECT_EQ(pandora.getType(2, 0), BubbleType::Bomb);
+    pandora.clear(2, 0);
+    step = turned.next(pandora, bomb, 10);
+    EXPECT_TRUE(step.over);
+    EXPECT_TRUE(step.events.empty());
+    EXPECT_EQ(pandora.count(), 10) << "nothing blew up: the yellows, the greens and the shot stay";
 }
