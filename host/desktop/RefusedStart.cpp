@@ -103,14 +103,16 @@ bool desktopDisplayAvailable(std::string& error) {
                 "); --headless runs the game without one";
         return false;
     }
-    const bool visible = !isInvisibleDriver(SDL_GetCurrentVideoDriver());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (!visible) {
+    if (isInvisibleDriver(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         error =
             "no display to open the game's window on (DISPLAY and WAYLAND_DISPLAY are not set); --headless "
             "runs the game without one";
+        return false;
     }
-    return visible;
+    // The connection stays open until the run ends (SDL_Quit): an X server with no other client resets
+    // when its last one leaves, and a window asked for during that reset finds no display at all.
+    return true;
 }
 
 RefusedStart refusedAlreadyRunning(const std::string& dataDir) {

@@ -10,6 +10,8 @@
 
 // True when a window can be opened: the display SDL found is a real one (or the one asked for with
 // SDL_VIDEODRIVER). False with `error` — one line saying there is no display and that --headless exists.
+// A display found stays connected until SDL_Quit, so the window that follows (the game's or a refusal's)
+// meets the display as it was checked.
 bool desktopDisplayAvailable(std::string& error);
 
 struct RefusedStart {

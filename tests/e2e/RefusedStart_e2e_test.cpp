@@ -25,16 +25,7 @@ int runOnDisplay(const std::string& dir, const std::string& before, const std::s
                             " env -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 \"" +
                             std::getenv("FIZZLARK_EXE") + "\" --report-url \"\" --data-dir \"" + dir +
                             "/data\" --script \"" + dir + "/script.txt\" 2>\"" + dir + "/stderr.txt\"";
-    int raw = std::system(cmd.c_str());
-    // On a crowded machine the game's first look for a display now and then finds none although the
-    // virtual one is up (then it only prints its line): a run that never drew its window is tried again,
-    // up to three times in all, which a game that really shows no window fails every time.
-    for (int again = 0; again < 2 && !std::filesystem::exists(shot) &&
-                        readFile(dir + "/stderr.txt").find("first frame on screen") == std::string::npos;
-         ++again) {
-        std::system("sleep 0.5");
-        raw = std::system(cmd.c_str());
-    }
+    const int raw = std::system(cmd.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
 
