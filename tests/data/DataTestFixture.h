@@ -16,6 +16,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/runtime/MainThreadQueue.h"
+#include "support/TestWorld.h"
 
 class DataTestFixture : public ::testing::Test {
 protected:
@@ -23,7 +24,7 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         _dir = std::filesystem::temp_directory_path() /
                ("fizzlark-data-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                std::to_string(::getpid()));
+                std::to_string(testsupport::processId()));
         std::filesystem::remove_all(_dir);
         std::filesystem::create_directories(_dir);
         engine::UserDefault::resetForTesting();

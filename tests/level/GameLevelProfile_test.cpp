@@ -13,6 +13,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "support/TestWorld.h"
 
 using Pairs = std::vector<std::pair<int, int>>;
 
@@ -229,7 +230,7 @@ TEST(GameLevelProfile, GroupInsideAGuideSectionIsNeverBuilt) {
 }
 
 TEST(GameLevelProfile, ReadsLevelFilesAndReportsAMissingOne) {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "fizzlark-level-test";
+    const std::filesystem::path root = testsupport::makeTempDir("level_files");
     std::filesystem::create_directories(root / "level");
     std::ofstream(root / "level" / "QuestMode1-1.txt")
         << "TotalGroup=1\nGroupID=1\nGroupRow=1\nGroupCol=2\nGroupBubbles=\n1 2\nMode=1\nTarget=1|500";

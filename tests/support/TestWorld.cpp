@@ -25,6 +25,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace testsupport {
 
@@ -147,10 +150,18 @@ bool TestWorld::logContains(const std::string& fragment) const {
     return false;
 }
 
+int processId() {
+#ifdef __EMSCRIPTEN__
+    return EM_ASM_INT({ return process.pid; });
+#else
+    return static_cast<int>(getpid());
+#endif
+}
+
 std::string makeTempDir(const std::string& name) {
     namespace fs = std::filesystem;
     // CTest runs tests in parallel processes: the process id keeps two tests that use one name apart.
-    fs::path p = fs::path(FIZZLARK_BINARY_DIR) / "test-tmp" / (name + "-" + std::to_string(getpid()));
+    fs::path p = fs::path(FIZZLARK_BINARY_DIR) / "test-tmp" / (name + "-" + std::to_string(processId()));
     std::error_code ec;
     fs::remove_all(p, ec);
     fs::create_directories(p, ec);

@@ -76,6 +76,10 @@ inline int alpha(std::uint32_t p) {
     return static_cast<int>(p & 0xFF);
 }
 
+// This test process's id, which keeps the folders of two runs at once apart (two worktrees, CI beside a
+// developer). A wasm32 suite's getpid() under node is always 42, so there node's own id is asked.
+int processId();
+
 // A fresh, empty folder under the build's temp area, private to this test process.
 std::string makeTempDir(const std::string& name);
 

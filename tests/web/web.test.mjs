@@ -359,6 +359,8 @@ test("the page's picture of 1-2 in play matches the desktop's", async (t) => {
     const close = probes.diffs.filter((d) => d <= 40).length;
     // The desktop's CPU renderer samples nearest, the browser's WebGL smooths edges: most points agree.
     assert.ok(close >= probes.diffs.length * 0.85, `${close} of ${probes.diffs.length} points agree`);
+    // Nothing to look at once it holds; a failing run keeps both pictures where the diagnostic says.
+    fs.rmSync(dir, { recursive: true, force: true });
   } finally {
     await context.close();
   }

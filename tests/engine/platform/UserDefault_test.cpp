@@ -3,6 +3,7 @@
 #include "engine/platform/UserDefault.h"
 
 #include "data/FaultyVfs.h"
+#include "support/TestWorld.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,7 +23,7 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         // The process id keeps runs of the same test in parallel (ctest -j, two shells) apart.
         dir = fs::path(FIZZLARK_BINARY_DIR) / "test-tmp" / "userdefault" /
-              (std::string(info->name()) + "-" + std::to_string(getpid()));
+              (std::string(info->name()) + "-" + std::to_string(testsupport::processId()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         dbPath = (dir / "userdefault.sqlite").string();

@@ -5,6 +5,7 @@
 
 #include "engine/render/Image.h"
 #include "engine/resources/FileUtils.h"
+#include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST(Resample, DecodingRowByRowGivesWhatTheWholePictureShrunkGives) {
     for (std::uint8_t& b : mixed.pixels()) {
         b = static_cast<std::uint8_t>(rng());
     }
-    const std::string own = std::filesystem::temp_directory_path() / "fizzlark_resample_mixed.png";
+    const std::string own = testsupport::makeTempDir("resample") + "/mixed.png";
     ASSERT_TRUE(mixed.savePng(own));
     files.push_back(own);
     for (const std::string& path : files) {
