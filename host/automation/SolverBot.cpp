@@ -75,15 +75,30 @@ double SolverBot::evaluateLanding(const BubbleGroup& grid, int x, int y, int typ
     const Shot shot{true, type, {x, y}, {}};
     const Cell trigger = ShotResolver::findTrigger(grid.getGrid(), shot);
     if (trigger.isValid() && grid.getGrid().getType(trigger.x, trigger.y) == BubbleType::Pandora) {
-        // A pandora's change is a gamble: worth a little, like a few bubbles.
-        return 3;
+        // A pandora's change is a draw among its four turns (a new colour, a bomb, a thunder, a power
+        // clear): worth what each would do, on average. The first draw of the shot is the pandora's.
+        double sum = 0;
+        for (int turn = 0; turn < 4; ++turn) {
+            bool first = true;
+            sum += worthOf(grid, shot, [turn, first](int lo, int hi) mutable {
+                const int v = first ? std::min(lo + turn, hi - 1) : lo;
+                first = false;
+                return v;
+            });
+        }
+        return sum / 4;
     }
+    return worthOf(grid, shot, noDraw);
+}
+
+double SolverBot::worthOf(const BubbleGroup& grid, const Shot& shot, const ShotResolver::Random& draw) {
+    const int x = shot.at.x, y = shot.at.y, type = shot.type;
     Grid after = grid.getGrid();
     const int before = after.count() + 1;
     bool removes = false;
     int fell = 0;
     bool cleared = false;
-    for (const ShotEvent& e : ShotResolver::resolve(after, shot, noDraw, grid.getVisibleRowCount())) {
+    for (const ShotEvent& e : ShotResolver::resolve(after, shot, draw, grid.getVisibleRowCount())) {
         switch (e.kind) {
         case ShotEvent::Kind::Thunder:
         case ShotEvent::Kind::PowerClear:

@@ -4,6 +4,7 @@
 #include "SpecialTally.h"
 #include "engine/base/Geometry.h"
 #include "rules/Grid.h"
+#include "rules/ShotResolver.h"
 
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@ class GameScreen;
 // The evaluation, kept simple so its choices can be read from a dump:
 //   a shot that bursts or blasts bubbles is worth 1 per bubble removed plus 1.5 per bubble it makes fall,
 //   and 100 more when it leaves fewer than five bubbles in the top row (the grid then counts as cleared);
+//   a shot that sets a pandora off is worth the mean of its four turns played out;
 //   a shot that removes nothing is worth 0.3 per neighbour of its own colour, less a little per row it
 //   hangs below the top (so stray bubbles pile up where they help), and touching a curse bubble first is
 //   worth -1000. The bot swaps to the waiting bubble when that one is worth at least 1 more.
@@ -80,6 +82,8 @@ public:
     int getPredictionsDiffering() const { return _predictionsDiffering; }
 
 private:
+    // Worth of a shot played out on a copy of the grid with the given draws.
+    static double worthOf(const BubbleGroup& grid, const Shot& shot, const ShotResolver::Random& draw);
     void finish(GameScreen* screen, const char* result, int status);
     void predict(GameScreen* screen, const Choice& choice);
     void checkPrediction(GameScreen* screen);
