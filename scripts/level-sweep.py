@@ -12,8 +12,10 @@ only they decide whether a band holds. A figure read on the seeds it was fitted 
 
 Two stores: FRESH plays from an empty data folder; REACHED plays with what a player who reaches the level
 owns: every level before it won once, and every item the first wins before it gave (the drum from 1-1, the
-capsule's +8 shots from its level on, the aims). The reached store is the one a real player has, so star
-lines are fitted on it.
+capsule's +8 shots from its level on, the aims). The reached store is the one a real player has at every
+level (at 1-1 it is the fresh one; past it, a level opens only once the one before is won, and the drum,
+the capsule and the super aim are kept for good), so star lines are fitted on it and the bands are held on
+it; the fresh store's tables past 1-1 are there to compare.
 
 Three shapes: 720x1280 (16:9) plays every level; the tall (1080x2400) and the short (480x800) shapes play
 the levels of --shape-levels (default: 1-1, each stage's tenth and 4-1) on the check seeds with the
@@ -571,6 +573,11 @@ def main():
                         continue
                     where = f"{lv['name']} ({store}, {shape})"
                     quest = re.fullmatch(r"(\d)-(\d+)", lv["name"])
+                    # Past 1-1 no player has a fresh store: 1-2 opens only once 1-1 is won, and the drum,
+                    # the capsule and the super aim that first wins give are kept for good. Its table is
+                    # there to compare; the bands are held on the store a player has.
+                    if store == "fresh" and quest and lv["name"] != "1-1":
+                        continue
                     if p and p["n"]:
                         if p["rate"] < PERFECT_MIN_WINS:
                             problems.append(f"{where}: the perfect bot wins {pct(p['wins'], p['n'])}")
