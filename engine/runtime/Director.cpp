@@ -17,9 +17,9 @@
 namespace engine {
 namespace {
 Director* g_director = nullptr;
-// More steps than this in one frame means the machine cannot keep up: drop the rest of the backlog
-// rather than spiral.
-constexpr int kMaxStepsPerFrame = 4;
+// More frames' worth of steps than this in one call means the machine cannot keep up: drop the rest of
+// the backlog rather than spiral.
+constexpr int kMaxFramesPerCall = 4;
 // The scene graph makes its stage through the director when a node first needs one.
 [[maybe_unused]] const bool g_directorIsTheStage =
     (Stage::setMaker([]() -> Stage* { return Director::getInstance(); }), true);
@@ -134,14 +134,18 @@ int Director::mainLoop(double frameSeconds) {
         return 0;
     }
     _accumulator += std::max(0.0, frameSeconds);
-    int steps = 0;
+    int frames = 0, steps = 0;
     // A tiny tolerance keeps 1/60 s frames from drifting into skipped steps by rounding.
-    while (_accumulator + 1e-9 >= _animationInterval && steps < kMaxStepsPerFrame && !_ended) {
+    while (_accumulator + 1e-9 >= _animationInterval && frames < kMaxFramesPerCall && !_ended) {
         _accumulator -= _animationInterval;
-        tick(static_cast<float>(_animationInterval));
-        ++steps;
+        // Read again after every step: the game may stop hurrying in the middle of a frame.
+        for (int i = 0; i < _stepsPerFrame && !_ended; ++i) {
+            tick(static_cast<float>(_animationInterval));
+            ++steps;
+        }
+        ++frames;
     }
-    if (steps == kMaxStepsPerFrame) {
+    if (frames == kMaxFramesPerCall) {
         _accumulator = std::min(_accumulator, _animationInterval);
     }
     return steps;
@@ -151,6 +155,8 @@ void Director::tick(float dt) {
     if (_ended) {
         return;
     }
+    // The pace this step is shown at, before the step's own updates change it.
+    const int stepsPerFrame = _stepsPerFrame;
     MainThreadQueue::getInstance()->drain();
     _scheduler->update(dt);
     _actionManager->update(dt);
@@ -162,6 +168,7 @@ void Director::tick(float dt) {
     }
     ++_totalFrames;
     _totalTime += dt;
+    _shownTime += dt / stepsPerFrame;
 }
 
 void Director::drawScene(Renderer& renderer) {
@@ -270,6 +277,7 @@ void Director::end() {
     }
     _nextScene = nullptr;
     _ended = true;
+    _stepsPerFrame = 1;
     _scheduler->unscheduleAll();
     _actionManager->removeAllActions();
     _touchDispatcher->removeAllDelegates();

@@ -78,9 +78,15 @@ public:
     void stopAnimation() { _animating = false; }
     void startAnimation() { _animating = true; }
     bool isAnimating() const { return _animating; }
-    // Feeds wall time; runs as many fixed simulation steps as it covers (at most a few per call).
-    // Returns the number of steps run.
+    // Feeds wall time; runs as many fixed simulation steps as it covers (at most a few frames' worth per
+    // call), each 1/60 s of it playing getStepsPerFrame() steps. Returns the number of steps run.
     int mainLoop(double frameSeconds);
+    // How many fixed steps each shown frame plays: 1, or more while the game hurries through a wait. The
+    // steps themselves never change, so a hurried game is the same game, only seen sooner. At least 1.
+    void setStepsPerFrame(int steps) { _stepsPerFrame = steps < 1 ? 1 : steps; }
+    int getStepsPerFrame() const { return _stepsPerFrame; }
+    // Seconds a player has watched go by: a step played while n of them make a frame counts 1/n of its dt.
+    double getShownTime() const { return _shownTime; }
     // One simulation step: posted work, timers and updates, actions, then a pending scene change.
     void tick(float dt);
     // Draws the running scene.
@@ -135,6 +141,8 @@ private:
     bool _ended = false;
     std::uint64_t _totalFrames = 0;
     double _totalTime = 0;
+    int _stepsPerFrame = 1;
+    double _shownTime = 0;
 
     RefPtr<Scene> _runningScene;
     RefPtr<Scene> _nextScene;

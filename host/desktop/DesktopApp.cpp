@@ -30,8 +30,8 @@ constexpr Uint64 kSaveWindowAfterMs = 1000;
 // While minimised the loop only looks at its events this often.
 constexpr int kHiddenWaitMs = 500;
 #endif
-// A frame with more steps than this has fallen too far behind: the backlog is dropped, not chased.
-constexpr int kMaxStepsPerFrame = 4;
+// A loop owing more frames than this has fallen too far behind: the backlog is dropped, not chased.
+constexpr int kMaxFramesBehind = 4;
 
 PlayerInput touchInput(PlayerInput::Kind kind, int id, engine::Vec2 p) {
     PlayerInput in;
@@ -620,17 +620,21 @@ bool DesktopApp::runFrame() {
         if (!d->isAnimating()) {
             _acc = 0; // time in the background is not played afterwards
         }
-        int steps = 0;
-        while (_acc >= kStep && steps < kMaxStepsPerFrame && d->isAnimating() && !d->isEnded()) {
+        int frames = 0;
+        while (_acc >= kStep && frames < kMaxFramesBehind && d->isAnimating() && !d->isEnded()) {
             _acc -= kStep;
-            stepOnce();
-            ++steps;
+            // While the game hurries (a level's ending) each 1/60 s plays several of the same fixed steps;
+            // read again after every step, as the hurry may end in the middle of a frame.
+            for (int i = 0; i < d->getStepsPerFrame() && d->isAnimating() && !d->isEnded(); ++i) {
+                stepOnce();
+            }
+            ++frames;
         }
-        if (steps == kMaxStepsPerFrame) {
+        if (frames == kMaxFramesBehind) {
             _acc = 0; // too slow to catch up: drop the backlog rather than spiral
         }
         // A frame only after a step: nothing else changes the picture.
-        const bool presented = steps > 0 && !d->isEnded() && !_background && drawIfChanged();
+        const bool presented = frames > 0 && !d->isEnded() && !_background && drawIfChanged();
 #ifndef __EMSCRIPTEN__
         if (!presented && !_background) {
             // Nothing went to the display (which, with vsync, would have paced the loop): sleep until
