@@ -153,6 +153,15 @@ void AudioController::playSfx(const std::string& name) {
     if (!GameData::instance()->getSettingSfx()) {
         return;
     }
+    // Four or more steps a frame would start a cascade's hits and buckets four times as densely: the
+    // limiter keeps that from clipping, but it would still hammer. Nothing of the game waits on a sound.
+    const engine::Director* director = engine::Director::getInstance();
+    const double now = director->getShownTime();
+    if (auto last = _lastStart.find(name); director->getStepsPerFrame() > 1 && last != _lastStart.end() &&
+                                           now - last->second < kHurriedSoundGap) {
+        return;
+    }
+    _lastStart[name] = now;
     applyVolumes();
     int playing = 0;
     for (const Voice& v : _voices) {

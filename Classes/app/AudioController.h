@@ -1,6 +1,7 @@
 // AudioController — the one way the game plays sound, obeying the player's music and sound settings.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,10 @@ public:
     void setAllSound(bool on);
 
     // Once, not looped; nothing with sound effects off. Resumed at once so it is heard while effects
-    // are paused.
+    // are paused. While the game plays several steps a frame (a hurried ending) one sound starts at most
+    // once every kHurriedSoundGap seconds of what the player sees.
     void playSfx(const std::string& name);
+    static constexpr double kHurriedSoundGap = 0.1;
     // Nothing with music off (the current track plays on); otherwise the current track stops and this
     // one starts from its beginning.
     void playBgMusic(const std::string& name, bool loop);
@@ -61,4 +64,6 @@ private:
         unsigned int id = 0;
     };
     std::vector<Voice> _voices;
+    // When each sound last started, in the director's shown time.
+    std::map<std::string, double> _lastStart;
 };

@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TouchDispatcher.h"
 #include "game/GameScreen.h"
+#include "game/LevelEnding.h"
 #include "popups/PopupGuide.h"
 #include "popups/PopupMessageBox.h"
 #include "popups/PopupSetting.h"
@@ -82,6 +83,10 @@ void InputPolicy::apply(const PlayerInput& in) {
         }
         break;
     case PlayerInput::Kind::Press:
+        // In a level's ending Enter, Space or A hurries it, as a tap does, and then does what it always did.
+        if (game && game->getEnding()) {
+            game->getEnding()->hurry();
+        }
         if (playKeys) {
             _focus.show();
             game->keyShoot();

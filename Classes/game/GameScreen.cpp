@@ -19,6 +19,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "game/GameUILayer.h"
+#include "game/LevelEnding.h"
 #include "game/ScreenUnits.h"
 #include "level/GameLevelProfile.h"
 #include "playfield/BounceBubble.h"
@@ -200,6 +201,11 @@ bool GameScreen::init(engine::Scene* scene) {
     _dimLayer = engine::LayerColor::create(engine::Color4B{0, 0, 0, 96}, w, h);
     scene->addChild(_dimLayer.get(), 2);
     _dimLayer->setVisible(false);
+    // Over the result popups and the notice, so its cue shows above them; it takes no touches.
+    _ending = LevelEnding::create();
+    if (_ending) {
+        scene->addChild(_ending.get(), 55);
+    }
 
     createThemeBgAndFitToScreen(w, h);
 

@@ -30,6 +30,7 @@ class GameLevelInfo;
 class GameLevelProfile;
 class GameUILayer;
 class GridBubble;
+class LevelEnding;
 class NextBubble;
 class ScoreBucket;
 class ShootPath;
@@ -97,6 +98,8 @@ public:
     // The playing mode of the level record.
     PlayMode getPlayingMode() const;
     int getTheme() const { return _theme; }
+    // The wait after the level is decided, which a tap or Enter hurries.
+    LevelEnding* getEnding() const { return _ending.get(); }
 
     // Stops (pause) or restarts (resume) every timer, action and touch of the screen and its children.
     void pause();
@@ -302,6 +305,7 @@ private:
 
     engine::RefPtr<GameUILayer> _uiLayer;
     engine::RefPtr<engine::LayerColor> _dimLayer;
+    engine::RefPtr<LevelEnding> _ending;
     engine::RefPtr<BubbleGroup> _bubbleGroup;
     engine::RefPtr<BumperGroup> _bumperGroup;
     engine::RefPtr<Cannon> _cannon;

@@ -17,6 +17,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "game/GameUILayer.h"
+#include "game/LevelEnding.h"
 #include "game/ScreenUnits.h"
 #include "level/GameLevelProfile.h"
 #include "playfield/BounceBubble.h"
@@ -75,6 +76,11 @@ bool GameScreen::onTouchBegan(engine::Touch* touch) {
     if (_drum && _drum->isBeatable() && _drum->hitTest(p)) {
         onMenuCommand(idOf(GameCommand::BeatDrum));
         _touchTarget = TouchTarget::Drum;
+        return true;
+    }
+    // Once the level is decided a tap hurries its ending and never turns the barrel: the bonus shots
+    // leave along it, and a tap must not move where they land.
+    if (_ending && _ending->isRunning()) {
         return true;
     }
     if (_cannon && _cannon->isEnable() && _cannon->hitTestMagicSwitch(p)) {
