@@ -96,6 +96,8 @@ std::string desktopUsage() {
            "                      swaps)\n"
            "  --check-predictions with --autoplay: the perfect bot foretells each shot's outcome with the\n"
            "                      shot rules and holds it against the game's grid; a line on stderr\n"
+           "  --hurry             with --autoplay: the bot taps once as the level's ending begins, which\n"
+           "                      plays the rest of it at 4x (the same score and result)\n"
            "  --check-level FILE...  review level files: warnings for what the game would ignore or\n"
            "                      mend, then the bot's figures over --seeds games (exit 1 on warnings)\n"
            "  --seeds N|A-B       the bot's games: seeds 1 to N, or A to B. With --check-level: of each\n"
@@ -120,6 +122,8 @@ std::string desktopUsage() {
            "  shoot               Space or Enter, controller A (or release the mouse, in direct mode)\n"
            "  swap next bubble    Tab, controller X\n"
            "  pause / resume      P, controller Start\n"
+           "  hurry the ending    once the level is decided, a tap, Space or Enter, controller A: the\n"
+           "                      bonus shots, falls and the result's count play at 4x (same score)\n"
            "  power items         I, controller Y: opens the item fan; arrows or d-pad walk its items,\n"
            "                      Enter or A uses one (\"+\": the shop), I/Y or Escape/B shuts it\n"
            "  back                Escape, controller B: closes the popup on top (a question: its Cancel),\n"
@@ -232,6 +236,8 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
             o.story = v[0] - '0';
         } else if (a == "--check-predictions") {
             o.checkPredictions = true;
+        } else if (a == "--hurry") {
+            o.hurryEnding = true;
         } else if (a == "--bot") {
             if (!value(v)) {
                 return std::nullopt;

@@ -25,6 +25,7 @@ struct DesktopOptions {
     bool autoplay = false;
     std::string bot = "perfect";   // the solver bot's skill: "perfect" or "casual" (misaims, never swaps)
     bool checkPredictions = false; // the bot holds each shot's foretold outcome against the game's
+    bool hurryEnding = false;      // the bot taps once as the level's ending begins, to hurry it
     std::vector<std::string> checkLevels; // --check-level: review these level files and exit
     // --seeds: the bot's games are seeds firstSeed .. firstSeed + checkSeeds - 1, of each checked level or,
     // with --autoplay, one after another in this run (0 games: a check gives only the warnings)

@@ -11,6 +11,7 @@
 #include "game/GameScreen.h"
 #include "game/GameUILayer.h"
 #include "game/GameUIPowerItemPanel.h"
+#include "game/LevelEnding.h"
 #include "host/automation/ScriptRunner.h"
 #include "jni/GameApp.h"
 #include "level/GameLevelProfile.h"
@@ -282,6 +283,7 @@ bool GameAutomation::prepare(std::string& error) {
         _bot->setSeed(_options.seed.value_or(0));
         _bot->setSkill(_options.bot == "casual" ? SolverBot::Skill::Casual : SolverBot::Skill::Perfect);
         _bot->setCheckPredictions(_options.checkPredictions);
+        _bot->setHurryEnding(_options.hurryEnding);
         _bot->setLevelName(_options.levelFile.empty() ? _options.level : _options.levelFile);
     }
     return true;
@@ -378,6 +380,15 @@ std::optional<bool> GameAutomation::condition(const std::string& c) {
         }
         const float angle = cannon->getTargetAngle();
         return c[3] == '>' ? angle >= best->angle : angle <= best->angle;
+    }
+    if (c == "ending" || c == "hurried" || c == "ended") {
+        // The level is decided and its result not yet in the player's hands (a tap now hurries it); it
+        // has been hurried; its ending has played to the end.
+        const LevelEnding* ending = s ? s->getEnding() : nullptr;
+        if (c == "ended") {
+            return ending && ending->isOver();
+        }
+        return ending && ending->isRunning() && (c == "ending" || ending->isHurried());
     }
     if (c.rfind("shot=ready", 0) == 0) {
         // The cannon can take a shot now.

@@ -9,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TouchDispatcher.h"
 #include "game/GameScreen.h"
+#include "game/LevelEnding.h"
 #include "level/GameLevelProfile.h"
 #include "playfield/BubbleGroup.h"
 #include "playfield/BubbleType.h"
@@ -198,6 +199,10 @@ void SolverBot::finish(GameScreen* screen, const char* result, int status) {
     std::snprintf(figures, sizeof figures, " score=%d stars=%d shots=%d seed=%ld%s", score, stars, _shots,
                   _seed, _skill == Skill::Casual ? " bot=casual" : "");
     _summary = std::string("result=") + result + " level=" + _levelName + figures + _specials.field();
+    if (const LevelEnding* ending = screen ? screen->getEnding() : nullptr; _hurryEnding && ending) {
+        std::fprintf(stderr, "ending: %.2f s of play shown in %.2f s%s\n", ending->getPlayedSeconds(),
+                     ending->getShownSeconds(), ending->isHurried() ? ", hurried" : "");
+    }
     if (_checkPredictions) {
         std::fprintf(stderr, "predictions: %d checked, %d by draw or light, %d differ%s%s\n",
                      _predictionsChecked, _predictionsUncertain, _predictionsDiffering,
@@ -271,13 +276,22 @@ void SolverBot::step(double now) {
     const int status = screen->getStatus();
     const int major = status & 0xFF00;
     const int minor = status & 0xFF;
+    if (_hurryEnding && !_hurried && screen->getEnding() && screen->getEnding()->isRunning()) {
+        // Away from the drum and every button: the tap only hurries.
+        _hurried = true;
+        const engine::Rect b = Utils::getScreenBounds();
+        _moves.tap(engine::Vec2(b.getMidX(), b.getMidY()));
+    }
     if (major == KGameStatusOver) {
         const bool won = minor == KGameStatusOverShowWin || minor == KGameStatusOverShowChallenge;
         if (won || minor == KGameStatusOverShowFail) {
             // The result popup has been asked for: let it slide in before the verdict.
+            // A hurried ending is watched to its end, so that its figures say what the player saw.
+            const LevelEnding* ending = screen->getEnding();
+            const bool watching = _hurryEnding && ending && ending->isRunning();
             if (_resultSince < 0) {
                 _resultSince = now;
-            } else if (now - _resultSince >= kResultSeconds) {
+            } else if (now - _resultSince >= kResultSeconds && !watching) {
                 finish(screen, won ? "win" : "lose", won ? 0 : 3);
             }
         }

@@ -78,6 +78,8 @@ public:
     // it lands are only counted. At the end a line on stderr: "predictions: N checked, U by draw or
     // light, D differ" and the first difference.
     void setCheckPredictions(bool on) { _checkPredictions = on; }
+    // One tap in the middle of the screen as the level's ending begins (a player hurrying it).
+    void setHurryEnding(bool on) { _hurryEnding = on; }
     int getPredictionsChecked() const { return _predictionsChecked; }
     int getPredictionsDiffering() const { return _predictionsDiffering; }
 
@@ -104,6 +106,8 @@ private:
     bool _swappedThisTurn = false;
     int _shots = 0;
     bool _checkPredictions = false;
+    bool _hurryEnding = false;
+    bool _hurried = false;
     bool _predictionPending = false;
     Grid _predicted;
     int _predictionsChecked = 0, _predictionsUncertain = 0, _predictionsDiffering = 0;
