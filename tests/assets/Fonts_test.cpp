@@ -148,7 +148,6 @@ TEST(Fonts, EveryFontIsBakedAndWellFormed) {
         EXPECT_LE(f.base, f.lineHeight);
         ASSERT_EQ(f.pages, static_cast<int>(f.pageFiles.size()));
         ASSERT_GE(f.pages, 1);
-        EXPECT_LE(f.pages, 3) << "pages should stay few";
         EXPECT_EQ(f.declaredChars, static_cast<int>(f.chars.size()));
         std::vector<Image> pages(f.pages);
         for (int p = 0; p < f.pages; ++p) {
@@ -208,8 +207,9 @@ TEST(Fonts, PagesAreSizedToTheirGlyphsAndTheGameScreensNumbersShareThem) {
         const Font f = loadFont(fs::path(FIZZLARK_ASSET_DIR) / (std::string(name) + ".fnt"));
         ASSERT_FALSE(f.pageFiles.empty()) << name;
         pageOf[name] = f.pageFiles[0];
-        for (const auto& file : f.pageFiles)
-            area[file] = static_cast<long long>(f.scaleW) * f.scaleH;
+        // A set's last page holds what is left over, however little.
+        for (std::size_t p = 0; p + 1 < f.pageFiles.size() || p == 0; ++p)
+            area[f.pageFiles[p]] = static_cast<long long>(f.scaleW) * f.scaleH;
         for (const auto& [id, g] : f.chars)
             inked[f.pageFiles[g.page]] += static_cast<long long>(g.width + 2) * (g.height + 2);
     }
@@ -225,6 +225,46 @@ TEST(Fonts, PagesAreSizedToTheirGlyphsAndTheGameScreensNumbersShareThem) {
         EXPECT_EQ(pageOf[name], pageOf["font_ui_digit"]) << name;
     // The scores that float among the bubbles are drawn with the bubbles.
     EXPECT_EQ(pageOf["font_medium_yellow"], "map_game_elements.png");
+}
+
+// A screen decodes only the pages its words use: a text font's pages are small, and the characters of
+// one of the game's strings share a few of them rather than one page per character.
+TEST(Fonts, AStringsCharactersShareFewSmallPages) {
+    std::vector<std::set<char32_t>> strings; // the game's texts of four or more Chinese characters
+    const fs::path root = FIZZLARK_SOURCE_DIR;
+    for (const auto& e : fs::recursive_directory_iterator(root / "Classes")) {
+        if (e.path().extension() != ".cpp")
+            continue;
+        for (const std::string& text : glyphscan::shownTexts(e.path().string(), readAll(e.path()))) {
+            std::set<char32_t> chinese;
+            glyphscan::decodeUtf8(text, chinese);
+            std::erase_if(chinese, [](char32_t c) { return c < 0x4E00 || c > 0x9FFF; });
+            if (chinese.size() >= 4)
+                strings.push_back(std::move(chinese));
+        }
+    }
+    ASSERT_GT(strings.size(), 20u);
+    const std::set<std::string> asciiOnly = asciiOnlyFonts();
+    for (const char* name : kFonts) {
+        if (asciiOnly.count(name))
+            continue;
+        SCOPED_TRACE(name);
+        const Font f = loadFont(fs::path(FIZZLARK_ASSET_DIR) / (std::string(name) + ".fnt"));
+        EXPECT_LE(f.scaleW, 512);
+        EXPECT_LE(f.scaleH, 512);
+        EXPECT_GT(f.pages, 1);
+        double pagesTouched = 0, characters = 0;
+        for (const auto& s : strings) {
+            std::set<int> pages;
+            for (char32_t c : s)
+                pages.insert(f.chars.at(c).page);
+            pagesTouched += static_cast<double>(pages.size());
+            characters += static_cast<double>(s.size());
+        }
+        // Characters placed in code point order touch about 0.7 pages each; in the order the texts use
+        // them, under 0.45.
+        EXPECT_LT(pagesTouched / characters, 0.55);
+    }
 }
 
 TEST(Fonts, ScannerFindsOnlyStringLiterals) {

@@ -161,19 +161,39 @@ inline std::string levelFileText(std::string_view text) {
     return out;
 }
 
-// Every visible character (code point 0x20 and up) of one file: string literals of a source file, or the
-// non-comment text of a level file (a name ending in ".txt").
+// The texts of one file that can reach the screen, in the file's order: the string literals of a source
+// file, or the non-comment text of a level file (a name ending in ".txt").
+inline std::vector<std::string> shownTexts(std::string_view path, std::string_view content) {
+    if (path.size() >= 4 && path.substr(path.size() - 4) == ".txt")
+        return {levelFileText(content)};
+    return stringLiterals(content);
+}
+
+// Whether a code point is a visible character (0x20 and up, not DEL).
+inline bool isVisible(char32_t cp) {
+    return cp >= 0x20 && cp != 0x7F;
+}
+
+// Every visible character of one file (see shownTexts).
 inline void collectFromFile(std::string_view path, std::string_view content, std::set<char32_t>& out) {
-    std::set<char32_t> all;
-    if (path.size() >= 4 && path.substr(path.size() - 4) == ".txt") {
-        decodeUtf8(levelFileText(content), all);
-    } else {
-        for (const std::string& lit : stringLiterals(content))
-            decodeUtf8(lit, all);
+    for (const std::string& text : shownTexts(path, content)) {
+        for (std::uint32_t cp : engine::decodeUtf8(text)) {
+            if (isVisible(static_cast<char32_t>(cp)))
+                out.insert(static_cast<char32_t>(cp));
+        }
     }
-    for (char32_t cp : all) {
-        if (cp >= 0x20 && cp != 0x7F)
-            out.insert(cp);
+}
+
+// Appends to `order` the visible characters of a file's texts not seen before, in the order they first
+// appear: the characters of one string end up next to each other.
+inline void collectInOrder(std::string_view path, std::string_view content, std::set<char32_t>& seen,
+                           std::vector<char32_t>& order) {
+    for (const std::string& text : shownTexts(path, content)) {
+        for (std::uint32_t cp : engine::decodeUtf8(text)) {
+            const auto c = static_cast<char32_t>(cp);
+            if (isVisible(c) && seen.insert(c).second)
+                order.push_back(c);
+        }
     }
 }
 

@@ -28,9 +28,12 @@ using namespace fontraster;
 namespace {
 
 // Bump when the baking itself changes, so old outputs are never taken for current ones.
-constexpr const char* kBakerVersion = "bake_fonts 6";
+constexpr const char* kBakerVersion = "bake_fonts 7";
 // The widest and tallest page: every texture size a renderer of the game's hosts takes.
 constexpr int kMaxPage = 2048;
+// A text font's pages are this size (or as large as its largest glyph): a screen decodes and keeps only
+// the pages its words use, a few hundred kilobytes each, instead of every character of the game at once.
+constexpr int kTextPage = 512;
 
 bool readFile(const fs::path& p, std::string& out) {
     std::ifstream in(p, std::ios::binary);
@@ -89,6 +92,59 @@ void packGlyphs(std::vector<BakedGlyph*> order, PageSet& set) {
     set.height = set.pages == 1 ? y + shelf + kGap : (perPage > 1 ? side : kMaxPage);
 }
 
+// Shelf-packs glyphs, tallest first, onto page `page` of `side` x `side`; false when they do not all fit
+// (their places are then meaningless).
+bool shelfPack(std::vector<BakedGlyph*> glyphs, int side, int page) {
+    std::stable_sort(glyphs.begin(), glyphs.end(), [](const BakedGlyph* a, const BakedGlyph* b) {
+        return a->height != b->height ? a->height > b->height : a->id < b->id;
+    });
+    int x = kGap, y = kGap, shelf = 0;
+    for (BakedGlyph* g : glyphs) {
+        if (x + g->width + kGap > side) {
+            x = kGap, y += shelf + kGap, shelf = 0;
+        }
+        if (x + g->width + kGap > side || y + g->height + kGap > side) {
+            return false;
+        }
+        g->page = page, g->x = x, g->y = y;
+        x += g->width + kGap;
+        shelf = std::max(shelf, g->height);
+    }
+    return true;
+}
+
+// Fills pages of kTextPage a side with glyphs in the order the game's texts first use them, so that the
+// characters of one string share a page or two and a screen decodes few pages.
+void packTextPages(std::vector<BakedGlyph*> glyphs, const std::map<char32_t, int>& rank, PageSet& set) {
+    auto rankOf = [&](const BakedGlyph* g) {
+        auto it = rank.find(g->id);
+        return it == rank.end() ? static_cast<int>(rank.size()) : it->second;
+    };
+    std::stable_sort(glyphs.begin(), glyphs.end(),
+                     [&](const BakedGlyph* a, const BakedGlyph* b) { return rankOf(a) < rankOf(b); });
+    int side = kTextPage;
+    for (const BakedGlyph* g : glyphs)
+        side = std::max(side, std::max(g->width, g->height) + 2 * kGap);
+    side = (side + 15) / 16 * 16;
+    int page = 0;
+    std::vector<BakedGlyph*> onPage;
+    for (BakedGlyph* g : glyphs) {
+        if (g->width == 0 || g->height == 0) {
+            g->page = 0, g->x = 0, g->y = 0;
+            continue;
+        }
+        onPage.push_back(g);
+        if (!shelfPack(onPage, side, page)) {
+            onPage.pop_back();
+            shelfPack(onPage, side, page);
+            onPage.assign(1, g);
+            shelfPack(onPage, side, ++page);
+        }
+    }
+    set.width = set.height = side;
+    set.pages = page + 1;
+}
+
 bool writePages(const PageSet& set, const std::vector<const BakedGlyph*>& glyphs, const fs::path& outDir,
                 std::string& error) {
     std::vector<std::vector<unsigned char>> pixels(
@@ -105,8 +161,8 @@ bool writePages(const PageSet& set, const std::vector<const BakedGlyph*>& glyphs
             return false;
     }
     // A page set that lost pages must not leave old ones behind.
-    for (int p = set.pages; p < set.pages + 8; ++p)
-        fs::remove(outDir / (set.base + "_" + std::to_string(p) + ".png"));
+    for (int p = set.pages; fs::remove(outDir / (set.base + "_" + std::to_string(p) + ".png")); ++p) {
+    }
     return true;
 }
 
@@ -117,8 +173,8 @@ bool writeFnt(BakedFont& font, const PageSet& set, const fs::path& outDir, std::
         files.push_back(set.base + "_" + std::to_string(p) + ".png");
     if (set.base != style.name) {
         // Pages of its own from before it shared a page set.
-        for (int p = 0; p < 8; ++p)
-            fs::remove(outDir / (style.name + "_" + std::to_string(p) + ".png"));
+        for (int p = 0; fs::remove(outDir / (style.name + "_" + std::to_string(p) + ".png")); ++p) {
+        }
     }
     std::ofstream out(outDir / (style.name + ".fnt"), std::ios::binary);
     out << fntText(font, set.width, set.height, files);
@@ -130,16 +186,22 @@ bool writeFnt(BakedFont& font, const PageSet& set, const fs::path& outDir, std::
 }
 
 // Packs and writes one page set with the fonts drawn on it.
-bool writePageSet(const std::string& base, std::vector<BakedFont*> fonts, const fs::path& outDir,
-                  std::string& error) {
+// Text fonts go on small pages in the order of `rank`; number fonts on one page their glyphs fill.
+bool writePageSet(const std::string& base, std::vector<BakedFont*> fonts, const std::map<char32_t, int>& rank,
+                  const fs::path& outDir, std::string& error) {
     PageSet set;
     set.base = base;
     std::vector<BakedGlyph*> glyphs;
+    bool text = false;
     for (BakedFont* f : fonts) {
+        text = text || !f->style->asciiOnly;
         for (BakedGlyph& g : f->glyphs)
             glyphs.push_back(&g);
     }
-    packGlyphs(glyphs, set);
+    if (text)
+        packTextPages(glyphs, rank, set);
+    else
+        packGlyphs(glyphs, set);
     if (!writePages(set, std::vector<const BakedGlyph*>(glyphs.begin(), glyphs.end()), outDir, error))
         return false;
     for (BakedFont* f : fonts) {
@@ -183,12 +245,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bake_fonts: cannot read the source list %s\n", args["--sources"].c_str());
         return 1;
     }
-    // Every printable ASCII character, the recipe's extras, and what the sources and level files use.
+    // Every printable ASCII character, the recipe's extras, and what the sources and level files use, in
+    // the order they first appear (text fonts' pages follow it).
     std::set<char32_t> set;
-    for (char32_t c = 0x20; c <= 0x7E; ++c)
+    std::vector<char32_t> order;
+    for (char32_t c = 0x20; c <= 0x7E; ++c) {
         set.insert(c);
-    glyphscan::decodeUtf8(recipe.extra, set);
-    set.erase(U'\r');
+        order.push_back(c);
+    }
+    for (std::uint32_t cp : engine::decodeUtf8(recipe.extra)) {
+        const auto c = static_cast<char32_t>(cp);
+        if (glyphscan::isVisible(c) && set.insert(c).second)
+            order.push_back(c);
+    }
     std::istringstream list(listText);
     std::string path;
     while (std::getline(list, path)) {
@@ -199,9 +268,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bake_fonts: cannot read %s\n", path.c_str());
             return 1;
         }
-        glyphscan::collectFromFile(path, content, set);
+        glyphscan::collectInOrder(path, content, set, order);
     }
     const std::vector<char32_t> glyphSet(set.begin(), set.end());
+    std::map<char32_t, int> rank;
+    for (char32_t cp : order)
+        rank.emplace(cp, static_cast<int>(rank.size()));
 
     std::string key = std::string(kBakerVersion) + "\n" + recipeText + "\n" + args["--regular"] + "\n" +
                       args["--bold"] + "\n" + args["--face"] + "\n";
@@ -209,7 +281,7 @@ int main(int argc, char** argv) {
         std::error_code ec;
         key += std::to_string(fs::file_size(args[face], ec)) + "\n";
     }
-    for (char32_t cp : glyphSet)
+    for (char32_t cp : order)
         key += std::to_string(static_cast<unsigned>(cp)) + ",";
     const std::string stampText = std::to_string(fnv1a(key)) + "\n";
     const fs::path outDir = args["--out"];
@@ -240,8 +312,9 @@ int main(int argc, char** argv) {
                 const FontStyle& style = recipe.fonts[i];
                 if (!style.atlas.empty()) {
                     // Pages of its own from before its glyphs went on an atlas.
-                    for (int p = 0; p < 8; ++p)
-                        fs::remove(outDir / (style.name + "_" + std::to_string(p) + ".png"));
+                    for (int p = 0; fs::remove(outDir / (style.name + "_" + std::to_string(p) + ".png"));
+                         ++p) {
+                    }
                     continue;
                 }
                 std::string error;
@@ -272,7 +345,7 @@ int main(int argc, char** argv) {
         threads.emplace_back([&] {
             for (size_t i = next++; i < work.size(); i = next++) {
                 std::string error;
-                if (!writePageSet(work[i].first, work[i].second, outDir, error)) {
+                if (!writePageSet(work[i].first, work[i].second, rank, outDir, error)) {
                     std::lock_guard<std::mutex> lock(logMutex);
                     std::fprintf(stderr, "bake_fonts: %s: %s\n", work[i].first.c_str(), error.c_str());
                     failed = true;
