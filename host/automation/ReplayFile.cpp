@@ -104,6 +104,15 @@ std::string ReplayFile::eventLine(const ReplayEvent& e) {
     if (e.kind == "command") {
         j["command"] = e.command;
     }
+    // What else an input carries says which way it went (a direction's id, a page's or a volume key's
+    // value): kept whenever it is not the 0 a reader takes for a missing one, or every Up would come back
+    // as Left.
+    if (e.id != 0 && !j.contains("id")) {
+        j["id"] = e.id;
+    }
+    if (e.value != 0 && !j.contains("value")) {
+        j["value"] = static_cast<double>(e.value);
+    }
     return j.dump() + "\n";
 }
 

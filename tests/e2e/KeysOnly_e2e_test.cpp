@@ -1,7 +1,7 @@
 // The real executable, headless, played with keys and a virtual controller only (no tap, click or drag in
 // the scripts): from a fresh start through the day's gift, the opening story, the level choice, the
-// lesson, a won level 1-1 and its result back to the level selection; and the quit question opened and
-// closed from the keyboard and the pad, over the menu and over a level.
+// lesson, a won level 1-1 and its result back to the level selection, and that run's replay; and the quit
+// question opened and closed from the keyboard and the pad, over the menu and over a level.
 #include "GameDump.h"
 #include "GameRun.h"
 #include "support/TestWorld.h"
@@ -59,7 +59,7 @@ TEST(KeysOnlyE2E, FromAFreshStartToAWonFirstLevelAndBackToTheLevelSelection) {
         shot("focus_result") + dump("result") + "key Return\nuntil screen=select 10\nwait 1.0\n" +
         dump("back") + "quit\n";
     std::ofstream(dir + "/keys.txt") << script;
-    GameRun r = runGame(dir, "--seed 5 --script " + dir + "/keys.txt");
+    GameRun r = runGame(dir, "--seed 5 --script " + dir + "/keys.txt --record " + dir + "/keys.replay");
     ASSERT_EQ(r.status, 0) << r.err;
     expectCleanRun(r);
 
@@ -93,6 +93,12 @@ TEST(KeysOnlyE2E, FromAFreshStartToAWonFirstLevelAndBackToTheLevelSelection) {
     const nlohmann::json* next = record(back, "1-2");
     ASSERT_NE(next, nullptr);
     EXPECT_EQ((*next)["status"], 1) << "and 1-2 is open";
+
+    // Its replay takes every key the same way, Up at the result included, and ends where the run did.
+    const std::string other = testsupport::makeTempDir("e2e_keys_only_replay");
+    GameRun again = runGame(other, "--replay " + dir + "/keys.replay");
+    EXPECT_EQ(again.status, 0) << again.out << again.err;
+    EXPECT_NE(again.err.find("the same result as recorded"), std::string::npos) << again.err;
 }
 
 TEST(KeysOnlyE2E, TheQuitQuestionIsOpenedAndClosedByKeysAndPad) {
