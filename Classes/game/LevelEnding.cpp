@@ -167,7 +167,7 @@ void LevelEnding::applyPace() {
     }
     int steps = _hurried ? kHurrySteps : 1;
     if (_lone >= kLoneWait) {
-        steps = std::max(steps, kLoneSteps);
+        steps = std::max(steps, _lone >= kLoneRushWait ? kLoneRushSteps : kLoneSteps);
     }
     director()->setStepsPerFrame(steps);
 }

@@ -17,10 +17,13 @@ public:
     // Steps each shown frame plays once the player has hurried the ending.
     static constexpr int kHurrySteps = 4;
     // The last falling bubble, the only thing the result still waits for, plays on at kLoneSteps steps a
-    // frame after kLoneWait seconds of it alone on screen: the rest of even a long bounce then takes well
-    // under another half second.
+    // frame after kLoneWait seconds of it alone on screen, and at kLoneRushSteps after kLoneRushWait: a
+    // bubble caught bouncing between bumpers for a long while (ten seconds and more happen) still lands
+    // within a second of what the player sees, in the bucket it would have.
     static constexpr float kLoneWait = 0.5f;
     static constexpr int kLoneSteps = 16;
+    static constexpr float kLoneRushWait = 0.8f;
+    static constexpr int kLoneRushSteps = 64;
 
     // The ending of the level the playing game screen shows (GameScreen::instance()).
     static engine::RefPtr<LevelEnding> create();

@@ -148,7 +148,7 @@ TEST_F(LevelEndingTest, ALoneLastBubbleHoldsTheResultUnderASecondAndLandsWhereIt
     EXPECT_GT(plain.frames, 90) << "a fixture whose bubble falls long enough to show the rule";
     EXPECT_LE(paced.frames, 60);
     EXPECT_EQ(paced.score, plain.score);
-    EXPECT_NEAR(paced.steps, plain.steps, LevelEnding::kLoneSteps);
+    EXPECT_NEAR(paced.steps, plain.steps, LevelEnding::kLoneRushSteps);
     EXPECT_LE(screen->getEnding()->getLongestLoneSeconds(), 1.0f);
     EXPECT_FALSE(screen->getEnding()->isHurried()) << "nobody tapped";
 }
