@@ -162,9 +162,14 @@ void LevelEnding::update(float dt) {
 }
 
 void LevelEnding::applyPace() {
-    if (_hurried && !(_cue && _cue->isVisible())) {
-        showCue(true);
-    }
+    // Over the field only: a result popup fills all but the edges of some screens, and counts up fast
+    // enough to say so itself.
+    const GameScreen* s = GameScreen::instance();
+    const int minor = s ? minorOf(s->getStatus()) : 0;
+    const bool resultShown = s && majorOf(s->getStatus()) == KGameStatusOver &&
+                             (minor == KGameStatusOverShowWin || minor == KGameStatusOverShowFail ||
+                              minor == KGameStatusOverShowChallenge);
+    showCue(_hurried && !resultShown);
     int steps = _hurried ? kHurrySteps : 1;
     if (_lone >= kLoneWait) {
         steps = std::max(steps, _lone >= kLoneRushWait ? kLoneRushSteps : kLoneSteps);
