@@ -17,16 +17,6 @@ inline std::uint32_t div255(std::uint32_t v) {
     return (v + 1 + (v >> 8)) >> 8; // exact for every product of two bytes
 }
 
-// 16.16 fixed point, bounded so that no sum of a row can overflow (a picture squeezed to nothing maps a
-// pixel to an absurd number of texels; any such value samples the picture's edge all the same).
-inline std::int64_t toFixed(double v, double bound) {
-    return std::llround(std::clamp(v * 65536.0, -bound, bound));
-}
-
-inline int clampTexel(std::int64_t fixed, int lo, int hi) {
-    return static_cast<int>(std::min<std::int64_t>(hi, std::max<std::int64_t>(lo, fixed >> 16)));
-}
-
 // Texel coordinates as an affine function of the pixel centre.
 struct TexelMap {
     float u0 = 0, dudx = 0, dudy = 0, v0 = 0, dvdx = 0, dvdy = 0;
@@ -52,6 +42,21 @@ bool mapThrough(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 t0, Vec2 t1, Vec2 t2, TexelMap& 
     return true;
 }
 
+// Where the texel coordinates of a row stand at column 0 (the centre of the row at yc), and what a column
+// adds, in 16.16 fixed point: a pixel's texel is decided by its own column and row alone.
+inline std::int64_t uAtColumnZero(const TexelMap& m, double yc) {
+    return toFixed(static_cast<double>(m.u0) + static_cast<double>(m.dudy) * yc + 0.5 * m.dudx, 0x1p52);
+}
+inline std::int64_t vAtColumnZero(const TexelMap& m, double yc) {
+    return toFixed(static_cast<double>(m.v0) + static_cast<double>(m.dvdy) * yc + 0.5 * m.dvdx, 0x1p52);
+}
+inline std::int64_t uPerColumn(const TexelMap& m) {
+    return toFixed(m.dudx, 0x1p40);
+}
+inline std::int64_t vPerColumn(const TexelMap& m) {
+    return toFixed(m.dvdx, 0x1p40);
+}
+
 // An upright picture shown within a hair of a texel a pixel (a picture kept at the frame's scale, its
 // side rounded to whole texels) is read exactly a texel a pixel from its left and top edges: no texel is
 // skipped or read twice across it, and runs of texels can be copied as they are. Only a quad whose drift
@@ -73,6 +78,29 @@ void snapToTexelAPixel(TexelMap& m, const Corners& q) {
     };
     snap(m.dudx, m.u0, width, left);
     snap(m.dvdy, m.v0, height, top);
+}
+
+// The pixels an upright rectangle covers, inclusive.
+struct Cover {
+    int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
+};
+
+// The pixels whose centres lie inside an upright rectangle with some area: on its left and top edges, in;
+// on its right and bottom edges, out (as its two triangles' edges decide). False for any other quad.
+bool uprightCover(const Corners& q, Cover& out) {
+    if (!(q.bl.y == q.br.y && q.tl.y == q.tr.y && q.bl.x == q.tl.x && q.br.x == q.tr.x)) {
+        return false;
+    }
+    const double left = std::min(q.bl.x, q.br.x), right = std::max(q.bl.x, q.br.x);
+    const double top = std::min(q.bl.y, q.tl.y), bottom = std::max(q.bl.y, q.tl.y);
+    if (!(left < right && top < bottom)) {
+        return false;
+    }
+    out.x0 = static_cast<int>(std::ceil(left - 0.5));
+    out.x1 = static_cast<int>(std::ceil(right - 0.5)) - 1;
+    out.y0 = static_cast<int>(std::ceil(top - 0.5));
+    out.y1 = static_cast<int>(std::ceil(bottom - 0.5)) - 1;
+    return true;
 }
 
 // One edge of a triangle as a bound on each row's span. The edge's crossing of a row is computed from
@@ -227,14 +255,15 @@ inline int blendRunSse2(std::uint32_t* row, int x, int last, Fetch&& fetch4, __m
 
 template <BlendMode B, bool Textured, bool Tinted, bool Fast>
 void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, const TexelMap& m, Vec2 a,
-                  Vec2 b, Vec2 c, Color4B color) {
+                  Vec2 b, Vec2 c, Color4B color, const Cover* rect = nullptr) {
+    // An upright rectangle's two triangles cover exactly its cover, every row one span: drawn as that.
     const Edge edges[3] = {Edge(a, b, c), Edge(b, c, a), Edge(c, a, b)};
     const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
     const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
-    const int y0 = std::max(clip.y0, static_cast<int>(std::floor(minY)));
-    const int y1 = std::min(clip.y1 - 1, static_cast<int>(std::ceil(maxY)));
-    const int bx0 = std::max(clip.x0, static_cast<int>(std::floor(minX)));
-    const int bx1 = std::min(clip.x1 - 1, static_cast<int>(std::ceil(maxX)));
+    const int y0 = std::max(clip.y0, rect ? rect->y0 : static_cast<int>(std::floor(minY)));
+    const int y1 = std::min(clip.y1 - 1, rect ? rect->y1 : static_cast<int>(std::ceil(maxY)));
+    const int bx0 = std::max(clip.x0, rect ? rect->x0 : static_cast<int>(std::floor(minX)));
+    const int bx1 = std::min(clip.x1 - 1, rect ? rect->x1 : static_cast<int>(std::ceil(maxX)));
     const std::uint32_t mr = color.r, mg = color.g, mb = color.b, ma = color.a;
     const std::uint32_t solid = static_cast<std::uint32_t>(color.a) << 24 |
                                 static_cast<std::uint32_t>(color.r) << 16 |
@@ -243,7 +272,7 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
     const std::uint32_t* const texels = Textured ? tex->data : nullptr;
     const std::ptrdiff_t texPitch = Textured ? tex->pitch : 0;
     const int uMin = m.uMin, uMax = m.uMax, vMin = m.vMin, vMax = m.vMax;
-    const std::int64_t uStep = toFixed(m.dudx, 0x1p40), vStep = toFixed(m.dvdx, 0x1p40);
+    const std::int64_t uStep = uPerColumn(m), vStep = vPerColumn(m);
     auto put = [&](std::uint32_t& d, std::uint32_t s) { blendPixel<B, Tinted>(d, s, mr, mg, mb, ma); };
 #if defined(__SSE2__)
     // The colour in the lanes of two unpacked pixels (blue, green, red, alpha).
@@ -260,34 +289,67 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
         int x0 = bx0, x1 = bx1;
         bool inside = true;
         for (const Edge& e : edges) {
-            inside = e.bound(yc, x0, x1) && inside;
+            if (!rect) {
+                inside = e.bound(yc, x0, x1) && inside;
+            }
         }
         if (!inside || x0 > x1) {
             continue;
         }
         std::uint32_t* row = target.data + static_cast<std::ptrdiff_t>(y) * target.pitch;
         if constexpr (!Textured) {
-            for (int x = x0; x <= x1; ++x) {
+            int x = x0;
+            if constexpr (Fast && B == BlendMode::Opaque) {
+                std::fill(row + x0, row + x1 + 1, solid);
+                continue;
+            }
+#if defined(__SSE2__)
+            if constexpr (Fast && B != BlendMode::Opaque) {
+                // A dimming layer over the whole frame: four pixels at a time, as a plain picture's run.
+                const __m128i colour = _mm_set1_epi32(static_cast<int>(solid));
+                x = blendRunSse2<B, false>(
+                    row, x, x1, [&] { return colour; }, tint);
+            }
+#endif
+            for (; x <= x1; ++x) {
                 put(row[x], solid);
             }
             continue;
         }
         // Texel coordinates in 16.16 fixed point, stepped from the row's own start: integer steps are
         // exact, so every pixel gets the value its column alone decides, wherever the span was cut.
-        const double uRow = static_cast<double>(m.u0) + static_cast<double>(m.dudy) * yc + 0.5 * m.dudx;
-        const double vRow = static_cast<double>(m.v0) + static_cast<double>(m.dvdy) * yc + 0.5 * m.dvdx;
-        std::int64_t uFix = toFixed(uRow, 0x1p52) + x0 * uStep;
-        std::int64_t vFix = toFixed(vRow, 0x1p52) + x0 * vStep;
+        std::int64_t uFix = uAtColumnZero(m, yc) + x0 * uStep;
+        std::int64_t vFix = vAtColumnZero(m, yc) + x0 * vStep;
         if (!Fast || vStep != 0) { // a turned picture: each pixel finds its own texel row
-            int x = x0;
+            int x = x0, last = x1;
+            if constexpr (Fast) {
+                // Both coordinates move in a line along the row, so the pixels whose texel needs no clamp
+                // are one run: the ends outside it are clamped one by one, the run read straight.
+                const std::int64_t ulo = static_cast<std::int64_t>(uMin) << 16;
+                const std::int64_t uhi = (static_cast<std::int64_t>(uMax) + 1) << 16;
+                const std::int64_t vlo = static_cast<std::int64_t>(vMin) << 16;
+                const std::int64_t vhi = (static_cast<std::int64_t>(vMax) + 1) << 16;
+                auto within = [&](std::int64_t u, std::int64_t v) {
+                    return u >= ulo && u < uhi && v >= vlo && v < vhi;
+                };
+                for (; x <= x1 && !within(uFix, vFix); ++x, uFix += uStep, vFix += vStep) {
+                    put(row[x],
+                        texels[clampTexel(vFix, vMin, vMax) * texPitch + clampTexel(uFix, uMin, uMax)]);
+                }
+                std::int64_t uLast = uFix + static_cast<std::int64_t>(x1 - x) * uStep;
+                std::int64_t vLast = vFix + static_cast<std::int64_t>(x1 - x) * vStep;
+                for (; last >= x && !within(uLast, vLast); --last, uLast -= uStep, vLast -= vStep) {
+                    put(row[last],
+                        texels[clampTexel(vLast, vMin, vMax) * texPitch + clampTexel(uLast, uMin, uMax)]);
+                }
+            }
 #if defined(__SSE2__)
             if constexpr (Fast && B != BlendMode::Opaque) {
                 auto texel = [&](std::int64_t k) {
-                    return texels[clampTexel(vFix + k * vStep, vMin, vMax) * texPitch +
-                                  clampTexel(uFix + k * uStep, uMin, uMax)];
+                    return texels[((vFix + k * vStep) >> 16) * texPitch + ((uFix + k * uStep) >> 16)];
                 };
                 x = blendRunSse2<B, Tinted>(
-                    row, x, x1,
+                    row, x, last,
                     [&] {
                         const __m128i t = four(texel(0), texel(1), texel(2), texel(3));
                         uFix += 4 * uStep;
@@ -297,8 +359,15 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
                     tint);
             }
 #endif
-            for (; x <= x1; ++x, uFix += uStep, vFix += vStep) {
-                put(row[x], texels[clampTexel(vFix, vMin, vMax) * texPitch + clampTexel(uFix, uMin, uMax)]);
+            if constexpr (Fast) {
+                for (; x <= last; ++x, uFix += uStep, vFix += vStep) {
+                    put(row[x], texels[(vFix >> 16) * texPitch + (uFix >> 16)]);
+                }
+            } else {
+                for (; x <= x1; ++x, uFix += uStep, vFix += vStep) {
+                    put(row[x],
+                        texels[clampTexel(vFix, vMin, vMax) * texPitch + clampTexel(uFix, uMin, uMax)]);
+                }
             }
             continue;
         }
@@ -371,21 +440,74 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
     }
 }
 
+// The texel maps of a quad's two triangles over a w x h picture, with the texels it may read; false
+// when the picture has no texels.
+bool mapsOf(int w, int h, const Corners& q, TexelMap& first, TexelMap& second) {
+    if (w <= 0 || h <= 0) {
+        return false;
+    }
+    const Vec2 size(static_cast<float>(w), static_cast<float>(h));
+    auto texel = [&](Vec2 uv) { return Vec2(uv.x * size.x, uv.y * size.y); };
+    const Vec2 tBl = texel(q.uvBl), tBr = texel(q.uvBr), tTl = texel(q.uvTl), tTr = texel(q.uvTr);
+    // A quad that is a parallelogram (every sprite) samples through one map, so its two halves meet
+    // without a change of texel along the diagonal.
+    const Vec2 far = q.br + q.tl - q.bl;
+    const bool parallelogram = std::fabs(far.x - q.tr.x) < 0.01f && std::fabs(far.y - q.tr.y) < 0.01f;
+    if (!mapThrough(q.bl, q.br, q.tl, tBl, tBr, tTl, first)) {
+        first = TexelMap{};
+    }
+    if (parallelogram) {
+        snapToTexelAPixel(first, q);
+    }
+    if (parallelogram || !mapThrough(q.br, q.tr, q.tl, tBr, tTr, tTl, second)) {
+        second = first;
+    }
+    // Sampling stays on the quad's own texels: a centre at its very edge never reads its neighbour's.
+    const float u0 = std::min({tBl.x, tBr.x, tTl.x, tTr.x}), u1 = std::max({tBl.x, tBr.x, tTl.x, tTr.x});
+    const float v0 = std::min({tBl.y, tBr.y, tTl.y, tTr.y}), v1 = std::max({tBl.y, tBr.y, tTl.y, tTr.y});
+    const int uMin = std::clamp(static_cast<int>(std::floor(u0)), 0, w - 1);
+    const int vMin = std::clamp(static_cast<int>(std::floor(v0)), 0, h - 1);
+    const int uMax = std::clamp(static_cast<int>(std::ceil(u1)) - 1, uMin, w - 1);
+    const int vMax = std::clamp(static_cast<int>(std::ceil(v1)) - 1, vMin, h - 1);
+    for (TexelMap* m : {&first, &second}) {
+        m->uMin = uMin;
+        m->uMax = uMax;
+        m->vMin = vMin;
+        m->vMax = vMax;
+    }
+    return true;
+}
+
+// Far off the frame (or not a number): nothing is drawn, and no pixel arithmetic may overflow.
+bool offTheFrame(const Corners& q) {
+    for (Vec2 p : {q.bl, q.br, q.tl, q.tr}) {
+        if (!(std::fabs(p.x) < 1e6f && std::fabs(p.y) < 1e6f)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 template <BlendMode B, bool Fast>
 void fillQuad(const Pixels& target, const Clip& clip, const Pixels* tex, const TexelMap& first,
               const TexelMap& second, const Corners& q, Color4B color) {
     const bool tinted = !(color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255);
+    Cover cover;
+    const bool rect = Fast && uprightCover(q, cover);
     auto draw = [&](const TexelMap& m, Vec2 a, Vec2 b, Vec2 c) {
+        const Cover* r = rect ? &cover : nullptr;
         if (!tex) {
-            fillTriangle<B, false, false, Fast>(target, clip, tex, m, a, b, c, color);
+            fillTriangle<B, false, false, Fast>(target, clip, tex, m, a, b, c, color, r);
         } else if (tinted) {
-            fillTriangle<B, true, true, Fast>(target, clip, tex, m, a, b, c, color);
+            fillTriangle<B, true, true, Fast>(target, clip, tex, m, a, b, c, color, r);
         } else {
-            fillTriangle<B, true, false, Fast>(target, clip, tex, m, a, b, c, color);
+            fillTriangle<B, true, false, Fast>(target, clip, tex, m, a, b, c, color, r);
         }
     };
     draw(first, q.bl, q.br, q.tl);
-    draw(second, q.br, q.tr, q.tl);
+    if (!rect) {
+        draw(second, q.br, q.tr, q.tl);
+    }
 }
 
 template <bool Fast>
@@ -396,45 +518,13 @@ void drawQuadWith(const Pixels& target, const Clip& clipIn, const Pixels* textur
     if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1 || !target.data) {
         return;
     }
-    // Far off the frame (or not a number): nothing to draw, and no pixel arithmetic to overflow.
-    for (Vec2 p : {q.bl, q.br, q.tl, q.tr}) {
-        if (!(std::fabs(p.x) < 1e6f && std::fabs(p.y) < 1e6f)) {
-            return;
-        }
+    if (offTheFrame(q)) {
+        return;
     }
     TexelMap first, second;
     if (texture) {
-        if (!texture->data || texture->width <= 0 || texture->height <= 0) {
+        if (!texture->data || !mapsOf(texture->width, texture->height, q, first, second)) {
             return;
-        }
-        const Vec2 size(static_cast<float>(texture->width), static_cast<float>(texture->height));
-        auto texel = [&](Vec2 uv) { return Vec2(uv.x * size.x, uv.y * size.y); };
-        const Vec2 tBl = texel(q.uvBl), tBr = texel(q.uvBr), tTl = texel(q.uvTl), tTr = texel(q.uvTr);
-        // A quad that is a parallelogram (every sprite) samples through one map, so its two halves meet
-        // without a change of texel along the diagonal.
-        const Vec2 far = q.br + q.tl - q.bl;
-        const bool parallelogram = std::fabs(far.x - q.tr.x) < 0.01f && std::fabs(far.y - q.tr.y) < 0.01f;
-        if (!mapThrough(q.bl, q.br, q.tl, tBl, tBr, tTl, first)) {
-            first = TexelMap{};
-        }
-        if (parallelogram) {
-            snapToTexelAPixel(first, q);
-        }
-        if (parallelogram || !mapThrough(q.br, q.tr, q.tl, tBr, tTr, tTl, second)) {
-            second = first;
-        }
-        // Sampling stays on the quad's own texels: a centre at its very edge never reads its neighbour's.
-        const float u0 = std::min({tBl.x, tBr.x, tTl.x, tTr.x}), u1 = std::max({tBl.x, tBr.x, tTl.x, tTr.x});
-        const float v0 = std::min({tBl.y, tBr.y, tTl.y, tTr.y}), v1 = std::max({tBl.y, tBr.y, tTl.y, tTr.y});
-        const int uMin = std::clamp(static_cast<int>(std::floor(u0)), 0, texture->width - 1);
-        const int vMin = std::clamp(static_cast<int>(std::floor(v0)), 0, texture->height - 1);
-        const int uMax = std::clamp(static_cast<int>(std::ceil(u1)) - 1, uMin, texture->width - 1);
-        const int vMax = std::clamp(static_cast<int>(std::ceil(v1)) - 1, vMin, texture->height - 1);
-        for (TexelMap* m : {&first, &second}) {
-            m->uMin = uMin;
-            m->uMax = uMax;
-            m->vMin = vMin;
-            m->vMax = vMax;
         }
     }
     switch (blend) {
@@ -451,6 +541,36 @@ void drawQuadWith(const Pixels& target, const Clip& clipIn, const Pixels* textur
 }
 
 } // namespace
+
+bool sampleUpright(const Corners& q, int textureW, int textureH, UprightSampling& out) {
+    Cover cover;
+    if (offTheFrame(q) || !uprightCover(q, cover)) {
+        return false;
+    }
+    out = UprightSampling{};
+    if (textureW > 0 || textureH > 0) {
+        TexelMap first, second;
+        // A picture turned on the quad: each pixel's texel depends on both its column and its row.
+        if (!mapsOf(textureW, textureH, q, first, second) || first.dudy != 0 || first.dvdx != 0) {
+            return false;
+        }
+        // dudy is nought: every row starts its columns where row 0 does.
+        out.uAtZero = uAtColumnZero(first, 0.5);
+        out.uStep = uPerColumn(first);
+        out.v0 = first.v0;
+        out.dvdx = first.dvdx;
+        out.dvdy = first.dvdy;
+        out.uMin = first.uMin;
+        out.uMax = first.uMax;
+        out.vMin = first.vMin;
+        out.vMax = first.vMax;
+    }
+    out.x0 = cover.x0;
+    out.x1 = cover.x1;
+    out.y0 = cover.y0;
+    out.y1 = cover.y1;
+    return true;
+}
 
 void drawQuad(const Pixels& target, const Clip& clip, const Pixels* texture, const Corners& q, Color4B color,
               BlendMode blend) {

@@ -127,3 +127,69 @@ TEST(SoftwareFill, TheFastFillGivesThePlainFillsPixels) {
     }
     EXPECT_EQ(differing, 0) << "quads the fast fill draws otherwise, of " << count;
 }
+
+TEST(SoftwareFill, AnUprightQuadsSamplingNamesThePixelsAndTexelsTheFillDraws) {
+    // A picture whose every texel names its own column and row: a pixel drawn from it says which texel
+    // it read, and a pixel left alone keeps the mark (alpha 0) that no texel has.
+    constexpr int W = 83, H = 61, TW = 37, TH = 29;
+    constexpr std::uint32_t kUntouched = 0x00ABCDEFu;
+    std::vector<std::uint32_t> texels(TW * TH);
+    for (int v = 0; v < TH; ++v) {
+        for (int u = 0; u < TW; ++u) {
+            texels[v * TW + u] =
+                0xFF000000u | static_cast<std::uint32_t>(v) << 12 | static_cast<std::uint32_t>(u);
+        }
+    }
+    const softfill::Pixels texture{texels.data(), TW, TW, TH};
+    std::mt19937 rng(404);
+    std::uniform_real_distribution<float> unit(0, 1);
+    long differing = 0, sampled = 0;
+    for (int i = 0; i < 4000; ++i) {
+        // Any place and size, near a texel a pixel (where the fill snaps) a third of the time; mirrored
+        // either way by the corners or by the texture coordinates.
+        float x = unit(rng) * 90 - 10, y = unit(rng) * 70 - 10;
+        float u0 = unit(rng) * 0.6f, u1 = u0 + 0.05f + unit(rng) * 0.35f, v0 = unit(rng) * 0.6f,
+              v1 = v0 + 0.05f + unit(rng) * 0.35f;
+        float w = unit(rng) * 70 + 0.3f, h = unit(rng) * 50 + 0.3f;
+        if (i % 3 == 0) {
+            w = (u1 - u0) * TW * (1 + (unit(rng) - 0.5f) * 0.004f);
+            h = (v1 - v0) * TH * (1 + (unit(rng) - 0.5f) * 0.004f);
+        }
+        if (rng() % 4 == 0) {
+            std::swap(u0, u1);
+        }
+        if (rng() % 4 == 0) {
+            std::swap(v0, v1);
+        }
+        const float xl = x, xr = rng() % 5 == 0 ? x - w : x + w, yt = y, yb = rng() % 5 == 0 ? y - h : y + h;
+        const softfill::Corners q{{xl, yb}, {xr, yb}, {xl, yt}, {xr, yt},
+                                  {u0, v1}, {u1, v1}, {u0, v0}, {u1, v0}};
+        const bool plainColour = i % 9 == 0;
+        softfill::UprightSampling s;
+        ASSERT_TRUE(softfill::sampleUpright(q, plainColour ? 0 : TW, plainColour ? 0 : TH, s)) << i;
+        std::vector<std::uint32_t> frame(W * H, kUntouched);
+        softfill::drawQuadPlain({frame.data(), W, W, H}, {0, 0, W, H}, plainColour ? nullptr : &texture, q,
+                                Color4B{255, 255, 255, 255}, BlendMode::Opaque);
+        for (int py = 0; py < H; ++py) {
+            for (int px = 0; px < W; ++px) {
+                const bool inside = px >= s.x0 && px <= s.x1 && py >= s.y0 && py <= s.y1;
+                const std::uint32_t want = !inside ? kUntouched
+                                           : plainColour
+                                               ? 0xFFFFFFFFu
+                                               : texels[static_cast<std::size_t>(s.texelRow(py)) * TW +
+                                                        static_cast<std::size_t>(s.texelColumn(px))];
+                differing += frame[static_cast<std::size_t>(py) * W + px] != want;
+                sampled += inside;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "pixels the fill draws otherwise than the sampling says";
+    EXPECT_GT(sampled, 1000000);
+
+    // Turned, or a picture turned on an upright quad: not described by columns and rows.
+    softfill::UprightSampling s;
+    EXPECT_FALSE(softfill::sampleUpright({{0, 10}, {10, 11}, {-1, 0}, {9, 1}, {0, 1}, {1, 1}, {0, 0}, {1, 0}},
+                                         TW, TH, s));
+    EXPECT_FALSE(softfill::sampleUpright({{0, 10}, {10, 10}, {0, 0}, {10, 0}, {0, 0}, {0, 1}, {1, 0}, {1, 1}},
+                                         TW, TH, s));
+}
