@@ -45,6 +45,15 @@ SDL_BlendMode toSDL(BlendMode b) {
 // enough that a frame of many small batches stays cheap to gather.
 constexpr std::size_t kBatchLookBack = 16;
 
+// Pictures at least this large (pixels) are hashed by what they sample, smaller ones by their corners.
+constexpr float kSampledArea = 64.0f * 256;
+
+// Changed rectangles handed to the window one by one; more go as the one rectangle round them.
+constexpr std::size_t kMaxPresentRects = 96;
+
+// Frames a picture's opaque-texel summary is kept after it was last drawn.
+constexpr long kOpaqueKeptFrames = 120;
+
 std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
     return TileDamage::mix(h, v);
 }
@@ -202,6 +211,10 @@ void Renderer::endFrame() {
     }
     _lastDrawCalls = _drawCalls;
     _levels.endFrame();
+    // Summaries of pictures no frame has drawn for a while go (their pictures may be gone too).
+    for (auto it = _opaque.begin(); it != _opaque.end();) {
+        it = _opaqueFrame - it->second.lastUsed > kOpaqueKeptFrames ? _opaque.erase(it) : std::next(it);
+    }
     if (!_shotPath.empty()) {
         std::string path = std::exchange(_shotPath, std::string());
         std::function<void(bool)> done = std::exchange(_shotDone, nullptr);
@@ -399,7 +412,7 @@ void Renderer::flush() {
             b.texture.reset();
             continue;
         }
-        drawBatch(b, tex, _clearRect, nullptr);
+        drawBatch(b, tex, nullptr, nullptr);
         b.texture.reset();
     }
     _batchCount = 0;
@@ -420,7 +433,8 @@ bool Renderer::fillTarget(softfill::Pixels& out) {
     return true;
 }
 
-void Renderer::drawBatch(Batch& b, SDL_Texture* tex, const SDL_Rect& clip, const Box* area) {
+void Renderer::drawBatch(Batch& b, SDL_Texture* tex, const std::vector<SDL_Rect>* areas,
+                         const std::vector<std::uint32_t>* from) {
     const std::size_t quads = b.boxes.size();
     softfill::Pixels target, source;
     void* texels = nullptr;
@@ -435,7 +449,11 @@ void Renderer::drawBatch(Batch& b, SDL_Texture* tex, const SDL_Rect& clip, const
         SDL_RenderFlush(_renderer);
         source.data = static_cast<std::uint32_t*>(texels);
         source.pitch = pitch / 4;
-        const softfill::Clip c{clip.x, clip.y, clip.x + clip.w, clip.y + clip.h};
+        auto clipOf = [](const SDL_Rect& r) { return softfill::Clip{r.x, r.y, r.x + r.w, r.y + r.h}; };
+        auto boxOf = [](const SDL_Rect& r) {
+            return Box{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.x + r.w),
+                       static_cast<float>(r.y + r.h)};
+        };
         const std::size_t trAt = _quadVertices == 12 ? 7 : 4;
         // Smaller copies of the picture, by level, made and locked when a quad first needs one.
         std::array<SDL_Texture*, TextureLevels::kLevels> smallerTex{};
@@ -450,7 +468,21 @@ void Renderer::drawBatch(Batch& b, SDL_Texture* tex, const SDL_Rect& clip, const
             }
         };
         for (std::size_t j = 0; j < quads; ++j) {
-            if (area && !b.boxes[j].intersects(*area)) {
+            // The rectangles this quad reaches (the areas are apart, so their order does not matter).
+            _reached.clear();
+            if (!areas) {
+                _reached.push_back(_clearRect);
+            } else {
+                const std::uint32_t order = b.firstOrder + static_cast<std::uint32_t>(j);
+                for (std::size_t k = 0; k < areas->size(); ++k) {
+                    // Hidden in that rectangle by a quad drawn later: not drawn there.
+                    const SDL_Rect& r = (*areas)[k];
+                    if (order >= (*from)[k] && b.boxes[j].intersects(boxOf(r))) {
+                        _reached.push_back(r);
+                    }
+                }
+            }
+            if (_reached.empty()) {
                 continue;
             }
             const SDL_Vertex* v = &b.vertices[j * _quadVertices];
@@ -475,8 +507,10 @@ void Renderer::drawBatch(Batch& b, SDL_Texture* tex, const SDL_Rect& clip, const
                     }
                 }
             }
-            softfill::drawQuad(target, c, from, q,
-                               Color4B{v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a}, b.blend);
+            for (const SDL_Rect& r : _reached) {
+                softfill::drawQuad(target, clipOf(r), from, q,
+                                   Color4B{v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a}, b.blend);
+            }
         }
         for (std::size_t l = 1; l < smallerTex.size(); ++l) {
             if (smaller[l].data) {
@@ -489,33 +523,41 @@ void Renderer::drawBatch(Batch& b, SDL_Texture* tex, const SDL_Rect& clip, const
         ++_drawCalls;
         return;
     }
-    const SDL_Vertex* vertices = b.vertices.data();
-    std::size_t count = b.vertices.size();
-    if (area) {
-        // Only the quads over this rectangle: the rest would cost their setup for no pixel.
-        _clipped.clear();
-        for (std::size_t j = 0; j < quads; ++j) {
-            if (b.boxes[j].intersects(*area)) {
-                const auto from = b.vertices.begin() + static_cast<std::ptrdiff_t>(j * _quadVertices);
-                _clipped.insert(_clipped.end(), from, from + static_cast<std::ptrdiff_t>(_quadVertices));
-            }
-        }
-        vertices = _clipped.data();
-        count = _clipped.size();
-    }
-    if (count == 0) {
-        return;
-    }
     if (tex) {
         SDL_SetTextureBlendMode(tex, toSDL(b.blend));
     } else {
         SDL_SetRenderDrawBlendMode(_renderer, toSDL(b.blend));
     }
-    if (SDL_RenderGeometry(_renderer, tex, vertices, static_cast<int>(count), nullptr, 0) != 0) {
-        ELOG_ERROR("Renderer: drawing failed: %s", SDL_GetError());
-    }
-    if (_damageTracking) {
-        SDL_RenderFlush(_renderer); // before any quad drawn straight into the pixels
+    const std::size_t rects = areas ? areas->size() : 1;
+    for (std::size_t k = 0; k < rects; ++k) {
+        const SDL_Vertex* vertices = b.vertices.data();
+        std::size_t count = b.vertices.size();
+        if (areas) {
+            // Only the quads over this rectangle, drawn inside it: the rest would cost their setup for no
+            // pixel.
+            const SDL_Rect& r = (*areas)[k];
+            const Box area{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.x + r.w),
+                           static_cast<float>(r.y + r.h)};
+            _clipped.clear();
+            for (std::size_t j = 0; j < quads; ++j) {
+                if (b.firstOrder + j >= (*from)[k] && b.boxes[j].intersects(area)) {
+                    const auto from = b.vertices.begin() + static_cast<std::ptrdiff_t>(j * _quadVertices);
+                    _clipped.insert(_clipped.end(), from, from + static_cast<std::ptrdiff_t>(_quadVertices));
+                }
+            }
+            vertices = _clipped.data();
+            count = _clipped.size();
+            if (count == 0) {
+                continue;
+            }
+            SDL_RenderSetClipRect(_renderer, &r);
+        }
+        if (SDL_RenderGeometry(_renderer, tex, vertices, static_cast<int>(count), nullptr, 0) != 0) {
+            ELOG_ERROR("Renderer: drawing failed: %s", SDL_GetError());
+        }
+        if (_damageTracking) {
+            SDL_RenderFlush(_renderer); // before any quad drawn straight into the pixels
+        }
     }
     ++_drawCalls;
 }
@@ -525,28 +567,112 @@ void Renderer::hashTiles() {
     std::uint64_t seed = mix(mix(packed(_clearColor), packed(_frameColor)), packed(_clearRect));
     seed = mix(seed, static_cast<std::uint64_t>(_clearBoxed) << 63 |
                          static_cast<std::uint64_t>(_frameW) << 32 | static_cast<std::uint32_t>(_frameH));
-    _tiles.begin(_frameW, _frameH, seed);
+    _tiles.begin(_frameW, _frameH, seed, _clearRect);
+    ++_opaqueFrame;
     const std::size_t trAt = _quadVertices == 12 ? 7 : 4;
+    softfill::Pixels target;
+    const bool ownFill = fillTarget(target);
+    std::uint32_t order = 1;
     for (std::size_t i = 0; i < _batchCount; ++i) {
         Batch& b = _batches[i];
+        b.firstOrder = order;
+        order += static_cast<std::uint32_t>(b.boxes.size());
         // Decoding happens here rather than at the draw: the hash must see the pixels that will be drawn.
-        const bool drawable = !b.texture || pixelsOf(*b.texture) != nullptr;
+        SDL_Texture* tex = b.texture ? pixelsOf(*b.texture) : nullptr;
+        const bool drawable = !b.texture || tex != nullptr;
         const std::uint64_t key =
             mix(mix(mix(b.texture ? b.texture->getContentKey() : 0, static_cast<std::uint64_t>(b.blend)),
                     drawable),
                 static_cast<std::uint64_t>(_level));
+        // Where the engine fills the quads itself, an upright one is hashed by what its pixels read.
+        softfill::Pixels size;
+        Uint32 format = 0;
+        const bool sampled =
+            ownFill && drawable &&
+            (!tex || (SDL_QueryTexture(tex, &format, nullptr, &size.width, &size.height) == 0 &&
+                      format == SDL_PIXELFORMAT_ARGB8888));
+        const OpaqueTexels* opaque = nullptr;
+        bool opaqueAsked = false;
+        // The picture's texels, locked when a quad first needs them.
+        softfill::Pixels texels;
+        auto lockTexels = [&]() -> const softfill::Pixels* {
+            void* data = nullptr;
+            int pitch = 0;
+            if (!texels.data && SDL_LockTexture(tex, nullptr, &data, &pitch) == 0) {
+                texels =
+                    softfill::Pixels{static_cast<std::uint32_t*>(data), pitch / 4, size.width, size.height};
+            }
+            return texels.data ? &texels : nullptr;
+        };
         for (std::size_t j = 0; j < b.boxes.size(); ++j) {
             const SDL_Vertex* v = &b.vertices[j * _quadVertices];
             auto at = [](const SDL_Vertex& x) { return Vec2(x.position.x, x.position.y); };
-            _tiles.mark(at(v[0]), at(v[1]), at(v[2]), at(v[trAt]), mix(key, b.hashes[j]));
+            auto uv = [](const SDL_Vertex& x) { return Vec2(x.tex_coord.x, x.tex_coord.y); };
+            const softfill::Corners q{at(v[0]), at(v[1]), at(v[2]), at(v[trAt]),
+                                      uv(v[0]), uv(v[1]), uv(v[2]), uv(v[trAt])};
+            const Color4B c{v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a};
+            const std::uint64_t h = mix(mix(key, packed(c)), static_cast<std::uint64_t>(size.width) << 32 |
+                                                                 static_cast<std::uint32_t>(size.height));
+            // A quad drawn smaller than its texels samples a smaller copy (see drawBatch): hashed by its
+            // corners, as any quad neither way below describes.
+            const bool ownTexels =
+                sampled && (!tex || TextureLevels::levelForTexelsPerPixel(texelsPerPixel(q, size)) == 0);
+            softfill::UprightSampling s;
+            // Small pictures are hashed by their corners: what they draw changes with any move anyway, and
+            // their few tiles are cheap to redraw.
+            const Box& box = b.boxes[j];
+            const bool large = (box.x1 - box.x0) * (box.y1 - box.y0) >= kSampledArea;
+            if (large && ownTexels && softfill::sampleUpright(q, size.width, size.height, s)) {
+                // What the quad hides: all of its tiles when it is drawn without blending, those over its
+                // opaque texels when blended at full strength.
+                const bool hidesAll = b.blend == BlendMode::Opaque;
+                const bool mayHide = hidesAll || (b.blend == BlendMode::Alpha && c.a == 255);
+                if (mayHide && !hidesAll && tex && !opaqueAsked) {
+                    opaqueAsked = true;
+                    if (const softfill::Pixels* p = lockTexels()) {
+                        opaque = opaqueTexelsOf(
+                            tex, mix(b.texture->getContentKey(), static_cast<std::uint64_t>(_level)), *p);
+                    }
+                }
+                TileDamage::OpaqueTest test = nullptr;
+                const void* context = nullptr;
+                if (hidesAll || (mayHide && !tex)) {
+                    test = [](const void*, int, int, int, int) { return true; };
+                } else if (mayHide && opaque) {
+                    test = [](const void* o, int u0, int u1, int v0, int v1) {
+                        return static_cast<const OpaqueTexels*>(o)->allOpaque(u0, u1, v0, v1);
+                    };
+                    context = opaque;
+                }
+                _tiles.markSampled(s, tex != nullptr, h, test, context,
+                                   b.firstOrder + static_cast<std::uint32_t>(j));
+                continue;
+            }
+            _tiles.mark(q.bl, q.br, q.tl, q.tr, mix(key, b.hashes[j]));
+        }
+        if (texels.data) {
+            SDL_UnlockTexture(tex);
         }
     }
+}
+
+const OpaqueTexels* Renderer::opaqueTexelsOf(SDL_Texture* tex, std::uint64_t key,
+                                             const softfill::Pixels& texels) {
+    auto found = _opaque.find(tex);
+    if (found == _opaque.end() || found->second.key != key) {
+        OpaqueEntry& entry = _opaque[tex];
+        entry.key = key;
+        entry.texels.build(texels);
+        found = _opaque.find(tex);
+    }
+    found->second.lastUsed = _opaqueFrame;
+    return &found->second.texels;
 }
 
 bool Renderer::collectDamage() {
     const bool comparable = !_forceFull && _shownReuploads == Texture::getReuploadCount();
     _forceFull = false;
-    return comparable && _tiles.collect(_damage);
+    return comparable && _tiles.collect(_damage, _damageFrom);
 }
 
 void Renderer::drawDamage() {
@@ -554,7 +680,12 @@ void Renderer::drawDamage() {
     const bool covered =
         first && first->coversFrame && (!first->texture || pixelsOf(*first->texture) != nullptr);
     long pixels = 0;
-    for (const SDL_Rect& r : _damage) {
+    // Each changed rectangle is cleared, then every batch is drawn over all of them at once: they do not
+    // overlap, so each pixel still sees the batches in their order.
+    _areas.clear();
+    _areasFrom.clear();
+    for (std::size_t k = 0; k < _damage.size(); ++k) {
+        const SDL_Rect& r = _damage[k];
         pixels += static_cast<long>(r.w) * r.h;
         SDL_Rect pic;
         if (_clearBoxed) {
@@ -568,25 +699,34 @@ void Renderer::drawDamage() {
         } else {
             pic = r;
         }
-        SDL_RenderSetClipRect(_renderer, &pic);
-        if (!covered) {
-            SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-            SDL_RenderFillRect(_renderer, &pic);
+        _areas.push_back(pic);
+        _areasFrom.push_back(_damageFrom[k]);
+    }
+    if (!covered && !_areas.empty()) {
+        SDL_RenderSetClipRect(_renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(_renderer, _clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+        SDL_RenderFillRects(_renderer, _areas.data(), static_cast<int>(_areas.size()));
+    }
+    Box bounds;
+    for (std::size_t k = 0; k < _areas.size(); ++k) {
+        const SDL_Rect& a = _areas[k];
+        const Box box{static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.x + a.w),
+                      static_cast<float>(a.y + a.h)};
+        bounds = k == 0 ? box
+                        : Box{std::min(bounds.x0, box.x0), std::min(bounds.y0, box.y0),
+                              std::max(bounds.x1, box.x1), std::max(bounds.y1, box.y1)};
+    }
+    for (std::size_t i = 0; i < _batchCount && !_areas.empty(); ++i) {
+        Batch& b = _batches[i];
+        if (!b.bounds.intersects(bounds)) {
+            continue;
         }
-        const Box area{static_cast<float>(pic.x), static_cast<float>(pic.y),
-                       static_cast<float>(pic.x + pic.w), static_cast<float>(pic.y + pic.h)};
-        for (std::size_t i = 0; i < _batchCount; ++i) {
-            Batch& b = _batches[i];
-            if (!b.bounds.intersects(area)) {
-                continue;
-            }
-            SDL_Texture* tex = b.texture ? pixelsOf(*b.texture) : nullptr;
-            if (b.texture && !tex) {
-                continue;
-            }
-            drawBatch(b, tex, pic, &area);
+        SDL_Texture* tex = b.texture ? pixelsOf(*b.texture) : nullptr;
+        if (b.texture && !tex) {
+            continue;
         }
+        drawBatch(b, tex, &_areas, &_areasFrom);
     }
     SDL_RenderSetClipRect(_renderer, _clearBoxed ? &_clearRect : nullptr);
     for (std::size_t i = 0; i < _batchCount; ++i) {
@@ -602,9 +742,21 @@ bool Renderer::presentDamage() {
     if (_damage.empty()) {
         return true; // nothing changed: the window keeps what it shows
     }
-    // Only the changed rectangles go to the window (the rest of its surface already holds this frame).
+    // Only the changed rectangles go to the window (the rest of its surface already holds this frame);
+    // many small ones go as the one rectangle round them, which costs the window a copy, not a request
+    // each.
     SDL_RenderFlush(_renderer);
-    if (SDL_UpdateWindowSurfaceRects(_window, _damage.data(), static_cast<int>(_damage.size())) != 0) {
+    const SDL_Rect* rects = _damage.data();
+    int count = static_cast<int>(_damage.size());
+    SDL_Rect round = _damage.front();
+    if (_damage.size() > kMaxPresentRects) {
+        for (const SDL_Rect& r : _damage) {
+            SDL_UnionRect(&round, &r, &round);
+        }
+        rects = &round;
+        count = 1;
+    }
+    if (SDL_UpdateWindowSurfaceRects(_window, rects, count) != 0) {
         ELOG_WARN("Renderer: cannot update parts of the window (%s): presenting it whole", SDL_GetError());
         _forceFull = true;
         return false;

@@ -17,6 +17,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/OpaqueTexels.h"
 #include "engine/render/Quad.h"
 #include "engine/render/SoftwareFill.h"
 #include "engine/render/Texture.h"
@@ -30,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -126,7 +128,8 @@ private:
         std::vector<Box> boxes;            // one per quad
         std::vector<std::uint64_t> hashes; // one per quad, of its vertices (damage tracking only)
         Box bounds;
-        bool coversFrame = false; // it holds an upright opaque quad over the whole picture
+        bool coversFrame = false;     // it holds an upright opaque quad over the whole picture
+        std::uint32_t firstOrder = 0; // the place of its first quad in the frame (from 1), set by hashTiles
     };
 
     Renderer() = default;
@@ -140,11 +143,15 @@ private:
     void signQuad(const void* texture, const Quad& q, BlendMode blend);
     SDL_Texture* fadeTarget();
     // Damage tracking: the end of a frame that may redraw only its changed tiles.
-    // Draws a batch's quads (only those over `area` when given) inside `clip`: straight into the frame's
-    // pixels where the CPU fills it, else through SDL.
-    void drawBatch(Batch& b, SDL_Texture* tex, const SDL_Rect& clip, const Box* area);
+    // Draws a batch's quads inside the picture, or only inside `areas` (rectangles apart from each other)
+    // when given, each from the quad `from` names on: straight into the frame's pixels where the CPU fills
+    // it, else through SDL.
+    void drawBatch(Batch& b, SDL_Texture* tex, const std::vector<SDL_Rect>* areas,
+                   const std::vector<std::uint32_t>* from);
     bool fillTarget(softfill::Pixels& out);
     void hashTiles();
+    // Which blocks of a picture's texels are opaque (made when first asked, kept while it is drawn).
+    const OpaqueTexels* opaqueTexelsOf(SDL_Texture* tex, std::uint64_t key, const softfill::Pixels& texels);
     bool collectDamage();
     void drawDamage();
     bool presentDamage();
@@ -183,12 +190,21 @@ private:
     bool _forceFull = true;
     bool _frameWhole = false; // something this frame drew cannot be redrawn in parts
     TileDamage _tiles;
+    struct OpaqueEntry {
+        std::uint64_t key = 0; // the picture's contents it was made from
+        OpaqueTexels texels;
+        long lastUsed = 0;
+    };
+    std::unordered_map<SDL_Texture*, OpaqueEntry> _opaque;
+    long _opaqueFrame = 0;
 
     bool _software = false; // the CPU fills this renderer's frames
     int _level = 0;         // the level of the pictures this frame samples (TextureLevels)
     TextureLevels _levels;
     std::vector<SDL_Rect> _damage;
     std::vector<SDL_Vertex> _clipped;
+    std::vector<SDL_Rect> _areas, _reached; // drawDamage's rectangles inside the picture; a quad's share
+    std::vector<std::uint32_t> _damageFrom, _areasFrom; // the first quad each of those rectangles draws
     long _shownReuploads = 0;
     long _lastDrawnPixels = 0;
     int _lastDamageRects = 0;

@@ -3,6 +3,7 @@
 #include "engine/render/TileDamage.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace engine {
@@ -10,8 +11,6 @@ namespace {
 
 // Past this share of the frame a partial redraw saves too little to pay for cutting the quads up.
 constexpr double kMostOfTheFrame = 0.7;
-// Damaged rectangles one frame draws one by one; more are drawn as the one rectangle holding them all.
-constexpr std::size_t kMaxDamageRects = 96;
 // A quad's pixels are those whose centres it holds; a pixel of margin round its outline keeps every one
 // of them (and a filtered edge's neighbour) inside the tiles it marks.
 constexpr float kMargin = 1.0f;
@@ -43,12 +42,15 @@ bool bandExtent(const Vec2& a, const Vec2& b, const Vec2& c, float ya, float yb,
 
 } // namespace
 
-void TileDamage::begin(int frameW, int frameH, std::uint64_t seed) {
+void TileDamage::begin(int frameW, int frameH, std::uint64_t seed, const SDL_Rect& picture) {
     _frameW = frameW;
     _frameH = frameH;
+    _seed = seed;
+    _picture = picture;
     _tilesX = (frameW + kTile - 1) / kTile;
     _tilesY = (frameH + kTile - 1) / kTile;
     _tiles.assign(static_cast<std::size_t>(_tilesX) * _tilesY, seed);
+    _from.assign(_tiles.size(), 0);
 }
 
 void TileDamage::markRow(int ty, int tx0, int tx1, std::uint64_t hash) {
@@ -117,8 +119,76 @@ void TileDamage::mark(const Vec2& bl, const Vec2& br, const Vec2& tl, const Vec2
     }
 }
 
-bool TileDamage::collect(std::vector<SDL_Rect>& out) const {
+void TileDamage::markSampled(const softfill::UprightSampling& s, bool textured, std::uint64_t hash,
+                             OpaqueTest opaque, const void* context, std::uint32_t order) {
+    const int x0 = std::max(s.x0, 0), x1 = std::min(s.x1, _frameW - 1);
+    const int y0 = std::max(s.y0, 0), y1 = std::min(s.y1, _frameH - 1);
+    if (x0 > x1 || y0 > y1 || _tiles.empty()) {
+        return;
+    }
+    const int tx0 = x0 / kTile, tx1 = x1 / kTile, ty0 = y0 / kTile, ty1 = y1 / kTile;
+    // What the quad draws in a tile follows from the pixels it covers there and the texels they read, a
+    // column's texel by its column alone and a row's by its row: hashed once per tile column and row.
+    _columns.resize(static_cast<std::size_t>(tx1 - tx0 + 1));
+    for (int tx = tx0; tx <= tx1; ++tx) {
+        const int a = std::max(x0, tx * kTile), b = std::min(x1, tx * kTile + kTile - 1);
+        std::uint64_t h = mix(static_cast<std::uint64_t>(a), static_cast<std::uint64_t>(b));
+        for (int x = a; textured && x <= b; ++x) {
+            h = mix(h, static_cast<std::uint64_t>(s.texelColumn(x)));
+        }
+        _columns[static_cast<std::size_t>(tx - tx0)] = h;
+    }
+    _rows.resize(static_cast<std::size_t>(ty1 - ty0 + 1));
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        const int a = std::max(y0, ty * kTile), b = std::min(y1, ty * kTile + kTile - 1);
+        std::uint64_t h = mix(static_cast<std::uint64_t>(a) << 32, static_cast<std::uint64_t>(b));
+        for (int y = a; textured && y <= b; ++y) {
+            h = mix(h, static_cast<std::uint64_t>(s.texelRow(y)));
+        }
+        _rows[static_cast<std::size_t>(ty - ty0)] = h;
+    }
+    // A tile the quad covers whole, inside the picture: its pixels are the quad's wherever it is opaque.
+    const int px0 = _picture.x, px1 = _picture.x + _picture.w - 1;
+    const int py0 = _picture.y, py1 = _picture.y + _picture.h - 1;
+    auto wholeIn = [](int t, int lo, int hi, int size) {
+        return t * kTile >= lo && std::min((t + 1) * kTile, size) - 1 <= hi;
+    };
+    // The texel columns of each tile column's first and last pixel, for the question of what it hides.
+    _texelSpans.resize(static_cast<std::size_t>(tx1 - tx0 + 1));
+    for (int tx = tx0; textured && opaque && tx <= tx1; ++tx) {
+        const int c0 = s.texelColumn(tx * kTile), c1 = s.texelColumn(std::min((tx + 1) * kTile, _frameW) - 1);
+        _texelSpans[static_cast<std::size_t>(tx - tx0)] = {std::min(c0, c1), std::max(c0, c1)};
+    }
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        std::uint64_t* row = &_tiles[static_cast<std::size_t>(ty) * _tilesX];
+        const std::uint64_t rowHash = mix(hash, _rows[static_cast<std::size_t>(ty - ty0)]);
+        const bool rowCovered = opaque && wholeIn(ty, std::max(s.y0, py0), std::min(s.y1, py1), _frameH);
+        int r0 = 0, r1 = 0;
+        if (rowCovered && textured) {
+            r0 = s.texelRow(ty * kTile);
+            r1 = s.texelRow(std::min((ty + 1) * kTile, _frameH) - 1);
+            if (r0 > r1) {
+                std::swap(r0, r1);
+            }
+        }
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const std::uint64_t h = mix(rowHash, _columns[static_cast<std::size_t>(tx - tx0)]);
+            bool hides = rowCovered && wholeIn(tx, std::max(s.x0, px0), std::min(s.x1, px1), _frameW);
+            if (hides && textured) {
+                const auto [c0, c1] = _texelSpans[static_cast<std::size_t>(tx - tx0)];
+                hides = opaque(context, c0, c1, r0, r1);
+            }
+            row[tx] = mix(hides ? _seed : row[tx], h);
+            if (hides) {
+                _from[static_cast<std::size_t>(ty) * _tilesX + tx] = order;
+            }
+        }
+    }
+}
+
+bool TileDamage::collect(std::vector<SDL_Rect>& out, std::vector<std::uint32_t>& from) const {
     out.clear();
+    from.clear();
     if (!_shownValid || _shownW != _frameW || _shownH != _frameH || _shown.size() != _tiles.size()) {
         return false;
     }
@@ -166,21 +236,19 @@ bool TileDamage::collect(std::vector<SDL_Rect>& out) const {
         return SDL_Rect{x0, y0, std::min(_frameW, (o.x1 + 1) * kTile) - x0,
                         std::min(_frameH, (o.y1 + 1) * kTile) - y0};
     };
-    if (done.size() > kMaxDamageRects) {
-        Open all = done.front();
-        for (const Open& o : done) {
-            all = Open{std::min(all.x0, o.x0), std::max(all.x1, o.x1), std::min(all.y0, o.y0),
-                       std::max(all.y1, o.y1)};
+    // What a rectangle must draw from: the earliest of its tiles' hiding quads.
+    auto fromOf = [&](const Open& o) {
+        std::uint32_t first = UINT32_MAX;
+        for (int ty = o.y0; ty <= o.y1; ++ty) {
+            for (int tx = o.x0; tx <= o.x1; ++tx) {
+                first = std::min(first, _from[static_cast<std::size_t>(ty) * _tilesX + tx]);
+            }
         }
-        const SDL_Rect r = toPixels(all);
-        if (static_cast<double>(r.w) * r.h > kMostOfTheFrame * frame) {
-            return false;
-        }
-        out.push_back(r);
-        return true;
-    }
+        return first;
+    };
     for (const Open& o : done) {
         out.push_back(toPixels(o));
+        from.push_back(fromOf(o));
     }
     return true;
 }

@@ -35,6 +35,17 @@ Image mottled(int w, int h) {
     return img;
 }
 
+// A popup's panel: opaque inside a see-through border, with a rounded corner's worth of clear texels.
+Image panel(int w, int h) {
+    Image img = solid(w, h, Color4B{250, 240, 215, 255});
+    fill(img, 0, 0, w, 3, Color4B{200, 120, 40, 128});
+    fill(img, 0, h - 3, w, 3, Color4B{200, 120, 40, 128});
+    fill(img, 0, 0, 3, h, Color4B{0, 0, 0, 0});
+    fill(img, w - 3, 0, 3, h, Color4B{200, 120, 40, 128});
+    fill(img, 3 * w / 4, 3 * h / 4, 2, 2, Color4B{90, 60, 20, 200}); // a soft spot inside
+    return img;
+}
+
 struct Item {
     int texture = 0; // -1: a plain colour
     Vec2 centre;
@@ -63,6 +74,17 @@ struct Item {
     }
 };
 
+// A long thin picture across the middle of the frame, as the menu's sun rays are.
+Item sunRay(float thickness, float turn) {
+    Item ray;
+    ray.texture = 1;
+    ray.centre = {95, 65};
+    ray.width = 170;
+    ray.height = thickness;
+    ray.turn = turn;
+    return ray;
+}
+
 // One renderer with textures of its own (a texture keeps one device copy, for one renderer).
 struct Screen {
     std::unique_ptr<Renderer> renderer;
@@ -81,6 +103,7 @@ struct Screen {
         textures.push_back(Texture::createWithImage(solid(8, 8, Color4B{200, 120, 40, 255})));
         textures.back()->setBlendMode(BlendMode::Opaque);
         textures.push_back(Texture::createWithImage(mottled(9, 31)));
+        textures.push_back(Texture::createWithImage(panel(160, 110)));
         RefPtr<Sprite> s = Sprite::createWithTexture(textures[0]);
         s->setScale(3);
         s->setPosition(60, 60);
@@ -117,10 +140,12 @@ TEST(DamageTracking, RandomSceneChangesRedrawnInPartsMatchFullRedrawsPixelForPix
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     auto randomItem = [&] {
         Item it;
-        it.texture = pick(5) - 1;
+        it.texture = pick(6) - 1;
         it.centre = {uni(-20, 210), uni(-20, 150)};
-        it.width = uni(2, 70);
-        it.height = uni(2, 70);
+        // Now and then a panel or a picture large enough to be followed by what it samples.
+        const bool large = pick(4) == 0;
+        it.width = large ? uni(90, 160) : uni(2, 70);
+        it.height = large ? uni(90, 120) : uni(2, 70);
         it.turn = pick(3) == 0 ? uni(0, 6.3f) : 0;
         it.uv =
             pick(2) ? Rect(0, 0, 1, 1) : Rect(uni(0, 0.5f), uni(0, 0.5f), uni(0.1f, 0.5f), uni(0.1f, 0.5f));
@@ -151,9 +176,16 @@ TEST(DamageTracking, RandomSceneChangesRedrawnInPartsMatchFullRedrawsPixelForPix
         const int changes = pick(4); // some frames change nothing at all
         for (int c = 0; c < changes && !items.empty(); ++c) {
             Item& it = items[static_cast<std::size_t>(pick(static_cast<int>(items.size())))];
-            switch (pick(10)) {
+            switch (pick(12)) {
             case 0: // a small move, a step of a falling bubble
                 it.centre += Vec2(uni(-3, 3), uni(-3, 3));
+                break;
+            case 10: // a drift of a fraction of a pixel
+                it.centre += Vec2(uni(-0.3f, 0.3f), uni(-0.3f, 0.3f));
+                break;
+            case 11: // a breath: a scale a hair larger or smaller
+                it.width *= uni(0.995f, 1.005f);
+                it.height *= uni(0.995f, 1.005f);
                 break;
             case 1:
                 it.turn += uni(-0.3f, 0.3f);
@@ -175,7 +207,7 @@ TEST(DamageTracking, RandomSceneChangesRedrawnInPartsMatchFullRedrawsPixelForPix
                 items.insert(items.begin() + pick(static_cast<int>(items.size()) + 1), randomItem());
                 break;
             case 6: // another picture in the same place
-                it.texture = pick(5) - 1;
+                it.texture = pick(6) - 1;
                 break;
             case 7:
                 it.width *= uni(0.8f, 1.25f);
@@ -261,13 +293,8 @@ TEST(DamageTracking, WhatTheTilesCannotSeeRedrawsTheWholeFrameAndNoChangeRedraws
 TEST(DamageTracking, ATurningRayRedrawsTheBandItSweepsNotTheBoxRoundIt) {
     // A long thin picture turning a little each frame, as the menu's sun rays do.
     Screen screen(false);
-    std::vector<Item> items(1);
+    std::vector<Item> items{sunRay(5, 0.6f)};
     Item& ray = items[0];
-    ray.texture = 1;
-    ray.centre = {95, 65};
-    ray.width = 170;
-    ray.height = 5;
-    ray.turn = 0.6f;
     screen.draw(items, 0);
     ray.turn += 0.01f;
     screen.draw(items, 0);
@@ -281,6 +308,57 @@ TEST(DamageTracking, ATurningRayRedrawsTheBandItSweepsNotTheBoxRoundIt) {
     // Moving nothing redraws nothing.
     screen.draw(items, 0);
     EXPECT_EQ(screen.renderer->getLastDrawnPixels(), 0);
+}
+
+TEST(DamageTracking, APanelHidesWhatTurnsUnderItAndADriftBelowAPixelRedrawsNothing) {
+    // A ray turning under a popup's panel (opaque inside its border) redraws only where it shows.
+    auto rayUnder = [](bool withPanel) {
+        Screen parts(false), whole(true);
+        std::vector<Item> items{sunRay(12, 0.5f), Item{}};
+        Item& ray = items[0];
+        Item& cover = items[1];
+        cover.texture = 4;
+        cover.centre = {95, 65};
+        cover.width = 150;
+        cover.height = 100;
+        cover.colour = Color4B{255, 255, 255, withPanel ? std::uint8_t{255} : std::uint8_t{0}};
+        long drawn = 0;
+        for (int frame = 0; frame < 6; ++frame) {
+            ray.turn += 0.01f;
+            const std::vector<std::uint32_t> expected = whole.draw(items, 0);
+            EXPECT_EQ(parts.draw(items, 0), expected) << "frame " << frame;
+            drawn += frame > 0 ? parts.renderer->getLastDrawnPixels() : 0;
+        }
+        return drawn;
+    };
+    const long open = rayUnder(false), hidden = rayUnder(true);
+    EXPECT_GT(hidden, 0) << "the ray's ends show past the panel";
+    EXPECT_LT(hidden * 2, open) << "under the panel " << hidden << " pixels, without it " << open;
+
+    // A picture drawn a texel a pixel drifts by a fortieth of a pixel a frame: only the frame where its
+    // edges cross a pixel's centre redraws, and every frame still matches the whole frame.
+    Screen parts(false), whole(true);
+    std::vector<Item> items(2);
+    items[0].texture = 1;
+    items[0].centre = {90, 60};
+    items[0].width = 150;
+    items[0].height = 100;
+    Item& drifting = items[1];
+    drifting.texture = 4;
+    drifting.centre = {95.13f, 68};
+    drifting.width = 160 / 1.3f;
+    drifting.height = 110 / 1.3f;
+    whole.draw(items, 0);
+    parts.draw(items, 0);
+    int redrawn = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        drifting.centre.x += 0.02f;
+        const std::vector<std::uint32_t> expected = whole.draw(items, 0);
+        EXPECT_EQ(parts.draw(items, 0), expected) << "frame " << frame;
+        redrawn += parts.renderer->getLastDrawnPixels() > 0;
+    }
+    EXPECT_GE(redrawn, 1);
+    EXPECT_LE(redrawn, 2);
 }
 
 } // namespace
