@@ -30,26 +30,29 @@ void check(bool ok) {
 // A store that keeps what the game writes, so a second start reads the first one's save.
 class FuzzStore : public HostInterface {
 public:
-    void setInt(const std::string& key, int value) override { ints[key] = value; }
-    int getInt(const std::string& key, int def) override {
-        auto it = ints.find(key);
-        return it == ints.end() ? def : it->second;
+    void storeValue(const std::string& key, const StoredValue& value) override {
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            strings[key] = *text;
+        } else if (const auto* b = std::get_if<bool>(&value)) {
+            ints[key] = *b ? 1 : 0;
+        } else {
+            ints[key] = std::get<int>(value);
+        }
     }
-    void setBool(const std::string& key, bool value) override { ints[key] = value ? 1 : 0; }
-    bool getBool(const std::string& key, bool def) override {
+    StoredValue loadValue(const std::string& key, const StoredValue& def) override {
+        if (std::holds_alternative<std::string>(def)) {
+            auto it = strings.find(key);
+            return it == strings.end() ? def : StoredValue(it->second);
+        }
         auto it = ints.find(key);
-        return it == ints.end() ? def : it->second != 0;
-    }
-    void setString(const std::string& key, const std::string& value) override { strings[key] = value; }
-    std::string getString(const std::string& key, const std::string& def) override {
-        auto it = strings.find(key);
-        return it == strings.end() ? def : it->second;
+        if (it == ints.end()) {
+            return def;
+        }
+        return std::holds_alternative<bool>(def) ? StoredValue(it->second != 0) : StoredValue(it->second);
     }
     int getVersionCode() override { return 1; }
     std::string makeHead(int) override { return ""; }
-    void viewMoreGames() override {}
-    void launchGameCommunity() override {}
-    void launchGameRecommend() override {}
+    void openPage(HostPage) override {}
 
     std::map<std::string, int> ints;
     std::map<std::string, std::string> strings;

@@ -269,47 +269,36 @@ bool DesktopHost::readValue(const std::string& key, std::string& text, long long
     return found;
 }
 
-void DesktopHost::setInt(const std::string& key, int value) {
-    putValue(key, nullptr, value);
+void DesktopHost::storeValue(const std::string& key, const StoredValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        putValue(key, text, 0);
+    } else if (const auto* b = std::get_if<bool>(&value)) {
+        putValue(key, nullptr, *b ? 1 : 0);
+    } else {
+        putValue(key, nullptr, std::get<int>(value));
+    }
 }
 
-int DesktopHost::getInt(const std::string& key, int def) {
+StoredValue DesktopHost::loadValue(const std::string& key, const StoredValue& def) {
     std::string text;
     long long number = 0;
     bool isText = false;
-    // A value of another kind under the key reads as never set, as a typed store would answer.
-    if (!readValue(key, text, number, isText) || isText || number < -2147483648LL || number > 2147483647LL) {
+    if (!readValue(key, text, number, isText)) {
+        return def;
+    }
+    if (std::holds_alternative<std::string>(def)) {
+        return isText ? StoredValue(text) : def;
+    }
+    if (isText) {
+        return def;
+    }
+    if (std::holds_alternative<bool>(def)) {
+        return number != 0;
+    }
+    if (number < -2147483648LL || number > 2147483647LL) {
         return def;
     }
     return static_cast<int>(number);
-}
-
-void DesktopHost::setBool(const std::string& key, bool value) {
-    putValue(key, nullptr, value ? 1 : 0);
-}
-
-bool DesktopHost::getBool(const std::string& key, bool def) {
-    std::string text;
-    long long number = 0;
-    bool isText = false;
-    if (!readValue(key, text, number, isText) || isText) {
-        return def;
-    }
-    return number != 0;
-}
-
-void DesktopHost::setString(const std::string& key, const std::string& value) {
-    putValue(key, &value, 0);
-}
-
-std::string DesktopHost::getString(const std::string& key, const std::string& def) {
-    std::string text;
-    long long number = 0;
-    bool isText = false;
-    if (!readValue(key, text, number, isText) || !isText) {
-        return def;
-    }
-    return text;
 }
 
 void DesktopHost::beginBatch() {
@@ -401,8 +390,13 @@ void DesktopHost::setPageUrl(Page page, const std::string& url) {
     _pageUrls[static_cast<int>(page)] = url;
 }
 
-void DesktopHost::openPage(Page page, const char* what) {
-    const std::string& url = _pageUrls[static_cast<int>(page)];
+void DesktopHost::openPage(Page page) {
+    static const char* const kWhat[] = {"more games", "game community", "recommended games"};
+    const int i = static_cast<int>(page);
+    openPage(_pageUrls[i], kWhat[i]);
+}
+
+void DesktopHost::openPage(const std::string& url, const char* what) {
     if (url.empty()) {
         ELOG("%s asked for; no page is configured", what);
         return;
@@ -436,16 +430,4 @@ void DesktopHost::openPage(Page page, const char* what) {
         waitpid(pid, &status, 0);
     }).detach();
 #endif
-}
-
-void DesktopHost::viewMoreGames() {
-    openPage(Page::MoreGames, "more games");
-}
-
-void DesktopHost::launchGameCommunity() {
-    openPage(Page::Community, "game community");
-}
-
-void DesktopHost::launchGameRecommend() {
-    openPage(Page::Recommend, "recommended games");
 }

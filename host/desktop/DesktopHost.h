@@ -10,7 +10,7 @@ struct sqlite3;
 
 class DesktopHost : public HostInterface {
 public:
-    enum class Page { MoreGames, Community, Recommend };
+    using Page = HostPage;
 
     // Opens (or starts) the store in dataDir, creating the folder. A store file SQLite can't read is
     // moved aside, named with the time, and a new one is started. None when the folder can't be used.
@@ -29,18 +29,13 @@ public:
     // The program that opens a page, run without a shell with the URL as its one argument.
     void setOpenCommand(const std::string& command) { _openCommand = command; }
 
-    void setInt(const std::string& key, int value) override;
-    int getInt(const std::string& key, int def) override;
-    void setBool(const std::string& key, bool value) override;
-    bool getBool(const std::string& key, bool def) override;
-    void setString(const std::string& key, const std::string& value) override;
-    std::string getString(const std::string& key, const std::string& def) override;
+    // A value of another kind under the key reads as never set, as a typed store would answer.
+    void storeValue(const std::string& key, const StoredValue& value) override;
+    StoredValue loadValue(const std::string& key, const StoredValue& def) override;
     int getVersionCode() override;
     // "kind=K;version=V;platform=P;install=ID;": nothing about the player (P is linux, or web in a browser).
     std::string makeHead(int kind) override;
-    void viewMoreGames() override;
-    void launchGameCommunity() override;
-    void launchGameRecommend() override;
+    void openPage(Page page) override;
     void beginBatch() override;
     void commitBatch() override;
     std::string keepDamagedStoreCopy() override;
@@ -69,7 +64,7 @@ private:
     // After a read found the store busy the wait is cut short until a read gets through again, so that a
     // store held by another program costs one long wait at start, not one per key.
     void setBusyWait(bool shortWait);
-    void openPage(Page page, const char* what);
+    void openPage(const std::string& url, const char* what);
 
     sqlite3* _db = nullptr;
     std::string _openError; // why the last open failed

@@ -19,21 +19,15 @@ public:
     // the player hears of it), or one got through after such a failure (so the game knows it is safe).
     bool takeSaveRequest();
 
-    void setInt(const std::string& key, int value) override { _store->setInt(key, value); }
-    int getInt(const std::string& key, int def) override { return _store->getInt(key, def); }
-    void setBool(const std::string& key, bool value) override { _store->setBool(key, value); }
-    bool getBool(const std::string& key, bool def) override { return _store->getBool(key, def); }
-    void setString(const std::string& key, const std::string& value) override {
-        _store->setString(key, value);
+    void storeValue(const std::string& key, const StoredValue& value) override {
+        _store->storeValue(key, value);
     }
-    std::string getString(const std::string& key, const std::string& def) override {
-        return _store->getString(key, def);
+    StoredValue loadValue(const std::string& key, const StoredValue& def) override {
+        return _store->loadValue(key, def);
     }
     int getVersionCode() override { return _store->getVersionCode(); }
     std::string makeHead(int kind) override { return _store->makeHead(kind); }
-    void viewMoreGames() override { _store->viewMoreGames(); }
-    void launchGameCommunity() override { _store->launchGameCommunity(); }
-    void launchGameRecommend() override { _store->launchGameRecommend(); }
+    void openPage(HostPage page) override { _store->openPage(page); }
     void beginBatch() override { _store->beginBatch(); }
     void commitBatch() override { _store->commitBatch(); }
     std::string keepDamagedStoreCopy() override { return _store->keepDamagedStoreCopy(); }

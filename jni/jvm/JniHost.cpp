@@ -188,8 +188,10 @@ jstring JniHost::toJava(JNIEnv* env, const std::string& utf8) {
     return j;
 }
 
-void JniHost::setInt(const std::string& key, int value) {
-    StaticCall call(*this, kHostClass, "setInt", "(Ljava/lang/String;I)V", StoreUse::Write);
+namespace {
+
+void javaSetInt(JniHost& host, const std::string& key, int value) {
+    StaticCall call(host, JniHost::kHostClass, "setInt", "(Ljava/lang/String;I)V", StoreUse::Write);
     jstring k = call.string(key);
     if (call.ready()) {
         call.env()->CallStaticVoidMethod(call.cls(), call.method(), k, static_cast<jint>(value));
@@ -197,8 +199,8 @@ void JniHost::setInt(const std::string& key, int value) {
     }
 }
 
-int JniHost::getInt(const std::string& key, int def) {
-    StaticCall call(*this, kHostClass, "getInt", "(Ljava/lang/String;I)I", StoreUse::Read);
+int javaGetInt(JniHost& host, const std::string& key, int def) {
+    StaticCall call(host, JniHost::kHostClass, "getInt", "(Ljava/lang/String;I)I", StoreUse::Read);
     jstring k = call.string(key);
     if (!call.ready()) {
         return 0;
@@ -207,8 +209,8 @@ int JniHost::getInt(const std::string& key, int def) {
     return call.threw() ? 0 : static_cast<int>(v);
 }
 
-void JniHost::setBool(const std::string& key, bool value) {
-    StaticCall call(*this, kHostClass, "setBool", "(Ljava/lang/String;Z)V", StoreUse::Write);
+void javaSetBool(JniHost& host, const std::string& key, bool value) {
+    StaticCall call(host, JniHost::kHostClass, "setBool", "(Ljava/lang/String;Z)V", StoreUse::Write);
     jstring k = call.string(key);
     if (call.ready()) {
         call.env()->CallStaticVoidMethod(call.cls(), call.method(), k,
@@ -217,8 +219,8 @@ void JniHost::setBool(const std::string& key, bool value) {
     }
 }
 
-bool JniHost::getBool(const std::string& key, bool def) {
-    StaticCall call(*this, kHostClass, "getBool", "(Ljava/lang/String;Z)Z", StoreUse::Read);
+bool javaGetBool(JniHost& host, const std::string& key, bool def) {
+    StaticCall call(host, JniHost::kHostClass, "getBool", "(Ljava/lang/String;Z)Z", StoreUse::Read);
     jstring k = call.string(key);
     if (!call.ready()) {
         return false;
@@ -228,8 +230,8 @@ bool JniHost::getBool(const std::string& key, bool def) {
     return !call.threw() && v == JNI_TRUE;
 }
 
-void JniHost::setString(const std::string& key, const std::string& value) {
-    StaticCall call(*this, kHostClass, "setString", "(Ljava/lang/String;Ljava/lang/String;)V",
+void javaSetString(JniHost& host, const std::string& key, const std::string& value) {
+    StaticCall call(host, JniHost::kHostClass, "setString", "(Ljava/lang/String;Ljava/lang/String;)V",
                     StoreUse::Write);
     jstring k = call.string(key);
     jstring v = call.string(value);
@@ -239,8 +241,8 @@ void JniHost::setString(const std::string& key, const std::string& value) {
     }
 }
 
-std::string JniHost::getString(const std::string& key, const std::string& def) {
-    StaticCall call(*this, kHostClass, "getString",
+std::string javaGetString(JniHost& host, const std::string& key, const std::string& def) {
+    StaticCall call(host, JniHost::kHostClass, "getString",
                     "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;", StoreUse::Read);
     jstring k = call.string(key);
     jstring d = call.string(def);
@@ -248,6 +250,28 @@ std::string JniHost::getString(const std::string& key, const std::string& def) {
         return "";
     }
     return call.result(call.env()->CallStaticObjectMethod(call.cls(), call.method(), k, d));
+}
+
+} // namespace
+
+void JniHost::storeValue(const std::string& key, const StoredValue& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        javaSetString(*this, key, *text);
+    } else if (const auto* b = std::get_if<bool>(&value)) {
+        javaSetBool(*this, key, *b);
+    } else {
+        javaSetInt(*this, key, std::get<int>(value));
+    }
+}
+
+StoredValue JniHost::loadValue(const std::string& key, const StoredValue& def) {
+    if (const auto* text = std::get_if<std::string>(&def)) {
+        return javaGetString(*this, key, *text);
+    }
+    if (const auto* b = std::get_if<bool>(&def)) {
+        return javaGetBool(*this, key, *b);
+    }
+    return javaGetInt(*this, key, std::get<int>(def));
 }
 
 int JniHost::getVersionCode() {
@@ -287,14 +311,16 @@ void callHelper(JniHost& host, const char* method) {
 }
 } // namespace
 
-void JniHost::viewMoreGames() {
-    callHelper(*this, "viewMoreGames");
-}
-
-void JniHost::launchGameCommunity() {
-    callHelper(*this, "launchGameCommunity");
-}
-
-void JniHost::launchGameRecommend() {
-    callHelper(*this, "launchGameRecommend");
+void JniHost::openPage(HostPage page) {
+    switch (page) {
+    case HostPage::MoreGames:
+        callHelper(*this, "viewMoreGames");
+        break;
+    case HostPage::Community:
+        callHelper(*this, "launchGameCommunity");
+        break;
+    case HostPage::Recommend:
+        callHelper(*this, "launchGameRecommend");
+        break;
+    }
 }

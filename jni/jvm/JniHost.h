@@ -20,17 +20,13 @@ public:
 
     explicit JniHost(JavaVM* vm) : _vm(vm) {}
 
-    void setInt(const std::string& key, int value) override;
-    int getInt(const std::string& key, int def) override;
-    void setBool(const std::string& key, bool value) override;
-    bool getBool(const std::string& key, bool def) override;
-    void setString(const std::string& key, const std::string& value) override;
-    std::string getString(const std::string& key, const std::string& def) override;
+    // Each kind through the host class's own method of that kind (setInt, getBool, …).
+    void storeValue(const std::string& key, const StoredValue& value) override;
+    StoredValue loadValue(const std::string& key, const StoredValue& def) override;
     int getVersionCode() override;
     std::string makeHead(int kind) override;
-    void viewMoreGames() override;
-    void launchGameCommunity() override;
-    void launchGameRecommend() override;
+    // Through the helper class: viewMoreGames, launchGameCommunity, launchGameRecommend.
+    void openPage(HostPage page) override;
     std::string keepDamagedStoreCopy() override;
     bool takeReadFailure() override;
     StoreWriteError takeWriteFailure() override;

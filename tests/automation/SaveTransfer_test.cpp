@@ -151,9 +151,9 @@ TEST_F(SaveTransferTest, AStoreThatFailsOrForgetsAWriteFailsTheImport) {
     const nlohmann::json doc = exported();
     // A store that takes every write but one, as a full disk may.
     struct ForgetfulHost : MemoryHost {
-        void setString(const std::string& key, const std::string& value) override {
+        void storeValue(const std::string& key, const StoredValue& value) override {
             if (key != "Quest1-1") {
-                MemoryHost::setString(key, value);
+                MemoryHost::storeValue(key, value);
             }
         }
     } forgetful;

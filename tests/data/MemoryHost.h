@@ -14,19 +14,31 @@ class MemoryHost : public HostInterface {
 public:
     using Value = std::variant<int, bool, std::string>;
 
-    void setInt(const std::string& key, int value) override { put(key, value, std::to_string(value)); }
-    int getInt(const std::string& key, int def) override { return get<int>(key, def); }
-    void setBool(const std::string& key, bool value) override { put(key, value, value ? "true" : "false"); }
-    bool getBool(const std::string& key, bool def) override { return get<bool>(key, def); }
-    void setString(const std::string& key, const std::string& value) override { put(key, value, value); }
-    std::string getString(const std::string& key, const std::string& def) override {
-        return get<std::string>(key, def);
+    void storeValue(const std::string& key, const StoredValue& value) override {
+        if (const auto* text = std::get_if<std::string>(&value)) {
+            put(key, value, *text);
+        } else if (const auto* b = std::get_if<bool>(&value)) {
+            put(key, value, *b ? "true" : "false");
+        } else {
+            put(key, value, std::to_string(std::get<int>(value)));
+        }
+    }
+    StoredValue loadValue(const std::string& key, const StoredValue& def) override {
+        if (std::holds_alternative<std::string>(def)) {
+            return get<std::string>(key, std::get<std::string>(def));
+        }
+        if (std::holds_alternative<bool>(def)) {
+            return get<bool>(key, std::get<bool>(def));
+        }
+        return get<int>(key, std::get<int>(def));
     }
     int getVersionCode() override { return versionCode; }
     std::string makeHead(int kind) override { return "head" + std::to_string(kind) + ";"; }
-    void viewMoreGames() override { pages.push_back("more"); }
-    void launchGameCommunity() override { pages.push_back("community"); }
-    void launchGameRecommend() override { pages.push_back("recommend"); }
+    void openPage(HostPage page) override {
+        pages.push_back(page == HostPage::MoreGames   ? "more"
+                        : page == HostPage::Community ? "community"
+                                                      : "recommend");
+    }
     void beginBatch() override { ++batchDepth; }
     void commitBatch() override {
         if (--batchDepth == 0) {
