@@ -105,6 +105,10 @@ void GameScreen::takeHooksBack() {
 }
 
 GameScreen::~GameScreen() {
+    stopBeingTheScreen();
+}
+
+void GameScreen::stopBeingTheScreen() {
     if (_instance == this) {
         _instance = nullptr;
         _scene = nullptr;
@@ -477,14 +481,7 @@ void GameScreen::releaseAssets() {
         frames->removeSpriteFramesFromFile(a + ".plist");
         textures->removeTextureForKey(a + ".pvr.ccz");
     }
-    if (_instance == this) {
-        _instance = nullptr;
-        _scene = nullptr;
-    }
-    takeHooksBack();
-    if (GameUIListener::instance() == this) {
-        GameUIListener::setInstance(nullptr);
-    }
+    stopBeingTheScreen();
 }
 
 void GameScreen::pause() {

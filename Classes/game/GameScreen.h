@@ -283,6 +283,9 @@ private:
     void releaseAssets();
     // Every play-field piece forgets the screen (it is leaving).
     void takeHooksBack();
+    // The screen is no longer the one playing: the instance, the HUD's listener and every play-field
+    // piece forget it.
+    void stopBeingTheScreen();
     void aimAlong(engine::Vec2 p, bool fromTouchBegin);
     void stepKeyAim(float dt);
     // An open item panel takes a key, as it takes a tap, to close itself; true when it did.

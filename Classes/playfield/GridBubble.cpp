@@ -136,17 +136,27 @@ void GridBubble::destroy() {
     removeFromParent(true);
 }
 
-void GridBubble::destroyWithPopEffect(float delay) {
+bool GridBubble::startLeaving(bool& atRest) {
     if (_removed) {
+        return false;
+    }
+    markRemoved();
+    atRest = !_anim->isAnimating();
+    if (atRest) {
+        _anim->attach(this, true);
+    }
+    return true;
+}
+
+void GridBubble::destroyWithPopEffect(float delay) {
+    RefPtr<GridBubble> self(this);
+    bool atRest = false;
+    if (!startLeaving(atRest)) {
         return;
     }
-    RefPtr<GridBubble> self(this);
-    markRemoved();
     // A body at rest is attached afresh so the overlay and shield fade with the bubble; a moving one
     // keeps its motion and the decorations simply go.
-    if (!_anim->isAnimating()) {
-        _anim->attach(this, true);
-    } else {
+    if (!atRest) {
         if (_overlay) {
             _overlay->setVisible(false);
         }
@@ -161,6 +171,25 @@ void GridBubble::destroyWithPopEffect(float delay) {
         _anim->setDelay(AnimBody::KChannelZoom, delay);
         _anim->setDelay(AnimBody::KChannelFade, delay);
     }
+    leaveAfter(std::max(delay, 0.0f) + 0.35f);
+}
+
+void GridBubble::destroyWithBombEffect() {
+    RefPtr<GridBubble> self(this);
+    bool atRest = false;
+    if (!startLeaving(atRest)) {
+        return;
+    }
+    setColor(Color3B::black());
+    if (_overlay) {
+        _overlay->setColor(Color3B::black());
+    }
+    _anim->fade(1, 0, 0.3f, AnimBody::Linear, 0, AnimBody::HideAtEnd);
+    _anim->setDelay(AnimBody::KChannelFade, 0.7f);
+    leaveAfter(1.05f);
+}
+
+void GridBubble::leaveAfter(float seconds) {
     startBody();
     scheduleOnce(
         kDetachTimer,
@@ -169,32 +198,7 @@ void GridBubble::destroyWithPopEffect(float delay) {
             // May be the last reference: nothing of this bubble is touched afterwards.
             removeFromParent(true);
         },
-        std::max(delay, 0.0f) + 0.35f);
-}
-
-void GridBubble::destroyWithBombEffect() {
-    if (_removed) {
-        return;
-    }
-    RefPtr<GridBubble> self(this);
-    markRemoved();
-    if (!_anim->isAnimating()) {
-        _anim->attach(this, true);
-    }
-    setColor(Color3B::black());
-    if (_overlay) {
-        _overlay->setColor(Color3B::black());
-    }
-    _anim->fade(1, 0, 0.3f, AnimBody::Linear, 0, AnimBody::HideAtEnd);
-    _anim->setDelay(AnimBody::KChannelFade, 0.7f);
-    startBody();
-    scheduleOnce(
-        kDetachTimer,
-        [this](float) {
-            detachFromGroup();
-            removeFromParent(true);
-        },
-        1.05f);
+        seconds);
 }
 
 void GridBubble::playAttachEffect() {

@@ -73,6 +73,11 @@ public:
 
 private:
     void markRemoved();
+    // Marks the bubble going (false when it already was); a body at rest (`atRest`) is attached afresh
+    // for the leaving animation.
+    bool startLeaving(bool& atRest);
+    // Plays its leaving animation, then leaves the grid and its parent `seconds` from now.
+    void leaveAfter(float seconds);
     void applyActiveState();
     void armBlink(float delay);
     void applyPendingType();
