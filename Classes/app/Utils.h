@@ -138,6 +138,13 @@ public:
     // The score label to use from a pool: the first hidden one, or null when none may start yet (both
     // showing, or one started less than half its fade ago, so a new one would cover it).
     static AnimText* takeScoreLabel(const std::vector<engine::RefPtr<AnimText>>& pool);
+    // `count` score labels for such a pool, hidden, added to `parent` at `z`: the yellow points a falling
+    // bubble shows where it scores.
+    static std::vector<engine::RefPtr<AnimText>> createScoreLabelPool(engine::Node* parent, int z, int count);
+    // How far a score label rises as it fades, in adapt-size units.
+    static constexpr float kScoreLabelRise = 0.0469f;
+    // Shows `text` on a label of such a pool at `from`, `scale` times its size, rising and fading in 0.8 s.
+    static void playScoreLabel(AnimText* label, const std::string& text, float scale, engine::Vec2 from);
 
     // ---- Bubbles, the grid and guide positions (Classes/playfield/UtilsPlayfield.cpp) ---------
     // Atlas frame of a bubble type; "bubble_none" for a type the game does not know.

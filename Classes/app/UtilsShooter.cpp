@@ -85,3 +85,31 @@ AnimText* Utils::takeScoreLabel(const std::vector<engine::RefPtr<AnimText>>& poo
     }
     return hidden;
 }
+
+std::vector<engine::RefPtr<AnimText>> Utils::createScoreLabelPool(engine::Node* parent, int z, int count) {
+    std::vector<engine::RefPtr<AnimText>> pool;
+    for (int i = 0; i < count; ++i) {
+        engine::RefPtr<AnimText> label = AnimText::create("", "font_medium_yellow.fnt");
+        if (!label) {
+            continue;
+        }
+        label->setScale(getAdaptFontScale(0.7f));
+        label->setAnchorPoint(engine::Vec2(0.5f, 0));
+        label->setVisible(false);
+        parent->addChild(label.get(), z);
+        pool.push_back(label);
+    }
+    return pool;
+}
+
+void Utils::playScoreLabel(AnimText* label, const std::string& text, float scale, engine::Vec2 from) {
+    const float a = getScreenAdaptSize();
+    label->setString(text);
+    label->setScale(getAdaptFontScale(0.7f) * scale);
+    label->setVisible(true);
+    AnimBody* body = label->playAnim();
+    body->clearAnimation();
+    body->move(from, from + engine::Vec2(0, kScoreLabelRise * a), 0.8f, AnimBody::Linear, engine::Vec2(),
+               AnimBody::Hold);
+    body->fade(2, 0, 0.8f, AnimBody::Linear, 0, AnimBody::HideAtEnd);
+}

@@ -9,8 +9,6 @@ using namespace engine;
 namespace {
 constexpr float kPlaceRadius = 27;
 constexpr int kLabelsPerPlace = 2;
-// Label rise and start height above the bumper, as shares of the screen width.
-constexpr float kLabelRise = 0.0469f;
 
 } // namespace
 
@@ -37,19 +35,7 @@ Bumper* BumperGroup::createBumperPlaceHolder(Vec2 p) {
     _placeHolders->addChild(place, 0);
     _places.push_back(place);
 
-    std::vector<RefPtr<AnimText>> pool;
-    for (int i = 0; i < kLabelsPerPlace; ++i) {
-        RefPtr<AnimText> label = AnimText::create("", "font_medium_yellow.fnt");
-        if (!label) {
-            continue;
-        }
-        label->setScale(Utils::getAdaptFontScale(0.7f));
-        label->setAnchorPoint(Vec2(0.5f, 0));
-        label->setVisible(false);
-        addChild(label, 1);
-        pool.push_back(label);
-    }
-    _labelPools.push_back(std::move(pool));
+    _labelPools.push_back(Utils::createScoreLabelPool(this, 1, kLabelsPerPlace));
     return place;
 }
 
@@ -220,14 +206,7 @@ void BumperGroup::playHitBumperLegendEffect(Bumper* bumper, int value) {
     }
 
     const float a = Utils::getScreenAdaptSize();
-    const Vec2 from = bumper->getPosition() + Vec2(0, kLabelRise * a);
-    label->setString(text);
-    label->setScale(Utils::getAdaptFontScale(0.7f) * scale);
-    label->setVisible(true);
-    AnimBody* body = label->playAnim();
-    body->clearAnimation();
-    body->move(from, from + Vec2(0, kLabelRise * a), 0.8f, AnimBody::Linear, Vec2(), AnimBody::Hold);
-    body->fade(2, 0, 0.8f, AnimBody::Linear, 0, AnimBody::HideAtEnd);
+    Utils::playScoreLabel(label, text, scale, bumper->getPosition() + Vec2(0, Utils::kScoreLabelRise * a));
     if (label->getParent() != this) {
         label->removeFromParent(false);
         addChild(label, 1);

@@ -17,7 +17,6 @@ const char* const kSlotNames[ScoreBucket::KSlotCount] = {"100", "500", "1000", "
 // Slot centres from the screen centre, as shares of the screen width.
 constexpr float kSlotOffsets[ScoreBucket::KSlotCount] = {-0.3875f, -0.1844f, 0, 0.1844f, 0.3875f};
 constexpr int kLabelsPerSlot = 2;
-constexpr float kLabelRise = 0.0469f;
 
 } // namespace
 
@@ -60,17 +59,7 @@ bool ScoreBucket::init(Node* layer, int backZ, int frontZ, int glowZ) {
         _layer->addChild(_glows[s], glowZ);
         _layer->addChild(_fronts[s], frontZ);
 
-        for (int k = 0; k < kLabelsPerSlot; ++k) {
-            RefPtr<AnimText> label = AnimText::create("", "font_medium_yellow.fnt");
-            if (!label) {
-                continue;
-            }
-            label->setScale(Utils::getAdaptFontScale(0.7f));
-            label->setAnchorPoint(Vec2(0.5f, 0));
-            label->setVisible(false);
-            _layer->addChild(label, glowZ);
-            _labelPools[s].push_back(label);
-        }
+        _labelPools[s] = Utils::createScoreLabelPool(_layer, glowZ, kLabelsPerSlot);
     }
     return true;
 }
@@ -141,14 +130,7 @@ void ScoreBucket::playGlowAndScoreEffect(int slot, int points) {
         scale = 1;
     }
     const float a = Utils::getScreenAdaptSize();
-    const Vec2 from(_slotX[s], 0.0781f * a);
-    label->setString(std::to_string(points));
-    label->setScale(Utils::getAdaptFontScale(0.7f) * scale);
-    label->setVisible(true);
-    AnimBody* body = label->playAnim();
-    body->clearAnimation();
-    body->move(from, from + Vec2(0, kLabelRise * a), 0.8f, AnimBody::Linear, Vec2(), AnimBody::Hold);
-    body->fade(2, 0, 0.8f, AnimBody::Linear, 0, AnimBody::HideAtEnd);
+    Utils::playScoreLabel(label, std::to_string(points), scale, Vec2(_slotX[s], 0.0781f * a));
     if (label->getParent() != _layer) {
         label->removeFromParent(false);
         _layer->addChild(label, _glowZ);
