@@ -2,11 +2,14 @@
 #include "app/ScreenLayer.h"
 
 #include "anim/AnimButton.h"
+#include "app/AudioController.h"
 #include "app/ScreenFlow.h"
 #include "app/Utils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "popups/PopupMessageBox.h"
+
+#include <utility>
 
 engine::RefPtr<engine::Scene> ScreenLayer::sceneHolding(const engine::RefPtr<ScreenLayer>& layer, int tag) {
     auto scene = engine::Scene::create();
@@ -75,4 +78,17 @@ AnimButton* ScreenLayer::buttonReleasedOn(engine::Vec2 point, int pressed,
         return nullptr;
     }
     return buttons[static_cast<std::size_t>(pressed)];
+}
+
+void ScreenLayer::clickReleasedButton(engine::Vec2 point, const std::vector<AnimButton*>& buttons) {
+    if (AnimButton* button = buttonReleasedOn(point, std::exchange(_pressedIndex, -1), buttons)) {
+        clickItem(button->getId());
+    }
+}
+
+void ScreenLayer::stopTouchesAndMusic() {
+    setTouchEnabled(false);
+    if (AudioController* audio = AudioController::instace()) {
+        audio->stopBgMusic();
+    }
 }

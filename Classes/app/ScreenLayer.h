@@ -4,12 +4,10 @@
 #include "app/ScreenFlow.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 
 #include <vector>
 
-namespace engine {
-class Scene;
-}
 class AnimButton;
 class PopupEventDelegate;
 
@@ -47,11 +45,20 @@ protected:
     // in `buttons`), if it ends on that one still; else null.
     static AnimButton* buttonReleasedOn(engine::Vec2 point, int pressed,
                                         const std::vector<AnimButton*>& buttons);
+    // What the screen's button `id` does when clicked.
+    virtual void clickItem(int) {}
+    // A touch that ends clicks the button it pressed when it began (`_pressedIndex` in `buttons`) if it
+    // ends on that one still; either way the press is spent.
+    void clickReleasedButton(engine::Vec2 point, const std::vector<AnimButton*>& buttons);
+    // The screen is leaving the stage: it takes no more touches and its music stops.
+    void stopTouchesAndMusic();
     // How long the cross-fade to the loading screen lasts for this target.
     virtual float fadeDurationTo(int id) const;
     virtual void onExitRequested() {}
     int _nextScreen = -1;
     bool _switchRequested = false;
+    // The button the touch in progress pressed (an index in the screen's list), -1 when none.
+    int _pressedIndex = -1;
 };
 
 // What a screen of its own id has besides its layer: the scene the loading screen builds for it (the layer at
@@ -69,5 +76,13 @@ public:
     static engine::Scene* getScene() { return s_scene; }
 
 protected:
+    // The screen has left the stage: it no longer shows, takes no touches and plays no music.
+    void leaveStage() {
+        if (s_scene == getParent()) {
+            s_scene = nullptr;
+        }
+        stopTouchesAndMusic();
+    }
+
     static inline engine::Scene* s_scene = nullptr;
 };

@@ -191,12 +191,8 @@ void MainMenuScreen::onEnterTransitionDidFinish() {
 
 void MainMenuScreen::onExit() {
     ScreenLayer::onExit();
-    if (s_scene == getParent()) {
-        s_scene = nullptr;
-    }
-    setTouchEnabled(false);
+    leaveStage();
     if (AudioController* audio = AudioController::instace()) {
-        audio->stopBgMusic();
         audio->unloadSfx("start_game");
     }
     releaseResources();
@@ -524,10 +520,7 @@ bool MainMenuScreen::onTouchBegan(Touch* touch) {
 }
 
 void MainMenuScreen::onTouchEnded(Touch* touch) {
-    if (AnimButton* button =
-            buttonReleasedOn(touch->getLocation(), std::exchange(_pressedIndex, -1), _buttons)) {
-        clickItem(button->getId());
-    }
+    clickReleasedButton(touch->getLocation(), _buttons);
 }
 
 void MainMenuScreen::onKeyBackClicked() {

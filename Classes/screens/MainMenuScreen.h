@@ -56,7 +56,7 @@ public:
     void runMenuCommand(int command) override { processMenuCommand(command); }
 
     void processMenuCommand(int command);
-    void clickItem(int id) { processMenuCommand(id); }
+    void clickItem(int id) override { processMenuCommand(id); }
     void startChallenge();
 
     int onPopupEventMenuCommand(engine::Node* layer, int command) override;
@@ -97,7 +97,6 @@ private:
     void releaseResources();
 
     std::vector<AnimButton*> _buttons;
-    int _pressedIndex = -1;
     bool _menuTouchEnabled = true;
     int _entryStep = 0;
     float _entryInterval = 0.4f;

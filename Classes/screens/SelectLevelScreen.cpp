@@ -247,13 +247,7 @@ void SelectLevelScreen::onEnterTransitionDidFinish() {
 
 void SelectLevelScreen::onExit() {
     ScreenLayer::onExit();
-    if (s_scene == getParent()) {
-        s_scene = nullptr;
-    }
-    setTouchEnabled(false);
-    if (AudioController* audio = AudioController::instace()) {
-        audio->stopBgMusic();
-    }
+    leaveStage();
     // The tiles hold sprites of these atlases; they go from the cache now and with the tiles later.
     releaseAtlases();
 }
@@ -644,10 +638,7 @@ bool SelectLevelScreen::onTouchBegan(Touch* touch) {
 }
 
 void SelectLevelScreen::onTouchEnded(Touch* touch) {
-    if (AnimButton* button =
-            buttonReleasedOn(touch->getLocation(), std::exchange(_pressedIndex, -1), _activeButtons)) {
-        clickItem(button->getId());
-    }
+    clickReleasedButton(touch->getLocation(), _activeButtons);
 }
 
 void SelectLevelScreen::onKeyBackClicked() {

@@ -51,7 +51,7 @@ public:
     void startEntry();
     void startItemEntry();
 
-    void clickItem(int id);
+    void clickItem(int id) override;
     void touchItem(int id);
 
     void onGridLayoutUpdated(ScrollGridLayout* layer, const std::vector<engine::Vec2>& centres) override;
@@ -110,7 +110,6 @@ private:
     AnimSprite* _deco1 = nullptr;
     AnimSprite* _deco2 = nullptr;
     std::vector<AnimButton*> _activeButtons;
-    int _pressedIndex = -1;
     std::array<engine::RefPtr<engine::SpriteFrame>, kStageCount> _stagePictures;
     std::array<std::vector<engine::RefPtr<BubbleGroupProfile>>, kStageCount> _previews;
     int _dotsLaidOut = -1;

@@ -65,7 +65,7 @@ public:
     // The press pulse of a button.
     void touchItem(int id);
     // Id 1 leaves for the level selection with the argument the story was opened with.
-    void clickItem(int id);
+    void clickItem(int id) override;
 
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;
