@@ -1,6 +1,7 @@
 // HttpClient — posts requests on one worker thread (libcurl); replies arrive on the engine thread.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +48,8 @@ private:
     HttpClient();
     struct Impl;
     std::unique_ptr<Impl> _impl;
+    // Puts `request` at the back of `queue` unless it already holds `maxQueue`, when the refusal is logged.
+    static bool enqueue(std::deque<HttpRequest>& queue, std::size_t maxQueue, HttpRequest& request);
 };
 
 } // namespace engine

@@ -130,12 +130,9 @@ bool HttpClient::send(HttpRequest request) {
     if (!*_impl->alive) {
         return false;
     }
-    if (_impl->queue.size() >= _impl->maxQueue) {
-        ELOG_WARN("HttpClient: queue full (%zu waiting), refused %s", _impl->queue.size(),
-                  request.url.c_str());
+    if (!enqueue(_impl->queue, _impl->maxQueue, request)) {
         return false;
     }
-    _impl->queue.push_back(std::move(request));
     _impl->startNext();
     return true;
 }

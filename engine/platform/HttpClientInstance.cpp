@@ -1,7 +1,10 @@
 // HttpClient — the one client of the process, whichever way it sends (libcurl, or the browser's fetch).
 #include "engine/platform/HttpClient.h"
 
+#include "engine/base/Log.h"
 #include "engine/runtime/MainThreadQueue.h"
+
+#include <utility>
 
 namespace engine {
 
@@ -27,6 +30,15 @@ HttpClient* HttpClient::getInstance() {
 
 void HttpClient::destroyInstance() {
     instanceSlot().reset();
+}
+
+bool HttpClient::enqueue(std::deque<HttpRequest>& queue, std::size_t maxQueue, HttpRequest& request) {
+    if (queue.size() >= maxQueue) {
+        ELOG_WARN("HttpClient: queue full (%zu waiting), refused %s", queue.size(), request.url.c_str());
+        return false;
+    }
+    queue.push_back(std::move(request));
+    return true;
 }
 
 } // namespace engine
