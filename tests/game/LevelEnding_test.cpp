@@ -152,3 +152,22 @@ TEST_F(LevelEndingTest, ALoneLastBubbleHoldsTheResultUnderASecondAndLandsWhereIt
     EXPECT_LE(screen->getEnding()->getLongestLoneSeconds(), 1.0f);
     EXPECT_FALSE(screen->getEnding()->isHurried()) << "nobody tapped";
 }
+
+// A cleared round of the daily challenge settles like a level's end, but the run goes on: nothing there
+// hurries, or the next round would start at four times its pace.
+TEST_F(LevelEndingTest, AClearedChallengeRoundIsNoEnding) {
+    buildPlaying(
+        "Mode=1\nTarget=2\nScoreScale=1000|2000|3000\nShootBubbleCount=20\nTotalGroup=1\nGroupID=1\n"
+        "GroupRow=2\nGroupCol=11\nGroupAlign=false\nGroupRandomMode=0\nGroupRandomColorMapping=false\n"
+        "GroupBubbles=\n" +
+            std::string(kClearable),
+        GameData::instance()->getChallengeLevelInfo(0, 0));
+    enterPlay();
+    screen->onShootBubbleHitGroup(true, BubbleType::Red, at(0, 1), at(0, 0));
+    world->advance(0.35);
+    ASSERT_EQ(majorOf(screen->getStatus()), KGameStatusSettle);
+    world->tap(engine::Vec2(240, 500));
+    EXPECT_FALSE(screen->getEnding()->isRunning());
+    EXPECT_FALSE(screen->getEnding()->isHurried());
+    EXPECT_EQ(director()->getStepsPerFrame(), 1);
+}
