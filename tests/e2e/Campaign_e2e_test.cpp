@@ -102,6 +102,7 @@ void prepareReachedPlayer(const std::string& dir, int stage, int level) {
 struct Game {
     bool found = false, won = false;
     int stars = 0;
+    int setOff = 0; // specials play set off (the line's S)
 };
 
 Game readGame(const std::string& out) {
@@ -114,7 +115,36 @@ Game readGame(const std::string& out) {
     g.won = out.compare(at, 11, "result=win ") == 0;
     const std::size_t stars = out.find(" stars=", at);
     g.stars = stars == std::string::npos ? 0 : std::atoi(out.c_str() + stars + 7);
+    const std::size_t specials = out.find(" specials=", at);
+    g.setOff = specials == std::string::npos ? 0 : std::atoi(out.c_str() + specials + 10);
     return g;
+}
+
+// Whether a level's layout holds a special that goes off when a shot lands by it (thunder, power clear,
+// pandora, chain thunder) or a shielded bubble ("colour|shields"). Stones, coins and curses never go off
+// for the player's good: a coin pays by falling, a curse set off loses the level.
+bool hasSpecialsThatGoOff(const std::string& file) {
+    std::istringstream lines(readFile(file));
+    bool inLayout = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("GroupBubbles=", 0) == 0) {
+            inLayout = true;
+            continue;
+        }
+        if (line.empty() || line.find('=') != std::string::npos) {
+            inLayout = false;
+        }
+        std::istringstream cells(line);
+        for (std::string cell; inLayout && cells >> cell;) {
+            const int type = std::atoi(cell.c_str());
+            const std::size_t bar = cell.find('|');
+            const int shields = bar == std::string::npos ? 0 : std::atoi(cell.c_str() + bar + 1);
+            if (type == 101 || type == 104 || type == 108 || type == 109 || shields > 0) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 std::vector<std::string> allLevels() {
@@ -134,17 +164,20 @@ class CampaignE2E : public ::testing::TestWithParam<std::string> {};
 
 // The campaign's bands, read on seeds nobody tuned for, with the items a player who got there owns: the
 // perfect bot wins at least 88 % of the games, every win earns at least a star, and 10 to 40 % of the games
-// reach 3 stars, neither a given nor out of reach. Forty games a stage say it as exactly as they can.
+// reach 3 stars, neither a given nor out of reach; in the levels whose specials go off, at least half of the
+// wins set one off (the specials are in the way, not dropped with the picture). Forty games a stage say it
+// as exactly as they can.
 TEST_P(CampaignStageE2E, EveryLevelStaysWithinItsBandsOnUnfittedSeeds) {
     ASSERT_NE(std::getenv("FIZZLARK_EXE"), nullptr);
     const int stage = GetParam();
-    int wins = 0, threeStars = 0;
+    int wins = 0, threeStars = 0, specialWins = 0, specialWinsSettingOff = 0;
     for (int level = 1; level <= kLevelsPerStage; ++level) {
         const std::string name = levelName(stage, level);
         SCOPED_TRACE(name);
         const std::string dir =
             testsupport::makeTempDir("e2e_campaign_" + std::to_string(stage) + "_" + std::to_string(level));
         prepareReachedPlayer(dir, stage, level);
+        const bool specials = hasSpecialsThatGoOff(levelFile(stage, level));
         for (int seed : kPinnedSeeds) {
             GameRun r = runGame(dir, "--level-file \"" + levelFile(stage, level) + "\" --autoplay --seed " +
                                          std::to_string(seed));
@@ -152,12 +185,16 @@ TEST_P(CampaignStageE2E, EveryLevelStaysWithinItsBandsOnUnfittedSeeds) {
             ASSERT_TRUE(g.found) << r.out << r.err;
             wins += g.won ? 1 : 0;
             threeStars += g.stars == 3 ? 1 : 0;
+            specialWins += specials && g.won ? 1 : 0;
+            specialWinsSettingOff += specials && g.won && g.setOff > 0 ? 1 : 0;
             EXPECT_TRUE(!g.won || g.stars >= 1) << "a win without a star, seed " << seed << ": " << r.out;
         }
     }
     EXPECT_GE(wins * 100, 88 * kGamesPerStage) << wins << " of " << kGamesPerStage << " won";
     EXPECT_GE(threeStars * 100, 10 * kGamesPerStage) << "3 stars out of reach: " << threeStars;
     EXPECT_LE(threeStars * 100, 40 * kGamesPerStage) << "3 stars given away: " << threeStars;
+    EXPECT_GE(specialWinsSettingOff * 2, specialWins)
+        << specialWinsSettingOff << " of " << specialWins << " wins with specials set one off";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllStages, CampaignStageE2E, ::testing::Range(1, kStages + 1),
