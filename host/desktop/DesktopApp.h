@@ -58,6 +58,9 @@ public:
 
     // Frames drawn and presented so far (a frame equal to the one on screen is not drawn again).
     std::uint64_t getPresentedFrames() const { return _presented; }
+    // The window as dumps show it: frame, the picture's place in it, design size, full screen, frames
+    // presented, controllers, the keys' focus ring.
+    nlohmann::json windowState() const;
 
 private:
     void pollEvents(bool& quit);
@@ -81,7 +84,6 @@ private:
     ScriptRunner::Hooks scriptHooks();
     std::optional<bool> condition(const std::string& c);
     bool writeDump(const std::string& path);
-    nlohmann::json windowState() const;
 
     DesktopOptions _options;
     GameHooks _hooks;

@@ -132,6 +132,13 @@ EMSCRIPTEN_KEEPALIVE const char* fizzlark_web_dump() {
     static std::string text;
     nlohmann::json j = GameAutomation::dump();
     j["time"] = engine::Director::getInstance()->getTotalTime(); // simulated seconds: still while hidden
+    if (gRun && gRun->app) {
+        j["window"] = gRun->app->windowState();
+    }
+    // What the game's sound does (the page's own sound may still be waiting for the player's first touch).
+    if (engine::AudioEngine* audio = engine::AudioEngine::getInstance()) {
+        j["sound"] = {{"device", audio->isDeviceOpen()}, {"musicPlaying", audio->isBackgroundMusicPlaying()}};
+    }
     text = j.dump();
     return text.c_str();
 }
@@ -150,6 +157,12 @@ EMSCRIPTEN_KEEPALIVE void fizzlark_web_visibility(int hidden) {
         return;
     }
     PlayerInput in;
+    if (hidden) {
+        // The player has left the game: a level in play pauses (as when a window loses the player), so
+        // coming back does not throw them into a running shot.
+        in.kind = PlayerInput::Kind::FocusLost;
+        gRun->app->applyInput(in);
+    }
     in.kind = hidden ? PlayerInput::Kind::Background : PlayerInput::Kind::Foreground;
     gRun->app->applyInput(in);
 }

@@ -21,7 +21,8 @@ const DESKTOP = process.env.FIZZLARK_EXE || path.join(root, "build/fizzlark");
 const TAG_LOGIN_AWARD = 108; // the daily login gift
 const TAG_LESSON = 105; // a level's lesson over the field
 const TAG_MESSAGE_BOX = 10000;
-const ALREADY_OPEN = "泡泡猪乐园已经在另一个标签页里打开了，\n它正在使用同一份存档。\n请回到已经打开的那个标签页。";
+const ALREADY_OPEN =
+  "泡泡猪乐园已经在另一个标签页里打开了，\n它正在使用同一份存档。\n请回到已经打开的那个标签页。\n关掉那个标签页后，游戏会在这里开始。";
 
 // Scripts for the game's own automation (design units, origin bottom left), served beside the site.
 const SCRIPTS = {
@@ -160,6 +161,93 @@ const SMALL = { viewport: { width: 240, height: 400 } };
 
 const visible = (data, tag) => data.popups.some((p) => p.tag === tag && p.visible);
 
+// A phone held upright (a 390x844 screen at three pixels a point), touch only; turned, it is 844x390.
+const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const TAG_PAUSE = 100;
+const TAG_SETTINGS = 104;
+const TAG_NOTICE = 109;
+const TAG_AWARD = 110;
+const TAG_SHOP = 112;
+
+// A finger on the page: real touch events through the browser's input (its gestures included), at
+// places given in the game's design units (origin bottom left), mapped through the picture's place in
+// the canvas as the game's dump reports it.
+async function fingerOf(context, page) {
+  const cdp = await context.newCDPSession(page);
+  const toPage = async (x, y) => {
+    const [w, ratio] = await page.evaluate(() => [window.fizzlarkPage.dump().window, devicePixelRatio]);
+    const [px, py, pw, ph] = w.picture;
+    const [dw, dh] = w.design;
+    return { x: (px + (x / dw) * pw) / ratio, y: (w.frame[1] - (py + (y / dh) * ph)) / ratio };
+  };
+  const send = async (type, x, y) =>
+    cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [await toPage(x, y)] });
+  return {
+    down: (x, y) => send("touchStart", x, y),
+    move: (x, y) => send("touchMove", x, y),
+    up: () => send("touchEnd"),
+    async tap(x, y) {
+      await send("touchStart", x, y);
+      await page.waitForTimeout(60);
+      await send("touchEnd");
+    },
+  };
+}
+
+const until = (page, test, arg, timeout = 30000) => page.waitForFunction(test, arg, { timeout, polling: 100 });
+const untilPopup = (page, tag, shown = true) =>
+  until(page, ([t, s]) => window.fizzlarkPage.dump().popups.some((p) => p.tag === t && p.visible) === s, [tag, shown]);
+const untilScreen = (page, name) => until(page, (n) => window.fizzlarkPage.dump().screen === n, name);
+const canvasPixels = (page) =>
+  page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, css: [r.width, r.height], ratio: devicePixelRatio };
+  });
+// The canvas has a pixel for each of the screen's: the picture is drawn at the screen's own sharpness.
+function assertSharp(px, label) {
+  assert.equal(px.width, Math.round(px.css[0] * px.ratio), `${label}: canvas width ${JSON.stringify(px)}`);
+  assert.equal(px.height, Math.round(px.css[1] * px.ratio), `${label}: canvas height ${JSON.stringify(px)}`);
+}
+
+// A phone browser's rule for sound, which headless chromium does not apply: a page's audio starts
+// suspended and may start only from the player's gesture — the events the browser counts as one (a key,
+// a mouse button, a finger lifted; a finger landing is not). The page's sound output is counted too.
+function phoneSoundRule() {
+  let activated = false;
+  const mark = (e) => {
+    if (e.isTrusted && (e.type !== "pointerup" || e.pointerType !== "mouse")) activated = true;
+  };
+  for (const t of ["keydown", "mousedown", "pointerup", "touchend"]) window.addEventListener(t, mark, true);
+  const Real = window.AudioContext;
+  window.AudioContext = window.webkitAudioContext = class extends Real {
+    constructor(...args) {
+      super(...args);
+      if (!activated) super.suspend();
+    }
+    resume() {
+      return activated ? super.resume() : Promise.reject(new DOMException("no gesture yet", "NotAllowedError"));
+    }
+  };
+  window.__sound = { blocks: 0, loud: 0 };
+  const handler = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, "onaudioprocess");
+  Object.defineProperty(ScriptProcessorNode.prototype, "onaudioprocess", {
+    configurable: true,
+    get() {
+      return handler.get.call(this);
+    },
+    set(fill) {
+      handler.set.call(this, (e) => {
+        fill(e);
+        window.__sound.blocks++;
+        const d = e.outputBuffer.getChannelData(0);
+        if (d.some((v) => Math.abs(v) > 0.001)) window.__sound.loud++;
+      });
+    },
+  });
+}
+const soundOut = (page) => page.evaluate(() => ({ ...window.__sound, state: window.fizzlarkPage.soundState() }));
+
 test("a fresh start: the gift, 1-1 won by the bot, and a reload keeps both (1-2 open, no second gift)", async () => {
   const context = await browser.newContext(SMALL);
   try {
@@ -187,15 +275,47 @@ test("a fresh start: the gift, 1-1 won by the bot, and a reload keeps both (1-2 
   }
 });
 
-test("a second tab of the site is refused with its message, and the first plays on", async () => {
-  const context = await browser.newContext({ viewport: { width: 480, height: 800 } });
+test("a tab closed the moment a level is won keeps the win", async () => {
+  const context = await browser.newContext(SMALL);
   try {
-    const first = await openGame(context, "");
+    let page = await openGame(context, "?level=1-1&autoplay=1&seed=7&pace=4");
+    // Closed as soon as the game holds the win, without waiting for anything.
+    await page.waitForFunction(
+      () => window.fizzlarkPage.dump().player.records.find((r) => r.level === "1-1")?.status === 2,
+      null,
+      { timeout: 600000, polling: "raf" },
+    );
+    const won = record(await dump(page), "1-1");
+    await page.close();
+
+    page = await openGame(context, "?script=test-scripts/menu.txt");
+    assert.equal(await waitEnded(page), 0, page.fizzlarkLines.join("\n"));
+    const after = await readJson(page, "/tmp/menu.json");
+    assert.equal(record(after, "1-1").status, 2);
+    assert.equal(record(after, "1-1").bestScore, won.bestScore);
+  } finally {
+    await context.close();
+  }
+});
+
+test("a second tab is refused with its message while the first plays on, and starts on its saves once it is closed", async () => {
+  const context = await browser.newContext(SMALL);
+  try {
+    const first = await openGame(context, "?level=1-1&autoplay=1&seed=7&pace=4");
     assert.equal(await state(first), "playing");
     const second = await openGame(context, "");
     assert.equal(await state(second), "refused");
     assert.equal(await second.evaluate(() => document.getElementById("message").textContent), ALREADY_OPEN);
     assert.equal(await state(first), "playing");
+    // The first wins 1-1 (in front: headless chromium draws the tab behind at a trickle) and is closed:
+    // the second starts by itself, with that win.
+    await first.bringToFront();
+    assert.match((await waitResult(first)).line, /^result=win level=1-1 /);
+    const won = record(await dump(first), "1-1");
+    await first.close();
+    await second.waitForFunction(() => window.fizzlarkPage.state === "playing", null, { timeout: 60000 });
+    await until(second, () => window.fizzlarkPage.dump().screen === "menu");
+    assert.equal(record(await dump(second), "1-1").bestScore, won.bestScore);
   } finally {
     await context.close();
   }
@@ -242,55 +362,122 @@ test("a copy to IndexedDB that fails is told to the player, and what was stored 
   }
 });
 
-test("in a phone's browser a finger aims the cannon and shoots", async () => {
-  const context = await browser.newContext({
-    viewport: { width: 390, height: 844 },
-    deviceScaleFactor: 2,
-    isMobile: true,
-    hasTouch: true,
-  });
+test("on a phone, by touch alone: a new game from the menu, aim and fire, the shop, the settings, and a turn mid-level", async () => {
+  const context = await browser.newContext(PHONE);
   try {
-    const page = await openGame(context, "?level=1-2&seed=5&script=test-scripts/into-play.txt");
-    await page.waitForFunction(() => window.fizzlarkPage.dump().game?.status?.major === "play", null, {
-      timeout: 30000,
-    });
-    const cdp = await context.newCDPSession(page);
-    const touch = (type, x, y) =>
-      cdp.send("Input.dispatchTouchEvent", { type, touchPoints: type === "touchEnd" ? [] : [{ x, y }] });
-    // The level's lesson first: a tap on its panel closes each step.
-    for (let i = 0; i < 3 && visible(await dump(page), TAG_LESSON); i++) {
-      await touch("touchStart", 195, 320);
-      await touch("touchEnd", 195, 320);
-      await page.waitForTimeout(800);
+    // A plain visit, as a player's: the rest of the files come while the splash shows.
+    const page = await openGame(context, "");
+    const finger = await fingerOf(context, page);
+    assertSharp(await canvasPixels(page), "upright");
+    // A tap, what must follow it, and a moment for what came to finish its entry.
+    const step = async (x, y, follows, settle = 1500) => {
+      await finger.tap(x, y);
+      await follows();
+      await page.waitForTimeout(settle);
+    };
+    // The first day's gift and what it gave.
+    await untilPopup(page, TAG_LOGIN_AWARD);
+    await page.waitForTimeout(1000);
+    await step(345, 279, () => untilPopup(page, TAG_AWARD), 1000);
+    await step(240, 412, () => untilPopup(page, TAG_AWARD, false));
+    // Start: the first story, closed; the first stage; its first level and its notice.
+    await step(240, 397, () => untilScreen(page, "story"), 2000);
+    await step(445, 1007, () => untilScreen(page, "select"), 2500);
+    await step(240, 376, () => until(page, () => window.fizzlarkPage.dump().selectMode === "levels"), 2000);
+    await step(240, 211, () => untilPopup(page, TAG_NOTICE), 2500);
+    await step(240, 519, () => until(page, () => window.fizzlarkPage.dump().game?.status?.major === "play"), 1000);
+    // 1-1's lesson: a tap on its panel turns each page.
+    for (let i = 0; i < 6 && visible(await dump(page), TAG_LESSON); i++) {
+      await finger.tap(240, 641);
+      await page.waitForTimeout(1000);
     }
     assert.ok(!visible(await dump(page), TAG_LESSON), "the lesson closed under a finger");
+
+    // A finger held at the left, moved to the right: the barrel follows; lifting it shoots.
+    const aimAndShoot = async (fromX, toX, label) => {
+      const shots = (await dump(page)).game.shotsLeft;
+      await finger.down(fromX, 600);
+      await page.waitForTimeout(300);
+      const left = (await dump(page)).game.cannon.target;
+      await finger.move(toX, 600);
+      await page.waitForTimeout(300);
+      const right = (await dump(page)).game.cannon.target;
+      // 90 degrees is straight up.
+      assert.ok(left > 90 && right < 90, `${label}: the aim turned from one side to the other (${left}, ${right})`);
+      await finger.up();
+      await until(page, (n) => window.fizzlarkPage.dump().game.shotsLeft < n, shots, 10000);
+      // The next bubble loaded: the shot has landed.
+      await until(page, () => window.fizzlarkPage.dump().game.cannon.enabled, null, 15000);
+    };
+    await aimAndShoot(100, 380, "upright");
+    await page.waitForTimeout(1500);
+
+    // Paused: the shop, scrolled by a finger and closed; the settings, one volume step, closed.
+    await step(445, 1012, () => untilPopup(page, TAG_PAUSE));
+    await step(240, 615, () => untilPopup(page, TAG_SHOP));
+    await finger.down(400, 480);
+    for (let i = 1; i <= 8; i++) {
+      await finger.move(400 - i * 40, 480);
+      await page.waitForTimeout(30);
+    }
+    await finger.up();
+    await page.waitForTimeout(1200);
+    await step(448, 702, () => untilPopup(page, TAG_SHOP, false).then(() => untilPopup(page, TAG_PAUSE)), 1000);
+    await step(240, 476, () => untilPopup(page, TAG_SETTINGS));
+    const volume = (await dump(page)).player.settings.sfxVolume;
+    const stepped = (v) => until(page, (w) => window.fizzlarkPage.dump().player.settings.sfxVolume === w - 10, v, 5000);
+    await step(240, 629, () => stepped(volume), 300);
+    await step(434, 730, () => untilPopup(page, TAG_SETTINGS, false).then(() => untilPopup(page, TAG_PAUSE)), 1000);
+    await step(240, 325, () => untilPopup(page, TAG_PAUSE, false), 1000);
+
+    // Turned to landscape mid-level: the same level goes on, drawn sharp, the portrait picture framed;
+    // a finger still aims and shoots; turned back, the picture fills the screen again.
     const before = (await dump(page)).game;
-    // A finger held at the upper left, then moved to the upper right: the barrel follows it.
-    await touch("touchStart", 60, 300);
-    await page.waitForTimeout(400);
-    const left = (await dump(page)).game.cannon.target;
-    await touch("touchMove", 330, 300);
-    await page.waitForTimeout(400);
-    const right = (await dump(page)).game.cannon.target;
-    // 90 degrees is straight up: the barrel leans left, then right.
-    assert.ok(left > 90 && right < 90, `the aim turned from one side to the other (${left}, ${right})`);
-    await touch("touchEnd", 330, 300);
-    await page.waitForFunction((n) => window.fizzlarkPage.dump().game.shotsLeft < n, before.shotsLeft, {
-      timeout: 10000,
-    });
+    await page.setViewportSize({ width: 844, height: 390 });
+    await until(page, () => window.fizzlarkPage.dump().window.frame[0] === 844 * 3, null, 10000);
+    await page.waitForTimeout(500);
+    const turned = await dump(page);
+    assert.equal(turned.screen, "game");
+    assert.equal(turned.game.score, before.score);
+    assert.equal(turned.game.shotsLeft, before.shotsLeft);
+    assert.deepEqual(turned.window.frame, [844 * 3, 390 * 3]);
+    assert.equal(turned.window.picture[3], 390 * 3, "the picture takes the screen's whole height");
+    assertSharp(await canvasPixels(page), "landscape");
+    await aimAndShoot(150, 330, "landscape");
+    await page.setViewportSize({ width: 390, height: 844 });
+    await until(page, () => window.fizzlarkPage.dump().window.frame[0] === 390 * 3, null, 10000);
+    const back = await dump(page);
+    assert.deepEqual(back.window.picture, [0, 0, 390 * 3, 844 * 3]);
+    assert.equal(back.game.shotsLeft, before.shotsLeft - 1);
+    assertSharp(await canvasPixels(page), "upright again");
+    assert.ok(!page.fizzlarkLines.some((l) => /pageerror|Invalid spriteFrameName/.test(l)), page.fizzlarkLines.join("\n"));
   } finally {
     await context.close();
   }
 });
 
-test("a hidden tab is the game's background: its data goes to IndexedDB at once and its time stands still", async () => {
-  const context = await browser.newContext({ viewport: { width: 480, height: 800 } });
+test("on a phone the first tap starts the sound; a hidden tab goes quiet, pauses the level and saves at once", async () => {
+  const context = await browser.newContext(PHONE);
   try {
-    const page = await openGame(context, "?level=1-2&seed=5");
-    await page.waitForFunction(() => window.fizzlarkPage.dump().time > 1, null, { timeout: 20000 });
+    const page = await context.newPage();
+    await page.addInitScript(phoneSoundRule);
+    await openGame(context, "?level=1-2&seed=5", { page });
+    const finger = await fingerOf(context, page);
+    await untilPopup(page, TAG_NOTICE);
+    await page.waitForTimeout(2500);
+    // The game plays its music, but the browser holds the page's sound until the player's gesture.
+    assert.equal((await dump(page)).sound.musicPlaying, true);
+    assert.equal((await soundOut(page)).state, "suspended");
+    // One tap, the one that starts the level: sound from then on, music heard.
+    await finger.tap(240, 519);
+    await until(page, () => window.fizzlarkPage.soundState() === "running", null, 5000);
+    await until(page, () => window.__sound.loud > 10, null, 10000);
+    await until(page, () => window.fizzlarkPage.dump().game?.status?.major === "play");
+    await page.waitForTimeout(1000);
     await waitSynced(page);
-    // What the browser does when the player switches tabs (a hidden tab here still gets its frames, so
-    // the game itself must stop).
+
+    // What the browser does when the player switches tabs or goes to the home screen (a hidden tab here
+    // still gets its frames, so the game itself must stop).
     const setHidden = (hidden) =>
       page.evaluate((h) => {
         Object.defineProperty(document, "hidden", { value: h, configurable: true });
@@ -299,13 +486,22 @@ test("a hidden tab is the game's background: its data goes to IndexedDB at once 
       }, hidden);
     const syncs = await page.evaluate(() => window.fizzlarkPage.syncs);
     await setHidden(true);
-    const hiddenAt = (await dump(page)).time;
+    const hiddenAt = await dump(page);
+    assert.ok(visible(hiddenAt, TAG_PAUSE), "the level paused as the player left");
+    await until(page, () => window.fizzlarkPage.soundState() === "suspended", null, 5000);
+    const quiet = await soundOut(page);
     await page.waitForTimeout(1000);
-    assert.equal((await dump(page)).time, hiddenAt, "no steps while hidden");
+    assert.equal((await soundOut(page)).blocks, quiet.blocks, "no sound while hidden");
+    assert.equal((await dump(page)).time, hiddenAt.time, "no steps while hidden");
     await waitSynced(page);
     assert.ok((await page.evaluate(() => window.fizzlarkPage.syncs)) > syncs, "hiding copied the data folder");
+
+    // Back: sound and time go on (no new gesture needed); the level waits on its pause popup.
     await setHidden(false);
-    await page.waitForFunction((t) => window.fizzlarkPage.dump().time > t + 0.3, hiddenAt, { timeout: 5000 });
+    await until(page, () => window.fizzlarkPage.soundState() === "running", null, 5000);
+    await until(page, (t) => window.fizzlarkPage.dump().time > t + 0.3, hiddenAt.time, 5000);
+    await until(page, (n) => window.__sound.loud > n + 5, quiet.loud, 10000);
+    assert.ok(visible(await dump(page), TAG_PAUSE));
   } finally {
     await context.close();
   }

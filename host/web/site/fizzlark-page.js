@@ -13,7 +13,8 @@
   const DATA_DIR = "/data";
   const LOCK_NAME = "fizzlark-data-folder";
   const TEXTS = {
-    alreadyOpen: "泡泡猪乐园已经在另一个标签页里打开了，\n它正在使用同一份存档。\n请回到已经打开的那个标签页。",
+    alreadyOpen:
+      "泡泡猪乐园已经在另一个标签页里打开了，\n它正在使用同一份存档。\n请回到已经打开的那个标签页。\n关掉那个标签页后，游戏会在这里开始。",
     downloadFailed: "游戏文件下载失败，请检查网络后刷新页面。",
     noStorage: "浏览器不让游戏保存进度（可能是隐私模式），\n游戏无法开始。",
     badLink: "链接里的参数有误，游戏无法开始。",
@@ -285,22 +286,43 @@
     Module._fizzlark_web_assets_progress(1);
   }
 
-  // Browsers start sound only after the player's first touch or key.
-  function resumeSound() {
+  // ---- sound ------------------------------------------------------------------------------------
+  // Browsers start sound only from the player's own gesture, and a finger's gesture is its lifting
+  // (touchend, pointerup), not its landing: every kind is listened to, so the first tap already counts.
+  const soundContext = () => {
     const sdl = window.Module && window.Module.SDL2;
-    if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") sdl.audioContext.resume();
+    return sdl && sdl.audioContext;
+  };
+  let soundWanted = true; // false while the tab is hidden
+  function resumeSound() {
+    const context = soundContext();
+    if (!context || !soundWanted || context.state !== "suspended") return;
+    context.resume().then(
+      () => (page.soundUnlocked = true),
+      () => {}, // not allowed yet: the next gesture tries again
+    );
   }
-  for (const type of ["pointerdown", "touchstart", "keydown"]) {
+  for (const type of ["touchend", "pointerup", "mousedown", "keydown", "touchstart", "pointerdown"]) {
     window.addEventListener(type, resumeSound, { capture: true, passive: true });
   }
+  // Whether the page's sound is running (tests read it).
+  page.soundState = () => (soundContext() ? soundContext().state : "none");
 
-  // A hidden tab is the game's background: no frames come, so it hears of it here, and its data goes to
+  // A hidden tab is the game's background: no frames come, so it hears of it here (a level in play
+  // pauses, as when the window loses the player), its sound stops altogether, and its data goes to
   // IndexedDB at once (a hidden tab may be closed without another word).
   document.addEventListener("visibilitychange", () => {
     const M = window.Module;
     if (!M || page.state !== "playing") return;
+    soundWanted = !document.hidden;
+    const context = soundContext();
+    if (context && document.hidden && context.state === "running") context.suspend();
     if (M._fizzlark_web_visibility) M._fizzlark_web_visibility(document.hidden ? 1 : 0);
-    if (document.hidden) syncNow();
+    if (document.hidden) {
+      syncNow();
+    } else {
+      resumeSound(); // allowed again once the player has touched the page before
+    }
   });
   window.addEventListener("pagehide", () => {
     if (page.state === "playing") syncNow();
@@ -324,11 +346,23 @@
         } else {
           page.state = "refused";
           showMessage(TEXTS.alreadyOpen);
+          waitForLock();
         }
         return undefined;
       }
       run();
       return new Promise(() => {}); // held as long as this page lives
+    });
+  }
+  // Refused, the page waits its turn: once the other tab is closed (and with it the last copy of its
+  // data), this one starts on what that one saved.
+  function waitForLock() {
+    navigator.locks.request(LOCK_NAME, () => {
+      message.hidden = true;
+      loading.hidden = false;
+      page.state = "starting";
+      run();
+      return new Promise(() => {});
     });
   }
   if (navigator.locks) {
