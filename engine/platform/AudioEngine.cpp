@@ -19,6 +19,7 @@
 #include <SDL_mixer.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -108,13 +109,18 @@ struct AudioEngine::Impl {
     float musicGain = 1.f, effectsGain = 1.f;
     int channels = 2;
     std::unique_ptr<AudioLimiter> limiter;
+    // What the audio thread reads of the two above: the mix runs before they are known.
+    std::atomic<AudioLimiter*> liveLimiter{nullptr};
+    std::atomic<int> liveChannels{2};
     Lockstep ls;
 
     static void SDLCALL postMix(void* udata, Uint8* stream, int len) {
         auto* self = static_cast<Impl*>(udata);
         const auto frames =
-            static_cast<std::size_t>(len) / (sizeof(float) * static_cast<std::size_t>(self->channels));
-        self->limiter->process(reinterpret_cast<float*>(stream), frames);
+            static_cast<std::size_t>(len) / (sizeof(float) * static_cast<std::size_t>(self->liveChannels));
+        if (AudioLimiter* limiter = self->liveLimiter) {
+            limiter->process(reinterpret_cast<float*>(stream), frames);
+        }
         Lockstep& ls = self->ls;
         std::unique_lock<std::mutex> lk(ls.m);
         if (!ls.active) {
@@ -206,23 +212,35 @@ struct AudioEngine::Impl {
         // Missing decoders only limit which files load; WAV always works.
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
         mixInit = true;
+        // The hook is in before the device runs: in lockstep the recording's first buffer is the first one
+        // counted, where a buffer mixed before would put the whole recording late by it (on a busy
+        // machine, several). From its first buffer the audio thread parks, so the mixer is called through
+        // call() from here on.
+        ls.active = lockstepWanted();
+        Mix_SetPostMix(&Impl::postMix, this);
         if (Mix_OpenAudio(kRate, AUDIO_F32SYS, 2, 1024) != 0) {
             ELOG_WARN("AudioEngine: cannot open the audio device (%s); sounds are silent", Mix_GetError());
+            Mix_SetPostMix(nullptr, nullptr);
+            ls.active = false;
             return;
         }
         open = true;
-        Mix_AllocateChannels(kEffectChannels);
+        call([] { Mix_AllocateChannels(kEffectChannels); });
         int rate = 0;
         Uint16 format = 0;
         if (Mix_QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_F32SYS && channels > 0) {
             limiter = std::make_unique<AudioLimiter>(rate, channels);
-            {
-                std::lock_guard<std::mutex> lk(ls.m);
-                ls.active = lockstepWanted();
-            }
-            Mix_SetPostMix(&Impl::postMix, this);
+            liveChannels = channels;
+            liveLimiter = limiter.get();
         } else {
             ELOG_WARN("AudioEngine: the mixer is not in float; the mix is not limited");
+            {
+                // Frames of another format can't be counted: the mix runs free, without the hook.
+                std::lock_guard<std::mutex> lk(ls.m);
+                ls.stop = true;
+                ls.cv.notify_all();
+            }
+            Mix_SetPostMix(nullptr, nullptr);
         }
         // The mixer stamps a paused channel with the tick count and reads a zero stamp as "not paused", so
         // a pause in the first millisecond after start-up would not hold. Start-up waits that millisecond

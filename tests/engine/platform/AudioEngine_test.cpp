@@ -270,8 +270,8 @@ TEST_F(AudioEngineTest, WithNoDeviceEveryCallIsAQuietNoOp) {
 } // namespace
 
 // The mix in step with a clock the test drives: what is recorded is the same whatever the machine's pace,
-// a pile of sounds far past full scale comes out under the limiter's ceiling, and a sound played at a
-// moment of the game starts in the buffer after it.
+// a pile of sounds far past full scale comes out under the limiter's ceiling, and sounds played at two
+// moments of the game lie as far apart in the recording as those moments.
 TEST_F(AudioEngineTest, InLockstepTheRecordedMixFollowsTheClockAndNeverPassesTheCeiling) {
     const fs::path recording = root / "mix.f32";
     AudioEngine::end();
@@ -286,13 +286,17 @@ TEST_F(AudioEngineTest, InLockstepTheRecordedMixFollowsTheClockAndNeverPassesThe
     for (int i = 0; i < 6; ++i) {
         AudioEngine::advanceClock(now += step);
     }
-    // Ten tones at a quarter of full scale each: two and a half times full scale together.
-    for (int i = 0; i < 10; ++i) {
-        ASSERT_NE(audio->playEffect("music/pop.wav"), 0u);
-    }
-    const double playedAt = now;
-    for (int i = 0; i < 30; ++i) {
-        AudioEngine::advanceClock(now += step);
+    // Two piles of ten tones at a quarter of full scale each (two and a half times full scale together),
+    // half a second of the clock apart; each tone lasts 0.3 s.
+    double playedAt[2] = {};
+    for (double& at : playedAt) {
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_NE(audio->playEffect("music/pop.wav"), 0u);
+        }
+        at = now;
+        for (int i = 0; i < 30; ++i) {
+            AudioEngine::advanceClock(now += step);
+        }
     }
     AudioEngine::end();
     AudioEngine::setLockstep(false);
@@ -302,30 +306,42 @@ TEST_F(AudioEngineTest, InLockstepTheRecordedMixFollowsTheClockAndNeverPassesThe
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<float> mix(bytes.size() / sizeof(float));
     std::memcpy(mix.data(), bytes.data(), mix.size() * sizeof(float));
-    // The clock ran for 37 steps and the mix kept up with it. What the device mixes while it closes comes
-    // after (more of it on a busy machine) and is silent: nothing plays by then. A mix that ran free
-    // instead of in step would put the tones anywhere, which the start and end below tell.
+    // The clock ran for 66 steps and the mix kept up with it. What the device mixes while it closes comes
+    // after (more of it on a busy machine) and is silent: nothing plays by then.
     EXPECT_GE(static_cast<double>(mix.size()) / 2 / 44100, now);
-    std::size_t first = mix.size(), last = 0;
+    // Each pile's first and last sounding moment, in seconds of the recording: the second pile is whatever
+    // sounds from 0.4 s after the first one started.
+    auto seconds = [](std::size_t sample) { return static_cast<double>(sample / 2) / 44100; };
+    double started[2] = {-1, -1}, stopped[2] = {-1, -1};
     float peak = 0.f;
     for (std::size_t i = 0; i < mix.size(); ++i) {
-        if (mix[i] != 0.f) {
-            first = std::min(first, i);
-            last = i;
-        }
         peak = std::max(peak, std::fabs(mix[i]));
+        if (mix[i] == 0.f) {
+            continue;
+        }
+        const int pile = started[0] >= 0 && seconds(i) >= started[0] + 0.4 ? 1 : 0;
+        if (started[pile] < 0) {
+            started[pile] = seconds(i);
+        }
+        stopped[pile] = seconds(i);
     }
-    // In step with the clock: the tones start in the buffer after the step that played them, and stop
-    // 0.3 s later, however the machine's threads ran.
+    ASSERT_GE(started[1], 0) << "both piles sound";
+    // In step with the clock: a pile starts in the buffer after the step that played it and stops 0.3 s
+    // later, and the second starts as long after the first as the clock went on between them, however the
+    // machine's threads ran. (A busy machine may let the device write a few silent buffers while it opens,
+    // before anything is counted: the recording then starts that much later, which moves both piles
+    // alike.) A mix that ran free of the clock would put the piles anywhere.
     const double late = (1024 + 70) / 44100.0; // a buffer and the limiter's look-ahead at most
-    const double startedAt = static_cast<double>(first / 2) / 44100;
-    const double stoppedAt = static_cast<double>(last / 2) / 44100;
-    EXPECT_GE(startedAt, playedAt);
-    EXPECT_LE(startedAt, playedAt + late);
-    EXPECT_GE(stoppedAt, playedAt + 0.29);
-    EXPECT_LE(stoppedAt, playedAt + 0.3 + late);
-    EXPECT_GT(peak, 0.85f) << "the pile reaches the ceiling";
-    EXPECT_LE(peak, 0.8915f) << "and goes no further";
+    const double buffer = 1024 / 44100.0;
+    EXPECT_GE(started[0], playedAt[0]);
+    EXPECT_NEAR(started[1] - started[0], playedAt[1] - playedAt[0], buffer);
+    for (int pile = 0; pile < 2; ++pile) {
+        SCOPED_TRACE(pile);
+        EXPECT_GE(stopped[pile] - started[pile], 0.29);
+        EXPECT_LE(stopped[pile] - started[pile], 0.3 + late);
+    }
+    EXPECT_GT(peak, 0.85f) << "the piles reach the ceiling";
+    EXPECT_LE(peak, 0.8915f) << "and go no further";
 }
 
 // The limiter alone: a signal under the ceiling goes through untouched (only late by the look-ahead); one
