@@ -344,9 +344,19 @@ std::optional<DesktopOptions> parseDesktopOptions(int argc, char** argv, std::st
     return o;
 }
 
+namespace {
+// Room for the title bar and frame the window manager adds around the drawing area.
+constexpr int kDecoration = 48;
+} // namespace
+
+void placeWindowInDisplay(int width, int height, int usableX, int usableY, int usableW, int usableH, int& x,
+                          int& y) {
+    x = usableX + std::max(0, (usableW - width) / 2);
+    // A window manager puts its frame where the window asks to be, and the drawing area below its title.
+    y = usableY + std::max(0, (usableH - height - kDecoration) / 2);
+}
+
 void fitWindowToDisplay(int& width, int& height, int usableW, int usableH) {
-    // Room for the title bar and frame the window manager adds around the drawing area.
-    constexpr int kDecoration = 48;
     const int maxW = usableW - kDecoration / 2;
     const int maxH = usableH - kDecoration;
     if (usableW <= 0 || usableH <= 0 || maxW < 64 || maxH < 64 || (width <= maxW && height <= maxH)) {

@@ -48,5 +48,9 @@ std::string desktopUsage();
 // The default window shrunk, keeping its shape, until it fits a display area of usableW x usableH pixels
 // (with room for the window's title bar); a size that fits, or an unknown area (0), is returned unchanged.
 void fitWindowToDisplay(int& width, int& height, int usableW, int usableH);
+// Where a window of width x height with no remembered place opens: centred in the display's usable area
+// (the screen less its panels), its title bar included; at the area's top left when it is larger.
+void placeWindowInDisplay(int width, int height, int usableX, int usableY, int usableW, int usableH, int& x,
+                          int& y);
 // The data folder to use when none was given.
 std::string defaultDataDir();

@@ -81,6 +81,8 @@ bool DesktopApp::open() {
         }
         int w = _options.width, h = _options.height;
         std::optional<WindowGeometry> saved;
+        SDL_Rect usable{};
+        const bool usableKnown = SDL_GetDisplayUsableBounds(0, &usable) == 0;
         if (!_options.sizeGiven) {
             // The window the player left last time, shrunk (keeping its shape) when the screen is smaller.
             saved = loadWindowGeometry(_dataDir);
@@ -88,12 +90,16 @@ bool DesktopApp::open() {
                 w = saved->width;
                 h = saved->height;
             }
-            SDL_Rect usable{};
-            if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            if (usableKnown) {
                 fitWindowToDisplay(w, h, usable.w, usable.h);
             }
         }
         int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        if (usableKnown) {
+            // SDL would centre it on the whole screen, which puts the bottom of a window that fills the
+            // height under a panel.
+            placeWindowInDisplay(w, h, usable.x, usable.y, usable.w, usable.h, x, y);
+        }
         if (saved) {
             std::vector<SDL_Rect> displays;
             for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {

@@ -67,6 +67,26 @@ TEST(DesktopOptions, TheWindowFitsTheDisplayKeepingItsShape) {
     }
 }
 
+TEST(DesktopOptions, ANewWindowOpensInTheMiddleOfTheScreenLessItsPanels) {
+    struct Case {
+        int w, h;
+        int ux, uy, uw, uh; // the display's usable area
+        int wantX, wantY;
+    } cases[] = {
+        {480, 800, 0, 0, 1920, 1040, 720, 96},     // a panel at the bottom: centred above it
+        {316, 527, 0, 0, 1024, 576, 354, 0},       // shrunk to the height: at the top, its frame clear of it
+        {408, 680, 0, 32, 1366, 696, 479, 32},     // a panel at the top: below it
+        {480, 800, 1920, 0, 1280, 1024, 2320, 88}, // a display right of another
+        {800, 900, 0, 0, 640, 480, 0, 0},          // larger than the area: from its top left
+    };
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        placeWindowInDisplay(c.w, c.h, c.ux, c.uy, c.uw, c.uh, x, y);
+        EXPECT_EQ(x, c.wantX) << c.w << "x" << c.h << " in " << c.uw << "x" << c.uh;
+        EXPECT_EQ(y, c.wantY) << c.w << "x" << c.h << " in " << c.uw << "x" << c.uh;
+    }
+}
+
 TEST(DesktopOptions, StoryTakesOneOfTheFourStories) {
     std::string error;
     auto ending = parse({"--story", "4"}, error);
