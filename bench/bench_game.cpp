@@ -367,6 +367,17 @@ void BM_ScreenFill(benchmark::State& state) {
             before = std::move(now);
             ++frames;
         }
+        // The last frame drawn in parts against the same frame drawn whole: any pixel left stale shows.
+        long stale = 0;
+        {
+            const std::vector<std::uint32_t> parts = renderer->readPixels(w, h);
+            renderer->invalidate();
+            d->drawScene(*renderer);
+            const std::vector<std::uint32_t> whole = renderer->readPixels(w, h);
+            for (std::size_t p = 0; p < whole.size() && parts.size() == whole.size(); ++p) {
+                stale += parts[p] != whole[p] ? 1 : 0;
+            }
+        }
         if (const char* dir = std::getenv("FIZZLARK_BENCH_SHOTS")) {
             renderer->saveScreenshot(std::string(dir) + "/screen-" + std::to_string(screen) + ".png");
         }
@@ -379,6 +390,7 @@ void BM_ScreenFill(benchmark::State& state) {
         state.counters["msPerFrame"] = 1000.0 * seconds / n;
         state.counters["drawnShare"] = drawn / (framePixels * n);
         state.counters["changedShare"] = changed / (framePixels * n);
+        state.counters["stalePixels"] = static_cast<double>(stale);
     }
 }
 BENCHMARK(BM_ScreenFill)->DenseRange(0, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -613,16 +613,20 @@ void Renderer::hashTiles() {
             const Color4B c{v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a};
             const std::uint64_t h = mix(mix(key, packed(c)), static_cast<std::uint64_t>(size.width) << 32 |
                                                                  static_cast<std::uint32_t>(size.height));
-            // A quad drawn smaller than its texels samples a smaller copy (see drawBatch): hashed by its
-            // corners, as any quad neither way below describes.
-            const bool ownTexels =
-                sampled && (!tex || TextureLevels::levelForTexelsPerPixel(texelsPerPixel(q, size)) == 0);
-            softfill::UprightSampling s;
             // Small pictures are hashed by their corners: what they draw changes with any move anyway, and
-            // their few tiles are cheap to redraw.
+            // their few tiles are cheap to redraw. A quad drawn smaller than its texels samples a smaller
+            // copy (see drawBatch): hashed by its corners too.
             const Box& box = b.boxes[j];
             const bool large = (box.x1 - box.x0) * (box.y1 - box.y0) >= kSampledArea;
-            if (large && ownTexels && softfill::sampleUpright(q, size.width, size.height, s)) {
+            const std::uint64_t corners = mix(key, b.hashes[j]);
+            const std::uint32_t order = b.firstOrder + static_cast<std::uint32_t>(j);
+            softfill::UprightSampling s;
+            if (large && sampled && _tiles.replay(mix(corners, seed), order)) {
+                continue; // as it was last frame, to the bit
+            }
+            if (large && sampled &&
+                (!tex || TextureLevels::levelForTexelsPerPixel(texelsPerPixel(q, size)) == 0) &&
+                softfill::sampleUpright(q, size.width, size.height, s)) {
                 // What the quad hides: all of its tiles when it is drawn without blending, those over its
                 // opaque texels when blended at full strength.
                 const bool hidesAll = b.blend == BlendMode::Opaque;
@@ -644,11 +648,10 @@ void Renderer::hashTiles() {
                     };
                     context = opaque;
                 }
-                _tiles.markSampled(s, tex != nullptr, h, test, context,
-                                   b.firstOrder + static_cast<std::uint32_t>(j));
+                _tiles.markSampled(s, tex != nullptr, h, test, context, order, mix(corners, seed));
                 continue;
             }
-            _tiles.mark(q.bl, q.br, q.tl, q.tr, mix(key, b.hashes[j]));
+            _tiles.mark(q.bl, q.br, q.tl, q.tr, corners);
         }
         if (texels.data) {
             SDL_UnlockTexture(tex);

@@ -51,6 +51,9 @@ void TileDamage::begin(int frameW, int frameH, std::uint64_t seed, const SDL_Rec
     _tilesY = (frameH + kTile - 1) / kTile;
     _tiles.assign(static_cast<std::size_t>(_tilesX) * _tilesY, seed);
     _from.assign(_tiles.size(), 0);
+    // Last frame's marks are kept one frame: what no quad marked again is gone.
+    std::swap(_marked, _markedBefore);
+    _marked.clear();
 }
 
 void TileDamage::markRow(int ty, int tx0, int tx1, std::uint64_t hash) {
@@ -120,7 +123,10 @@ void TileDamage::mark(const Vec2& bl, const Vec2& br, const Vec2& tl, const Vec2
 }
 
 void TileDamage::markSampled(const softfill::UprightSampling& s, bool textured, std::uint64_t hash,
-                             OpaqueTest opaque, const void* context, std::uint32_t order) {
+                             OpaqueTest opaque, const void* context, std::uint32_t order,
+                             std::uint64_t same) {
+    std::vector<Marked>& marks = _marked[same];
+    marks.clear();
     const int x0 = std::max(s.x0, 0), x1 = std::min(s.x1, _frameW - 1);
     const int y0 = std::max(s.y0, 0), y1 = std::min(s.y1, _frameH - 1);
     if (x0 > x1 || y0 > y1 || _tiles.empty()) {
@@ -182,8 +188,28 @@ void TileDamage::markSampled(const softfill::UprightSampling& s, bool textured, 
             if (hides) {
                 _from[static_cast<std::size_t>(ty) * _tilesX + tx] = order;
             }
+            marks.push_back(Marked{static_cast<std::uint32_t>(ty * _tilesX + tx), hides, h});
         }
     }
+}
+
+bool TileDamage::replay(std::uint64_t same, std::uint32_t order) {
+    auto found = _marked.find(same);
+    if (found == _marked.end()) {
+        found = _markedBefore.find(same);
+        if (found == _markedBefore.end()) {
+            return false;
+        }
+        found = _marked.emplace(same, std::move(found->second)).first;
+        _markedBefore.erase(same);
+    }
+    for (const Marked& m : found->second) {
+        _tiles[m.tile] = mix(m.hides ? _seed : _tiles[m.tile], m.hash);
+        if (m.hides) {
+            _from[m.tile] = order;
+        }
+    }
+    return true;
 }
 
 bool TileDamage::collect(std::vector<SDL_Rect>& out, std::vector<std::uint32_t>& from) const {

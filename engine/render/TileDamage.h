@@ -16,6 +16,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,8 +39,12 @@ public:
     // from the frame's seed. `opaque` is null when nothing the quad draws is opaque.
     // `order` is the quad's place in the frame (from 1): a tile it hides need not draw the quads before it.
     using OpaqueTest = bool (*)(const void* context, int u0, int u1, int v0, int v1);
+    // What it marks is kept under `same` (a value naming the quad and the frame) for the next frame.
     void markSampled(const softfill::UprightSampling& s, bool textured, std::uint64_t hash, OpaqueTest opaque,
-                     const void* context, std::uint32_t order);
+                     const void* context, std::uint32_t order, std::uint64_t same);
+    // Marks again what markSampled marked under `same` in this frame or the last (a picture at rest);
+    // false when nothing is kept under it.
+    bool replay(std::uint64_t same, std::uint32_t order);
     // Compares this frame's tiles with those on screen. False when there is nothing to compare with, or so
     // much changed that the frame is better drawn whole; else true with the rectangles to draw again in
     // `out` (none when nothing changed, none overlapping) and in `from` for each the place of the first
@@ -65,6 +70,13 @@ private:
     SDL_Rect _picture{0, 0, 0, 0};
     std::vector<std::uint64_t> _columns, _rows; // markSampled's per tile column and row
     std::vector<std::pair<int, int>> _texelSpans;
+    // What each sampled quad marked, by the value that names it: this frame's and the last frame's.
+    struct Marked {
+        std::uint32_t tile;
+        bool hides;
+        std::uint64_t hash;
+    };
+    std::unordered_map<std::uint64_t, std::vector<Marked>> _marked, _markedBefore;
     std::vector<std::uint64_t> _tiles, _shown;
     std::vector<std::uint32_t> _from; // per tile, the place of the last quad that hides it (0: none)
     int _shownW = 0, _shownH = 0;
