@@ -82,11 +82,11 @@ targets=(fizzlark_web)
 if [ "$tests" = 1 ]; then targets+=(web_engine_tests web_data_tests); fi
 cmake --build "$WEB/game" -j"$jobs" --target "${targets[@]}"
 
-# The site: the page, the game, its icons, and the assets in two packages: what the first screen needs
-# (boot-list.txt, written by the asset build), fetched before the game starts, and the rest, fetched
-# while the splash shows.
+# The site: the page, the game, its icons, and the assets in three packages: what the first screen
+# needs (boot-list.txt, written by the asset build), fetched before the game starts; the rest, fetched
+# while the splash shows; the later stages' files (host/web/later-files.txt), fetched after it.
 rm -rf "$SITE" "$WEB/stage"
-mkdir -p "$SITE/icons" "$WEB/stage/boot" "$WEB/stage/rest"
+mkdir -p "$SITE/icons" "$WEB/stage/boot" "$WEB/stage/rest" "$WEB/stage/later"
 cp host/web/site/index.html host/web/site/fizzlark-page.js host/web/site/manifest.webmanifest "$SITE/"
 cp "$WEB/game/host/web/fizzlark.js" "$WEB/game/host/web/fizzlark.wasm" "$SITE/"
 for size in 32 128 256; do
@@ -103,7 +103,16 @@ fi
   cp --parents "${boot[@]}" "$WEB/stage/boot/")
 (cd "$ASSETS" && find . -type f -printf '%P\n') | sort >"$WEB/stage/all.txt"
 printf '%s\n' "${boot[@]}" | sort >"$WEB/stage/boot.txt"
-comm -23 "$WEB/stage/all.txt" "$WEB/stage/boot.txt" >"$WEB/stage/rest.txt"
+grep -v -e '^#' -e '^[[:space:]]*$' host/web/later-files.txt | sort >"$WEB/stage/later.txt"
+if missing=$(comm -13 "$WEB/stage/all.txt" "$WEB/stage/later.txt") && [ -n "$missing" ]; then
+  echo "web.sh: host/web/later-files.txt names files the asset build did not make:" $missing >&2
+  exit 1
+fi
+mapfile -t later <"$WEB/stage/later.txt"
+(cd "$ASSETS" && cp -l --parents "${later[@]}" "$WEB/stage/later/" 2>/dev/null ||
+  cp --parents "${later[@]}" "$WEB/stage/later/")
+sort -m "$WEB/stage/boot.txt" "$WEB/stage/later.txt" >"$WEB/stage/early-or-late.txt"
+comm -23 "$WEB/stage/all.txt" "$WEB/stage/early-or-late.txt" >"$WEB/stage/rest.txt"
 if [ -s "$WEB/stage/rest.txt" ]; then
   mapfile -t rest <"$WEB/stage/rest.txt"
   (cd "$ASSETS" && cp -l --parents "${rest[@]}" "$WEB/stage/rest/" 2>/dev/null ||
@@ -114,6 +123,9 @@ package() {
     --js-output="$SITE/assets-$1.js" --no-node >/dev/null
 }
 package boot
+package later
+later_names=$(sed -e 's/.*/"&"/' "$WEB/stage/later.txt" | paste -sd, -)
+json_later="{\"js\": \"assets-later.js\", \"data\": \"assets-later.data\", \"size\": $(stat -c %s "$SITE/assets-later.data"), \"files\": [$later_names]}"
 json_rest=null
 if [ -s "$WEB/stage/rest.txt" ]; then
   package rest
@@ -123,7 +135,8 @@ cat >"$SITE/files.json" <<EOF
 {
   "wasm": {"name": "fizzlark.wasm", "size": $(stat -c %s "$SITE/fizzlark.wasm")},
   "boot": {"js": "assets-boot.js", "data": "assets-boot.data", "size": $(stat -c %s "$SITE/assets-boot.data")},
-  "rest": $json_rest
+  "rest": $json_rest,
+  "later": $json_later
 }
 EOF
 echo "web.sh: the site is in $SITE"

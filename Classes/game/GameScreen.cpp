@@ -163,6 +163,13 @@ PlayMode GameScreen::getPlayingMode() const {
     return _levelInfo ? static_cast<PlayMode>(_levelInfo->getMode()) : PlayMode::Quest;
 }
 
+int GameScreen::themeOf(const GameLevelInfo* level) {
+    if (!level || static_cast<PlayMode>(level->getMode()) == PlayMode::DailyChallenge) {
+        return 1;
+    }
+    return std::clamp(level->getMainLevel() + 1, 1, 4);
+}
+
 // ---- building -----------------------------------------------------------------------------------
 
 bool GameScreen::init(engine::Scene* scene) {
@@ -170,9 +177,7 @@ bool GameScreen::init(engine::Scene* scene) {
         return false;
     }
     _levelInfo = GameData::instance()->getPlayingLevelInfo();
-    _theme =
-        getPlayingMode() == PlayMode::DailyChallenge ? 1 : (_levelInfo ? _levelInfo->getMainLevel() + 1 : 1);
-    _theme = std::clamp(_theme, 1, 4);
+    _theme = themeOf(_levelInfo);
     // Free item uses were a gift to the last level only; this one earns its own at the start of play.
     resetPowerItemFreeCounts();
 

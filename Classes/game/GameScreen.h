@@ -98,6 +98,8 @@ public:
     // The playing mode of the level record.
     PlayMode getPlayingMode() const;
     int getTheme() const { return _theme; }
+    // The theme (1 to 4: pictures and music) a game of that level plays in.
+    static int themeOf(const GameLevelInfo* level);
     // The wait after the level is decided, which a tap or Enter hurries.
     LevelEnding* getEnding() const { return _ending.get(); }
 

@@ -26,20 +26,19 @@ constexpr float kBarWidthShare = 0.6f;
 constexpr float kBarHeight = 8.0f;
 constexpr float kBarBelowMiddle = 60.0f;
 
-std::function<float()>& assetArrival() {
-    static std::function<float()> arrival;
+std::function<float(int, int)>& assetArrival() {
+    static std::function<float(int, int)> arrival;
     return arrival;
 }
 } // namespace
 
-void LoadingScreen::setAssetArrival(std::function<float()> arrived) {
+void LoadingScreen::setAssetArrival(std::function<float(int id, int arg)> arrived) {
     assetArrival() = std::move(arrived);
 }
 
 bool LoadingScreen::assetsArrived() {
-    const float share = assetArrival() ? assetArrival()() : 1.0f;
+    const float share = assetArrival() ? assetArrival()(_id, _arg) : 1.0f;
     if (share >= 1.0f) {
-        assetArrival() = nullptr; // all in: no later screen waits
         return true;
     }
     const Rect bounds = Utils::getScreenBounds();

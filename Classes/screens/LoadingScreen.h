@@ -16,10 +16,11 @@ public:
     // Makes every screen switch pass through a loading screen.
     static void registerScreen();
 
-    // Where the game's files still arrive after it started (a browser downloads them while the splash
-    // shows): the share already in, from 0 to 1. Until it reaches 1 the loading screen shows a bar and
-    // builds nothing. None (the default) means every file is there.
-    static void setAssetArrival(std::function<float()> arrived);
+    // Where the game's files still arrive after it started (a browser downloads them while the player
+    // plays): the share of what the screen `id` with the level argument `arg` needs that is already in,
+    // from 0 to 1. Until it reaches 1 the loading screen shows a bar and builds nothing. None (the
+    // default) means every file is there.
+    static void setAssetArrival(std::function<float(int id, int arg)> arrived);
 
     bool initWithTarget(int id, int arg);
     void onEnterTransitionDidFinish() override;

@@ -3,8 +3,10 @@
 #include "WebStore.h"
 
 #include "app/HostBridge.h"
+#include "app/ScreenFlow.h"
 #include "app/StoryProgress.h"
 #include "data/GameData.h"
+#include "data/GameLevelInfo.h"
 #include "data/UserRecord.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AudioEngine.h"
@@ -14,6 +16,7 @@
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "game/GameScreen.h"
 #include "host/automation/DesktopOptions.h"
 #include "host/automation/GameAutomation.h"
 #include "host/desktop/DesktopApp.h"
@@ -31,6 +34,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -46,8 +51,42 @@ struct WebRun {
 };
 
 WebRun* gRun = nullptr;
-// The share of the files fetched after the start (while the splash shows) that is in.
+// The share of the files fetched after the start (while the splash shows) that is in: the rest of the
+// game, then the later stages' music and pictures (fetched while the player plays the first stage).
 float gArrived = 1.0f;
+float gLaterArrived = 1.0f;
+// The later stages' files, by full path, while they are still on their way.
+std::set<std::string> gLaterFiles;
+
+// Whether the screen about to be built shows the later stages' pictures or plays their music: their
+// stories, and games in their themes.
+bool needsLaterFiles(int id, int arg) {
+    if (id >= KScreenIdStory2 && id <= KScreenIdStory4) {
+        return true;
+    }
+    if (id != KScreenIdGameLevel && id != KScreenIdGame) {
+        return false;
+    }
+    GameData* data = GameData::instance();
+    GameLevelInfo* level = data->getPlayingLevelInfo();
+    if (id == KScreenIdGameLevel && (arg & KLevelArgSelect)) {
+        if (GameLevelInfo* chosen =
+                data->getQuestLevelInfo(ScreenFlow::mainLevelOf(arg), ScreenFlow::subLevelOf(arg))) {
+            level = chosen;
+        }
+    }
+    return GameScreen::themeOf(level) > 1;
+}
+
+// What the loading screen waits for: the rest before any screen, the later files before a screen of theirs.
+float arrivalFor(int id, int arg) {
+    if (gArrived < 1.0f) {
+        return gArrived * 0.999f;
+    }
+    return needsLaterFiles(id, arg) ? gLaterArrived : 1.0f;
+}
+
+void checkAssetsOnceAllIn();
 
 // The page's own message in place of the game (the canvas is hidden); text in the game's words.
 void showPageMessage(const char* text) {
@@ -111,20 +150,15 @@ void frame() {
 
 extern "C" {
 
-// How far the files fetched after the start have come, from 0 to 1 (1: all in, and checked).
-EMSCRIPTEN_KEEPALIVE void fizzlark_web_assets_progress(float share) {
-    if (share < 1.0f) {
-        gArrived = std::min(share, 0.99f);
-        return;
+// How far the files fetched after the start have come, from 0 to 1 (1: all in): `later` 0 for the rest
+// of the game, 1 for the later stages' files.
+EMSCRIPTEN_KEEPALIVE void fizzlark_web_assets_progress(int later, float share) {
+    float& arrived = later ? gLaterArrived : gArrived;
+    arrived = share < 1.0f ? std::min(share, 0.99f) : 1.0f;
+    if (later && share >= 1.0f) {
+        gLaterFiles.clear();
     }
-    std::string error;
-    if (!checkAssetFolder(kAssetDir, error)) {
-        std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
-        showPageMessage("游戏文件没有完整下载，请刷新页面再试。");
-        emscripten_cancel_main_loop();
-        return;
-    }
-    gArrived = 1.0f;
+    checkAssetsOnceAllIn();
 }
 
 // What automation's dump says of the game now, as JSON (the page's tests read it); valid until the next call.
@@ -169,6 +203,41 @@ EMSCRIPTEN_KEEPALIVE void fizzlark_web_visibility(int hidden) {
 
 } // extern "C"
 
+namespace {
+
+// Once everything is in, the folder is held to the asset list as the desktop's is at its start.
+void checkAssetsOnceAllIn() {
+    if (gArrived < 1.0f || gLaterArrived < 1.0f) {
+        return;
+    }
+    std::string error;
+    if (!checkAssetFolder(kAssetDir, error)) {
+        std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
+        showPageMessage("游戏文件没有完整下载，请刷新页面再试。");
+        emscripten_cancel_main_loop();
+    }
+}
+
+// The later stages' file names (relative to the asset folder) the page is still fetching.
+void readLaterFiles() {
+    const int count = EM_ASM_INT({ return (Module.fizzlarkLaterFiles || []).length; });
+    for (int i = 0; i < count; ++i) {
+        char* name = reinterpret_cast<char*>(static_cast<std::intptr_t>(EM_ASM_INT(
+            {
+                const v = Module.fizzlarkLaterFiles[$0];
+                const n = lengthBytesUTF8(v) + 1;
+                const p = _malloc(n);
+                stringToUTF8(v, p, n);
+                return p;
+            },
+            i)));
+        gLaterFiles.insert(std::string(kAssetDir) + "/" + name);
+        std::free(name);
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     std::string error;
     auto parsed = parseDesktopOptions(argc, argv, error);
@@ -197,7 +266,16 @@ int main(int argc, char** argv) {
     // the splash waits for it.
     if (EM_ASM_INT({ return Module.fizzlarkRestPending ? 1 : 0; })) {
         gArrived = 0.0f;
-        LoadingScreen::setAssetArrival([] { return gArrived; });
+        readLaterFiles();
+        gLaterArrived = gLaterFiles.empty() ? 1.0f : 0.0f;
+        LoadingScreen::setAssetArrival(arrivalFor);
+        // A screen that asks for one of the later files before they are in has been let through too
+        // early: said once a file, so that it is found and the screen waits for them.
+        engine::FileUtils::getInstance()->setAccessObserver([](const std::string& path) {
+            if (gLaterFiles.erase(path)) {
+                ELOG_ERROR("%s was asked for before it was downloaded", path.c_str());
+            }
+        });
     } else if (!checkAssetFolder(kAssetDir, error)) {
         std::fprintf(stderr, "fizzlark: %s\n", error.c_str());
         showPageMessage("游戏文件没有完整下载，请刷新页面再试。");

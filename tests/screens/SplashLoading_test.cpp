@@ -68,6 +68,7 @@ protected:
         }
     }
     void TearDown() override {
+        LoadingScreen::setAssetArrival(nullptr);
         world.reset();
         HostBridge::setHost(nullptr);
     }
@@ -191,4 +192,21 @@ TEST_F(SplashLoadingTest, IdsWithoutAScreenLeaveTheLoadingScreenShowing) {
         EXPECT_EQ(running(), loading);
     }
     EXPECT_TRUE(world->logContains("no screen is built for screen id 6"));
+}
+
+// A browser still downloading: each target waits for what it needs, with the download's bar, and is
+// built as soon as that is in; a target whose files are all there goes on at once.
+TEST_F(SplashLoadingTest, LoadingWaitsForTheFilesItsTargetNeedsAndOnlyForThose) {
+    float later = 0.4f;
+    LoadingScreen::setAssetArrival([&later](int id, int) { return id == KScreenIdGame ? later : 1.0f; });
+    runLoading(KScreenIdMainMenu, 0);
+    world->advance(0.6);
+    EXPECT_EQ(built().count[KScreenIdMainMenu], 1);
+
+    runLoading(KScreenIdGame, 0);
+    world->advance(3.0);
+    EXPECT_EQ(built().count[KScreenIdGame], 0) << "built before its files were in";
+    later = 1.0f;
+    world->advance(0.3);
+    EXPECT_EQ(built().count[KScreenIdGame], 1);
 }

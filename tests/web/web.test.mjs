@@ -51,8 +51,11 @@ const TYPES = {
 let server;
 let base;
 let browser;
+// While set, the later stages' files are held back until it resolves (a slow network's last download).
+let holdLater = null;
 
-function serve(req, res) {
+async function serve(req, res) {
+  if (holdLater && req.url.startsWith("/assets-later.data")) await holdLater;
   const url = new URL(req.url, "http://127.0.0.1");
   let body = null;
   let type = "application/octet-stream";
@@ -364,8 +367,11 @@ test("a copy to IndexedDB that fails is told to the player, and what was stored 
 
 test("on a phone, by touch alone: a new game from the menu, aim and fire, the shop, the settings, and a turn mid-level", async () => {
   const context = await browser.newContext(PHONE);
+  let letLaterIn;
+  holdLater = new Promise((resolve) => (letLaterIn = resolve));
   try {
-    // A plain visit, as a player's: the rest of the files come while the splash shows.
+    // A plain visit, as a player's: the rest of the files come while the splash shows, the later stages'
+    // only at the end of this (the first stage needs none of them).
     const page = await openGame(context, "");
     const finger = await fingerOf(context, page);
     assertSharp(await canvasPixels(page), "upright");
@@ -450,8 +456,15 @@ test("on a phone, by touch alone: a new game from the menu, aim and fire, the sh
     assert.deepEqual(back.window.picture, [0, 0, 390 * 3, 844 * 3]);
     assert.equal(back.game.shotsLeft, before.shotsLeft - 1);
     assertSharp(await canvasPixels(page), "upright again");
-    assert.ok(!page.fizzlarkLines.some((l) => /pageerror|Invalid spriteFrameName/.test(l)), page.fizzlarkLines.join("\n"));
+    letLaterIn();
+    await until(page, () => window.fizzlarkPage.laterIn === true);
+    assert.ok(
+      !page.fizzlarkLines.some((l) => /pageerror|Invalid spriteFrameName|before it was downloaded/.test(l)),
+      page.fizzlarkLines.join("\n"),
+    );
   } finally {
+    holdLater = null;
+    letLaterIn();
     await context.close();
   }
 });

@@ -197,22 +197,23 @@
     // A plain visit starts with the first screen's files and fetches the rest while the splash shows; a
     // link into a level (or a test's script) needs everything at once.
     const restLater = !!files.rest && parsed.args.length === 0 && !parsed.script && parsed.pace === 1;
-    const first = [files.wasm.size, files.boot.size].concat(files.rest && !restLater ? [files.rest.size] : []);
+    const now = [files.rest, files.later].filter((p) => p && !restLater);
+    const first = [files.wasm.size, files.boot.size].concat(now.map((p) => p.size));
     const total = first.reduce((a, b) => a + b, 0);
     let received = 0;
     const onBytes = (n) => {
       received += n;
       setProgress(received / total);
     };
-    const [wasm, boot, rest, scriptText] = await Promise.all([
+    const [wasm, boot, scriptText, ...early] = await Promise.all([
       download(files.wasm.name, onBytes),
       download(files.boot.data, onBytes),
-      files.rest && !restLater ? download(files.rest.data, onBytes) : null,
       parsed.script ? fetch(parsed.script).then((r) => (r.ok ? r.text() : Promise.reject(new Error(parsed.script)))) : null,
+      ...now.map((p) => download(p.data, onBytes)),
     ]);
     setProgress(1);
     const packages = { [files.boot.data]: boot };
-    if (rest) packages[files.rest.data] = rest;
+    now.forEach((p, i) => (packages[p.data] = early[i]));
     const args = parsed.args.slice();
     if (scriptText !== null) args.push("--script", "/tmp/fizzlark-script.txt");
     const reportUrl = (window.fizzlarkConfig || {}).reportUrl || "";
@@ -244,13 +245,14 @@
         showMessage(text);
       },
       fizzlarkRestPending: restLater,
+      fizzlarkLaterFiles: restLater && files.later ? files.later.files : [],
       fizzlarkPace: parsed.pace,
       fizzlarkStarted: () => {
         page.state = "playing";
         cover.style.display = "none";
         canvas.style.visibility = "visible";
         canvas.focus();
-        if (restLater) fetchRest(files.rest, packages);
+        if (restLater) fetchRest(files.rest, files.later, packages);
       },
       fizzlarkResult: (status, line) => {
         page.result = { status, line };
@@ -262,28 +264,43 @@
       },
     };
     await loadScript(files.boot.js);
-    if (rest) await loadScript(files.rest.js);
+    for (const p of now) await loadScript(p.js);
     await loadScript("fizzlark.js");
   }
 
-  // The files after the first screen, while the game runs: the loading screen after the splash shows
-  // their progress and waits for them.
-  async function fetchRest(rest, packages) {
-    let received = 0;
-    try {
-      packages[rest.data] = await download(rest.data, (n) => {
+  // The files after the first screen, while the game runs: the rest (the loading screen after the
+  // splash shows its progress and waits for it), then the later stages' (only a screen of theirs waits).
+  async function fetchRest(rest, later, packages) {
+    const fetchPackage = async (p, part) => {
+      let received = 0;
+      packages[p.data] = await download(p.data, (n) => {
         received += n;
-        Module._fizzlark_web_assets_progress(Math.min(0.99, received / rest.size));
+        Module._fizzlark_web_assets_progress(part, Math.min(0.99, received / p.size));
       });
-      await loadScript(rest.js);
+      await loadScript(p.js);
+      Module._fizzlark_web_assets_progress(part, 1);
+    };
+    try {
+      await fetchPackage(rest, 0);
+      page.assetsIn = true;
     } catch (err) {
       console.error("fizzlark:", err);
       page.state = "failed";
       showMessage(TEXTS.downloadFailed);
       return;
     }
-    page.assetsIn = true;
-    Module._fizzlark_web_assets_progress(1);
+    // The first stage plays on without the later files: a failed try is tried again, less often each
+    // time, and only a screen of theirs waits (with its bar) meanwhile.
+    for (let wait = 5000; later; wait = Math.min(wait * 2, 60000)) {
+      try {
+        await fetchPackage(later, 1);
+        break;
+      } catch (err) {
+        console.warn("fizzlark: the later stages' files did not download; trying again in", wait / 1000, "s:", err);
+        await new Promise((resolve) => setTimeout(resolve, wait));
+      }
+    }
+    page.laterIn = true;
   }
 
   // ---- sound ------------------------------------------------------------------------------------
