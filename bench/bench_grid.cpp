@@ -50,7 +50,7 @@ BENCHMARK(BM_FindDisconnectedBubbles)->Arg(1)->Arg(6);
 // With the top row gone, every bubble floats: the result holds the whole grid.
 void BM_FindDisconnectedBubblesAllFloating(benchmark::State& state) {
     auto g = makeFullGrid(6);
-    g->removeBubbles(g->getBubblesAtRow(0));
+    g->removeCells(g->getGrid().occupiedAtRow(0));
     for (auto _ : state) {
         auto list = g->findDisconnectedBubbles();
         benchmark::DoNotOptimize(list.data());

@@ -422,7 +422,7 @@ void GameScreen::setupLevelBubbles() {
             continue;
         }
         if (cells[i].second > 0) {
-            b->setShield(cells[i].second);
+            _bubbleGroup->setShield(x, y, cells[i].second);
         }
         if (BubbleType::hasLayoutOverlay(t)) {
             Utils::configBubbleEffect(b->getOverlayEffect(), t);

@@ -62,8 +62,8 @@ void GameScreen::onScheduleBubbleHitGroup() {
 void GameScreen::playShotSteps() {
     for (;;) {
         const ShotStage before = _shotPlay.stage();
-        // Each step is decided on the grid as the player sees it now; the rules' own copy is thrown away,
-        // the bubbles below follow the events.
+        // Each step is decided on the grid as it stands now; the rules' own copy is thrown away, and the
+        // events change the grid's cells the same way, each cell before its bubble shows it.
         Grid grid = _bubbleGroup->getGrid();
         const ShotStep step = _shotPlay.next(grid, drawForRules, _bubbleGroup->getVisibleRowCount());
         // The bubbles the events name, taken before this step removes any of them.
@@ -119,13 +119,12 @@ void GameScreen::playShotEvent(const ShotEvent& e, GridBubble* bubble, BubbleLis
         break;
     case ShotEvent::Kind::Thunder:
     case ShotEvent::Kind::ChainThunder:
-        _bubbleGroup->removeBubbles(_bubbleGroup->bubblesAt(e.cells));
+        _bubbleGroup->removeCells(e.cells);
         playThunderBubbleBurstEffect(pos);
         break;
     case ShotEvent::Kind::PowerClear: {
-        BubbleList targets = _bubbleGroup->bubblesAt(e.cells);
-        _bubbleGroup->removeBubblesOrShieldWithEffect(targets, true, -1);
-        // They hang frozen in the light and are let go one by one.
+        BubbleList targets = _bubbleGroup->popCells(e.cells, true, -1).left;
+        // Their cells are empty already; the bubbles hang frozen in the light and are let go one by one.
         for (const auto& b : targets) {
             b->pauseSchedulerAndActions();
         }
@@ -147,33 +146,29 @@ void GameScreen::playShotEvent(const ShotEvent& e, GridBubble* bubble, BubbleLis
         break;
     case ShotEvent::Kind::Pandora: {
         const char* text = "变身！";
-        if (bubble && e.value == BubbleType::Bomb) {
-            bubble->updateTypeWithPopEffect(BubbleType::Bomb, 0);
-            text = "变身！炸弹！";
-        } else if (bubble && e.value == BubbleType::Thunder) {
-            bubble->updateTypeWithPopEffect(BubbleType::Thunder, 0);
-            Utils::configBubbleEffect(bubble->getOverlayEffect(), BubbleType::Thunder);
-            text = "变身！闪电！";
-        } else if (bubble && e.value == BubbleType::PowerClear) {
-            bubble->updateTypeWithPopEffect(BubbleType::PowerClear, 0);
-            Utils::configBubbleEffect(bubble->getOverlayEffect(), BubbleType::PowerClear);
-            text = "变身！超能！";
+        if (bubble && (e.value == BubbleType::Bomb || e.value == BubbleType::Thunder ||
+                       e.value == BubbleType::PowerClear)) {
+            _bubbleGroup->changeTypes({e.cell}, e.value, 0);
+            if (e.value != BubbleType::Bomb) {
+                Utils::configBubbleEffect(bubble->getOverlayEffect(), e.value);
+            }
+            text = e.value == BubbleType::Bomb      ? "变身！炸弹！"
+                   : e.value == BubbleType::Thunder ? "变身！闪电！"
+                                                    : "变身！超能！";
         }
         playScreenTextEffect(text, 1, 1, Utils::getAdaptFontScale(0.6f), pos + engine::Vec2(0, 0.125f * W()));
         break;
     }
     case ShotEvent::Kind::Recolour:
-        _bubbleGroup->updateBubbleTypeWithEffect(_bubbleGroup->bubblesAt(e.cells), e.value, 0.15f);
+        _bubbleGroup->changeTypes(e.cells, e.value, 0.15f);
         break;
     case ShotEvent::Kind::Bomb:
-        _bubbleGroup->bombOutBubbles(_bubbleGroup->bubblesAt(e.cells));
+        _bubbleGroup->blowCells(e.cells);
         playBubbleBombOutEffect(pos);
         break;
     case ShotEvent::Kind::Burst: {
-        BubbleList list = _bubbleGroup->bubblesAt(e.cells);
-        const int removed = _bubbleGroup->removeBubblesOrShieldWithEffect(list, false, -1);
-        AudioController::instace()->playSfx(removed < static_cast<int>(list.size()) ? "bubble_remove_shield"
-                                                                                    : "bubble_pop");
+        const BubbleGroup::Removal burst = _bubbleGroup->popCells(e.cells, false, -1);
+        AudioController::instace()->playSfx(burst.shieldsHeld > 0 ? "bubble_remove_shield" : "bubble_pop");
         break;
     }
     case ShotEvent::Kind::Score:
@@ -261,7 +256,8 @@ void GameScreen::fadePowerClearEffect() {
 }
 
 BubbleList GameScreen::dropHangingBubbles(const ShotEvent& fall) {
-    BubbleList falls = _bubbleGroup->bubblesAt(fall.cells);
+    // The cells empty first; the bubbles that left them fall as bouncing ones.
+    BubbleList falls = _bubbleGroup->removeCells(fall.cells);
     if (fall.value != 0) {
         _run.setAllCleared();
     }
@@ -273,7 +269,6 @@ BubbleList GameScreen::dropHangingBubbles(const ShotEvent& fall) {
         engine::Vec2 velocity = Utils::angleToDir(angle) * (270 * Utils::randomFloatInRange(0.75f, 1));
         createBounceBubble(type, pos, velocity, -1, 1);
     }
-    _bubbleGroup->removeBubbles(falls);
     if (GameData::getFeatureDrumAppearMode() == 1 && drumAllowedInPlay() && falls.size() > 4) {
         drumAppear(true, true);
     }

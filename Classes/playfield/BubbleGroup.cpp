@@ -157,7 +157,7 @@ void BubbleGroup::setBubbleTypeAndEffect(const std::vector<std::pair<int, int>>&
             continue;
         }
         if (shield >= 1) {
-            bubble->setShield(shield);
+            setShield(x, y, shield);
         }
         if (BubbleType::hasLayoutOverlay(type)) {
             Utils::configBubbleEffect(bubble->getOverlayEffect(), type);
@@ -243,19 +243,18 @@ GridBubble* BubbleGroup::setBubble(int type, int x, int y) {
     if (!inGrid(x, y)) {
         return nullptr;
     }
-    const std::size_t idx = static_cast<std::size_t>(x + y * _colCount);
-    GridBubble* result = nullptr;
     // A cell holds one bubble: whatever was there goes first, so no sprite is left behind unlisted.
-    if (GridBubble* old = _cells[idx].get()) {
+    if (RefPtr<GridBubble> old = takeBubble(x, y)) {
         old->destroy();
     }
+    GridBubble* result = nullptr;
     if (type > 0) {
         RefPtr<GridBubble> bubble = GridBubble::create(type, this);
         if (bubble) {
+            _grid.set(x, y, {type, 0, true});
             bubble->setGridPos(x, y);
             addChild(bubble.get(), 0);
-            _cells[idx] = bubble;
-            _grid.set(x, y, {type, 0, true});
+            _cells[static_cast<std::size_t>(x + y * _colCount)] = bubble;
             result = bubble.get();
             if (type == BubbleType::ChainThunder) {
                 // A chain passes only through lit chain thunders; the rhythm lets a shot meet a dark one.
@@ -268,6 +267,15 @@ GridBubble* BubbleGroup::setBubble(int type, int x, int y) {
     return result;
 }
 
+void BubbleGroup::setShield(int x, int y, int shield) {
+    GridBubble* b = getBubble(x, y);
+    if (!b) {
+        return;
+    }
+    _grid.setShield(x, y, shield);
+    b->setShield(shield);
+}
+
 int BubbleGroup::getChainBlinkPhase(int x, int y) const {
     // The cell's column counted along the grid's slanting axis (each row down moves it half a cell
     // left), so that the six neighbours of a cell differ from it by 1 or 2 modulo 3.
@@ -276,30 +284,26 @@ int BubbleGroup::getChainBlinkPhase(int x, int y) const {
     return ((slanted % 3) + 3) % 3;
 }
 
-void BubbleGroup::onBubbleRemoved(GridBubble* bubble) {
-    if (!bubble) {
-        return;
-    }
-    const int x = bubble->getGridX(), y = bubble->getGridY();
+RefPtr<GridBubble> BubbleGroup::takeBubble(int x, int y) {
     if (!inGrid(x, y)) {
-        return;
+        return nullptr;
     }
     auto& cell = _cells[static_cast<std::size_t>(x + y * _colCount)];
-    // Only the cell's own occupant frees it: a stale bubble never empties a cell refilled since.
-    if (cell.get() != bubble) {
-        return;
-    }
+    RefPtr<GridBubble> bubble = std::move(cell);
     cell = nullptr;
+    if (!bubble) {
+        return nullptr;
+    }
     _grid.clear(x, y);
     updateBubbleBottom(y, 0);
+    return bubble;
 }
 
-void BubbleGroup::onBubbleChanged(GridBubble* bubble) {
-    if (!bubble || bubble->isRemoved() || getBubble(bubble->getGridX(), bubble->getGridY()) != bubble) {
-        return;
+void BubbleGroup::onBubbleBlinked(GridBubble* bubble) {
+    // Only the cell's own bubble speaks for it: one that has left keeps blinking on its way out.
+    if (bubble && getBubble(bubble->getGridX(), bubble->getGridY()) == bubble) {
+        _grid.setActive(bubble->getGridX(), bubble->getGridY(), bubble->isActive());
     }
-    _grid.set(bubble->getGridX(), bubble->getGridY(),
-              {bubble->getType(), bubble->getShield(), bubble->isActive()});
 }
 
 BubbleList BubbleGroup::bubblesAt(const CellList& cells) const {
@@ -421,53 +425,68 @@ BubbleList BubbleGroup::findDisconnectedBubbles() {
 
 // ---- removal ----------------------------------------------------------------------------------------
 
-void BubbleGroup::removeBubbles(const BubbleList& list) {
-    for (const auto& b : list) {
-        if (b) {
+BubbleList BubbleGroup::removeCells(const CellList& cells) {
+    BubbleList left;
+    for (const Cell& c : cells) {
+        if (RefPtr<GridBubble> b = takeBubble(c.x, c.y)) {
             b->destroy();
+            left.push_back(std::move(b));
         }
     }
+    return left;
 }
 
-int BubbleGroup::removeBubblesOrShieldWithEffect(const BubbleList& list, bool ignoreShield, float step) {
-    int popped = 0;
-    for (const auto& b : list) {
-        // A bubble listed twice, or already going, is neither popped nor counted again.
-        if (!b || b->isRemoved()) {
+BubbleGroup::Removal BubbleGroup::popCells(const CellList& cells, bool ignoreShield, float step) {
+    Removal r;
+    for (const Cell& c : cells) {
+        GridBubble* b = getBubble(c.x, c.y);
+        if (!b) {
             continue;
         }
-        if (ignoreShield || b->getShield() <= 0) {
-            b->destroyWithPopEffect(step > 0 ? static_cast<float>(popped) * step : -1);
-            ++popped;
-        } else {
-            b->setShield(b->getShield() - 1);
+        const int shield = _grid.get(c.x, c.y).shield;
+        if (!ignoreShield && shield > 0) {
+            setShield(c.x, c.y, shield - 1);
+            ++r.shieldsHeld;
+            continue;
         }
+        RefPtr<GridBubble> gone = takeBubble(c.x, c.y);
+        gone->destroyWithPopEffect(step > 0 ? static_cast<float>(r.left.size()) * step : -1);
+        r.left.push_back(std::move(gone));
     }
-    return popped;
+    return r;
 }
 
-int BubbleGroup::bombOutBubbles(const BubbleList& list) {
-    for (const auto& b : list) {
-        if (b) {
+BubbleList BubbleGroup::blowCells(const CellList& cells) {
+    BubbleList left;
+    for (const Cell& c : cells) {
+        if (RefPtr<GridBubble> b = takeBubble(c.x, c.y)) {
             b->destroyWithBombEffect();
+            left.push_back(std::move(b));
         }
     }
-    return static_cast<int>(list.size());
+    return left;
 }
 
-void BubbleGroup::updateBubbleTypeWithEffect(const BubbleList& list, int type, float step) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i]) {
-            list[i]->updateTypeWithPopEffect(type, step > 0 ? static_cast<float>(i) * step : -1);
+void BubbleGroup::changeTypes(const CellList& cells, int type, float step) {
+    int i = 0;
+    for (const Cell& c : cells) {
+        if (GridBubble* b = getBubble(c.x, c.y)) {
+            _grid.setType(c.x, c.y, type);
+            b->updateTypeWithPopEffect(type, step > 0 ? static_cast<float>(i) * step : -1);
+            ++i;
         }
     }
 }
 
 void BubbleGroup::replaceCurseBubbleWithThunderBubble() {
-    for (const auto& cell : _cells) {
-        if (cell && cell->getType() == BubbleType::Curse) {
-            cell->setType(BubbleType::Thunder);
-            Utils::configBubbleEffect(cell->getOverlayEffect(), BubbleType::Thunder);
+    for (const Cell& c : _grid.occupiedCells()) {
+        if (_grid.getType(c.x, c.y) != BubbleType::Curse) {
+            continue;
+        }
+        _grid.setType(c.x, c.y, BubbleType::Thunder);
+        if (GridBubble* b = getBubble(c.x, c.y)) {
+            b->setType(BubbleType::Thunder);
+            Utils::configBubbleEffect(b->getOverlayEffect(), BubbleType::Thunder);
         }
     }
 }

@@ -1,5 +1,6 @@
-// BubbleGroup — the hexagonal grid of bubbles hanging from the top, drawn: a sprite for every occupied cell
-// of its Grid (which decides the geometry and the searches), removal effects and scrolling.
+// BubbleGroup — the hexagonal grid of bubbles hanging from the top, drawn: its Grid is what the cells hold
+// (and decides the geometry and the searches); a sprite keyed by each occupied cell shows it, with the
+// removal effects and the scrolling.
 #pragma once
 
 #include "engine/base/Geometry.h"
@@ -94,17 +95,21 @@ public:
     int getProperGridX(int x, int y) const;
 
     // ---- cells ------------------------------------------------------------------------------------
+    // Every change below is made to the cell first, and the cell's bubble then shows it (at once, or with
+    // its effect): a bubble never changes a cell itself, and one on its way out holds no cell.
     // The cell content, or the empty marker (NSNULL) for an empty cell or one outside the grid.
     engine::Ref* getBubbleEx(int x, int y) const;
     // The same with null for empty.
     GridBubble* getBubble(int x, int y) const;
-    // type > 0 puts a new bubble in the cell; type 0 destroys the one there. Returns the new bubble, null
-    // for type 0 or a cell outside the grid (ignored).
+    // type > 0 puts a new bubble in the cell; type 0 empties it. A bubble already there vanishes. Returns
+    // the new bubble, null for type 0 or a cell outside the grid (ignored).
     GridBubble* setBubble(int type, int x, int y);
-    // A grid bubble whose removal starts: its cell becomes empty.
-    void onBubbleRemoved(GridBubble* bubble);
-    // A grid bubble's type, shield or light changed: its cell follows.
-    void onBubbleChanged(GridBubble* bubble);
+    // The hits the cell's bubble still absorbs (>= 1 shows the shield, < 1 fades it); an empty cell
+    // ignores it.
+    void setShield(int x, int y, int shield);
+    // A chain thunder's blinking went lit or dark: its cell follows. The rhythm runs on the bubble's own
+    // timer because it is what the player watches; nothing else a bubble does reaches its cell.
+    void onBubbleBlinked(GridBubble* bubble);
     // What the cells hold, as plain data: the rules read it, and a copy can be played on freely.
     const Grid& getGrid() const { return _grid; }
     // The bubbles of a list of cells, in its order (empty cells skipped).
@@ -145,16 +150,24 @@ public:
     // Every bubble no longer hanging from row 0.
     BubbleList findDisconnectedBubbles();
 
-    // ---- removal ----------------------------------------------------------------------------------
-    // Destroys each at once.
-    void removeBubbles(const BubbleList& list);
-    // Pops each bubble whose shield is down (or all with ignoreShield), staggered by `step` seconds when
-    // step > 0; a shielded one loses a layer instead. Returns how many were popped.
-    int removeBubblesOrShieldWithEffect(const BubbleList& list, bool ignoreShield, float step);
-    // Blows each out; returns the list size.
-    int bombOutBubbles(const BubbleList& list);
-    // Changes each to `type`, the i-th after i * step seconds when step > 0.
-    void updateBubbleTypeWithEffect(const BubbleList& list, int type, float step);
+    // ---- removal and change ------------------------------------------------------------------------
+    // What a removal did: the bubbles that left their cells (playing their way out), in the cells' order,
+    // and how many shields took the hit instead.
+    struct Removal {
+        BubbleList left;
+        int shieldsHeld = 0;
+    };
+    // Empties the cells; their bubbles vanish at once.
+    BubbleList removeCells(const CellList& cells);
+    // Empties each cell whose shield is down (or every one with ignoreShield) and pops its bubble, the
+    // i-th popped after i * step seconds when step > 0; a shielded one loses a layer instead. Empty cells,
+    // or a cell listed twice, count nothing.
+    Removal popCells(const CellList& cells, bool ignoreShield, float step);
+    // Empties the cells; their bubbles scorch and fade.
+    BubbleList blowCells(const CellList& cells);
+    // The cells take `type` now; their bubbles change with a pulse, the i-th after i * step seconds when
+    // step > 0 (the picture catches up with the cell).
+    void changeTypes(const CellList& cells, int type, float step);
     // Every curse bubble becomes a thunder bubble with its overlay.
     void replaceCurseBubbleWithThunderBubble();
     // Rows cleared from the bottom of the level's own rows.
@@ -193,6 +206,8 @@ private:
     void updateBubbleBottom(int row, int addedType);
     bool inGrid(int x, int y) const { return _grid.inGrid(x, y); }
     void fillCell(Cell c, const std::vector<int>& pickTypes);
+    // Takes the bubble out of its cell and empties the cell; the bubble then shows its way out.
+    engine::RefPtr<GridBubble> takeBubble(int x, int y);
 
     int _rowCount = 0, _colCount = 0;
     float _radius = 0;
@@ -201,7 +216,7 @@ private:
     float _cellWidth = 0, _rowHeight = 0;
     // What the cells hold; the bubbles below are its pictures, one a cell.
     Grid _grid;
-    // The cells own their bubbles; null is the empty cell (getBubbleEx shows it as the NSNULL marker).
+    // Each occupied cell's bubble; null is the empty cell (getBubbleEx shows it as the NSNULL marker).
     std::vector<engine::RefPtr<GridBubble>> _cells;
     engine::RefPtr<AnimBody> _anim;
     std::vector<engine::RefPtr<AnimSprite>> _topRowLights;

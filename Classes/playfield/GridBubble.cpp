@@ -74,18 +74,8 @@ AnimSprite* GridBubble::getOverlayEffect() {
     return _overlay.get();
 }
 
-void GridBubble::setType(int type) {
-    BaseBubble::setType(type);
-    if (_group) {
-        _group->onBubbleChanged(this);
-    }
-}
-
 void GridBubble::setShield(int n) {
     _shield = n;
-    if (_group) {
-        _group->onBubbleChanged(this);
-    }
     if (n >= 1) {
         if (!_shieldSprite) {
             _shieldSprite = AnimSprite::createWithSpriteFrameName("bubble_shield");
@@ -119,9 +109,6 @@ void GridBubble::startBody() {
 void GridBubble::markRemoved() {
     _removed = true;
     unschedule(kTypeTimer);
-    if (_group) {
-        _group->onBubbleRemoved(this);
-    }
 }
 
 void GridBubble::destroy() {
@@ -246,7 +233,7 @@ void GridBubble::applyPendingType() {
 
 void GridBubble::applyActiveState() {
     if (_group) {
-        _group->onBubbleChanged(this);
+        _group->onBubbleBlinked(this);
     }
     if (_overlay) {
         _overlay->setVisible(_active);

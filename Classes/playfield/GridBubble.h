@@ -1,4 +1,5 @@
-// GridBubble — a bubble fixed in a cell of the grid: shield, blinking, removal effects, delayed type changes.
+// GridBubble — the picture of a cell of the grid: shield, blinking, removal effects, delayed type changes.
+// Its BubbleGroup changes the cell and then has the bubble show it, so the bubble never holds the cell.
 #pragma once
 
 #include "playfield/BaseBubble.h"
@@ -28,21 +29,8 @@ public:
     // The overlay if one exists, without creating it.
     AnimSprite* peekOverlayEffect() const { return _overlay.get(); }
 
-    // The picture follows the type, and the grid's cell with it.
-    void setType(int type) override;
-
-    // Hits it can still absorb. n >= 1 adds the shield sprite if missing; n < 1 fades an existing one out.
-    void setShield(int n);
     int getShield() const { return _shield; }
-    void removeShieldWithEffect();
-
-    // The removals: each frees the cell at once (searches no longer see the bubble); only the first of
-    // them acts. destroy detaches now, the effects detach once they have played.
-    void destroy();
-    // A pop after `delay` seconds (<= 0: now).
-    void destroyWithPopEffect(float delay);
-    // Scorched black, then fades out.
-    void destroyWithBombEffect();
+    // Whether it has started its way out of the grid (its cell is already empty).
     bool isRemoved() const { return _removed; }
 
     // A short bump when a shot lands on it.
@@ -50,14 +38,12 @@ public:
     // A springy nudge up and sideways (direction -1 left, 1 right, 0 straight up) back onto its cell.
     void shake(float strength, float direction);
 
-    // Changes the type with a pulse, now (delay <= 0) or once after `delay` seconds; an earlier pending
-    // change is cancelled.
-    void updateTypeWithPopEffect(int type, float delay);
     int getPendingType() const { return _pendingType; }
 
-    // Blinking between active (normal) and inactive (grey, overlay hidden); both durations > 0 make it
-    // toggle for ever, otherwise the state just holds. The first toggle comes after firstDuration when it
-    // is > 0 (a phase within the rhythm), else after the current state's duration.
+    // Blinking between active (normal) and inactive (grey, overlay hidden), told to the grid at each turn;
+    // both durations > 0 make it toggle for ever, otherwise the state just holds. The first toggle comes
+    // after firstDuration when it is > 0 (a phase within the rhythm), else after the current state's
+    // duration.
     void setActive(bool active, float activeDuration, float inactiveDuration, float firstDuration = -1);
     bool isActive() const { return _active; }
 
@@ -72,6 +58,23 @@ public:
     ~GridBubble() override;
 
 private:
+    // What the grid has it show once the cell has changed.
+    friend class BubbleGroup;
+    using BaseBubble::setType;
+    // Hits it can still absorb. n >= 1 adds the shield sprite if missing; n < 1 fades an existing one out.
+    void setShield(int n);
+    void removeShieldWithEffect();
+    // The ways out; only the first of them acts. destroy detaches now, the effects detach once they have
+    // played.
+    void destroy();
+    // A pop after `delay` seconds (<= 0: now).
+    void destroyWithPopEffect(float delay);
+    // Scorched black, then fades out.
+    void destroyWithBombEffect();
+    // Changes the type with a pulse, now (delay <= 0) or once after `delay` seconds; an earlier pending
+    // change is cancelled.
+    void updateTypeWithPopEffect(int type, float delay);
+
     void markRemoved();
     // Marks the bubble going (false when it already was); a body at rest (`atRest`) is attached afresh
     // for the leaving animation.

@@ -283,9 +283,9 @@ TEST_F(BubbleGroupTest, RemovingTheOnlyAnchorMakesTheChainFloat) {
     g->setBubble(BubbleType::Red, 8, 1);
     g->setBubble(BubbleType::Yellow, 5, 5); // floating from the start
     EXPECT_EQ(cellsOf(g->findDisconnectedBubbles()), (Cells{{5, 5}}));
-    g->removeBubbles({g->getBubble(2, 0)});
+    g->removeCells({{2, 0}});
     EXPECT_EQ(cellsOf(g->findDisconnectedBubbles()), (Cells{{2, 1}, {2, 2}, {1, 3}, {5, 5}}));
-    g->removeBubbles(g->findDisconnectedBubbles());
+    g->removeCells(g->getGrid().hanging());
     EXPECT_TRUE(g->findDisconnectedBubbles().empty());
     EXPECT_EQ(cellsOf(g->findAllBubbles()), (Cells{{8, 0}, {8, 1}}));
 }
@@ -301,8 +301,8 @@ TEST_F(BubbleGroupTest, RemovedLinesCountOnlyTheLevelsOwnRows) {
     auto g = makeGrid(10, 11, false);
     full(g.get(), 10);
     EXPECT_EQ(g->getContentRowCount(), 10);
-    g->removeBubbles(g->getBubblesAtRow(9));
-    g->removeBubblesOrShieldWithEffect(g->getBubblesAtRow(8), false, -1);
+    g->removeCells(g->getGrid().occupiedAtRow(9));
+    g->popCells(g->getGrid().occupiedAtRow(8), false, -1);
     EXPECT_EQ(g->getRemoveLineCount(), 2);
     EXPECT_EQ(g->getContentRowCount(), 8);
     EXPECT_EQ(g->getPrevContentRowCount(), 9);
@@ -312,15 +312,15 @@ TEST_F(BubbleGroupTest, RemovedLinesCountOnlyTheLevelsOwnRows) {
     full(h.get(), 10);
     h->setBubble(BubbleType::Blue, 3, 10);
     EXPECT_EQ(h->getContentRowCount(), 11);
-    h->removeBubbles(h->getBubblesAtRow(9));
-    h->removeBubbles(h->getBubblesAtRow(8));
+    h->removeCells(h->getGrid().occupiedAtRow(9));
+    h->removeCells(h->getGrid().occupiedAtRow(8));
     EXPECT_EQ(h->getRemoveLineCount(), 0);
     EXPECT_EQ(h->getContentRowCount(), 11);
     h->setBubble(0, 3, 10);
     EXPECT_EQ(h->getContentRowCount(), 8);
     EXPECT_EQ(h->getRemoveLineCount(), 0);
     // Emptying the grid leaves no content.
-    h->removeBubbles(h->findAllBubbles());
+    h->removeCells(h->getGrid().occupiedCells());
     EXPECT_EQ(h->getContentRowCount(), 0);
 }
 
@@ -372,10 +372,10 @@ TEST_F(BubbleGroupTest, ChainSearchScansUpwardWithinTheRowsInView) {
     GridBubble* far = g->setBubble(BubbleType::ChainThunder, 6, 9);
     g->setBubble(BubbleType::Red, 0, 19);
     ASSERT_EQ(g->getContentRowCount(), 20);
-    g->removeBubbles(g->getBubblesAtRow(16));
+    g->removeCells(g->getGrid().occupiedAtRow(16));
     // From row 16 up to row 13: the inactive one is passed over.
     EXPECT_EQ(g->findClosestActiveBubbleInRange(BubbleType::ChainThunder, 16, 0, -3), up);
-    g->removeBubbles({up});
+    g->removeCells({{5, 14}});
     // Row 9 is above the rows in view (20 - 10): never found.
     EXPECT_EQ(g->findClosestActiveBubbleInRange(BubbleType::ChainThunder, 12, 0, -3), nullptr);
     (void)far;
@@ -384,23 +384,29 @@ TEST_F(BubbleGroupTest, ChainSearchScansUpwardWithinTheRowsInView) {
 TEST_F(BubbleGroupTest, ShieldsAbsorbHitsAndPopsAreStaggered) {
     auto g = makeGrid(10, 11, false);
     fill(g.get(), {"RRR"});
-    g->getBubble(1, 0)->setShield(1);
-    BubbleList list = g->getBubblesAtRow(0);
-    EXPECT_EQ(g->removeBubblesOrShieldWithEffect(list, false, 0.1f), 2);
+    g->setShield(1, 0, 1);
+    const BubbleList before = g->getBubblesAtRow(0);
+    const CellList row = g->getGrid().occupiedAtRow(0);
+    const BubbleGroup::Removal r = g->popCells(row, false, 0.1f);
+    EXPECT_EQ(r.left, (BubbleList{before[0], before[2]}));
+    EXPECT_EQ(r.shieldsHeld, 1);
     EXPECT_EQ(g->getBubble(0, 0), nullptr);
-    EXPECT_EQ(g->getBubble(1, 0), list[1]);
-    EXPECT_EQ(list[1]->getShield(), 0);
+    EXPECT_EQ(g->getBubble(1, 0), before[1]);
+    EXPECT_EQ(before[1]->getShield(), 0);
+    EXPECT_EQ(g->getGrid().get(1, 0).shield, 0);
     EXPECT_EQ(g->getBubble(2, 0), nullptr);
     // The second pop waits one step: still opaque after the first has gone.
     world->advance(0.2);
-    EXPECT_LT(list[0]->getOpacity(), 200);
-    EXPECT_EQ(list[2]->getOpacity(), 255);
+    EXPECT_LT(before[0]->getOpacity(), 200);
+    EXPECT_EQ(before[2]->getOpacity(), 255);
     world->advance(0.4);
-    EXPECT_EQ(list[0]->getParent(), nullptr);
-    EXPECT_EQ(list[2]->getParent(), nullptr);
-    // Listed again, a popped bubble is not counted twice; ignoring shields pops the last one.
-    EXPECT_EQ(g->removeBubblesOrShieldWithEffect(list, true, -1), 1);
-    EXPECT_EQ(g->bombOutBubbles({}), 0);
+    EXPECT_EQ(before[0]->getParent(), nullptr);
+    EXPECT_EQ(before[2]->getParent(), nullptr);
+    // Listed again, the emptied cells count nothing; ignoring shields pops the last one.
+    const BubbleGroup::Removal again = g->popCells(row, true, -1);
+    EXPECT_EQ(again.left, (BubbleList{before[1]}));
+    EXPECT_EQ(again.shieldsHeld, 0);
+    EXPECT_TRUE(g->blowCells({}).empty());
 }
 
 TEST_F(BubbleGroupTest, CursesTurnIntoThunderWithTheirOverlay) {
@@ -566,7 +572,7 @@ TEST_F(BubbleGroupTest, ScreenshotOfEveryBubbleType) {
             Utils::configBubbleEffect(b->getOverlayEffect(), b->getType());
         }
     }
-    g->getBubble(2, 2)->setShield(1);
+    g->setShield(2, 2, 1);
     g->getBubble(5, 1)->setActive(false, 0, 0);
     g->updateTopRowLightEffect();
     world->advance(0.3);
@@ -617,29 +623,39 @@ TEST_F(BubbleGroupTest, ChainThundersBlinkInTurnsNeighboursNeverDarkTogether) {
     }
 }
 
-// The rules read the grid's cells, not the sprites: every change a bubble goes through must reach them.
-TEST_F(BubbleGroupTest, TheCellsFollowEveryChangeOfTheirBubbles) {
+// The rules read the grid's cells: a change made through the grid reaches its cell at once, however long
+// its bubble takes to show it, and a bubble on its way out holds no cell.
+TEST_F(BubbleGroupTest, TheCellsChangeFirstAndTheirBubblesShowIt) {
     auto g = makeGrid(10, 11, false);
-    fill(g.get(), {"RCHYG"});
+    fill(g.get(), {"RCHYGB"});
     auto cellMatchesSprite = [&](int x, int y) {
         const Grid::Content c = g->getGrid().get(x, y);
         GridBubble* b = g->getBubble(x, y);
         return b ? c.type == b->getType() && c.shield == b->getShield() && c.active == b->isActive()
                  : c.type == 0;
     };
-    g->getBubble(0, 0)->setShield(2);
+    g->setShield(0, 0, 2);
     g->replaceCurseBubbleWithThunderBubble();
-    g->updateBubbleTypeWithEffect({g->getBubble(3, 0)}, BubbleType::Blue, 0.2f);
-    g->getBubble(4, 0)->destroyWithPopEffect(0);
+    // The second recolour shows 0.2 s late; its cell is red from now on.
+    g->changeTypes({{3, 0}, {5, 0}}, BubbleType::Red, 0.2f);
+    EXPECT_EQ(g->getGrid().getType(5, 0), BubbleType::Red);
+    EXPECT_EQ(g->getBubble(5, 0)->getType(), BubbleType::Blue);
+    RefPtr<GridBubble> popping = g->getBubble(4, 0);
+    EXPECT_EQ(g->popCells({{4, 0}}, false, -1).left, (BubbleList{popping}));
+    EXPECT_FALSE(g->getGrid().isOccupied(4, 0));
+    EXPECT_EQ(g->getBubble(4, 0), nullptr);
+    EXPECT_EQ(popping->getParent(), g.get()) << "still playing its pop";
+    // A new bubble in the emptied cell stays there while the old one finishes leaving.
+    GridBubble* next = g->setBubble(BubbleType::Green, 4, 0);
     for (int step = 0; step < 8; ++step) {
-        // The chain thunder blinks on its own timer, the blue comes once its delay is over.
+        // The chain thunder blinks on its own timer; its cell follows every turn.
         world->advance(0.5);
         for (int x = 0; x < 6; ++x) {
             EXPECT_TRUE(cellMatchesSprite(x, 0)) << "cell " << x << " after " << step;
         }
     }
+    EXPECT_EQ(popping->getParent(), nullptr);
+    EXPECT_EQ(g->getBubble(4, 0), next);
     EXPECT_EQ(g->getGrid().getType(1, 0), BubbleType::Thunder);
-    EXPECT_EQ(g->getGrid().getType(3, 0), BubbleType::Blue);
     EXPECT_EQ(g->getGrid().get(0, 0).shield, 2);
-    EXPECT_FALSE(g->getGrid().isOccupied(4, 0));
 }

@@ -58,15 +58,14 @@ TEST_F(GridBubbleTest, FramesFollowTheType) {
 
 TEST_F(GridBubbleTest, OnlyTheFirstRemovalActs) {
     RefPtr<GridBubble> b = grid->setBubble(BubbleType::Red, 2, 3);
-    b->destroyWithPopEffect(-1);
+    EXPECT_EQ(grid->popCells({{2, 3}}, false, -1).left.size(), 1u);
     EXPECT_TRUE(b->isRemoved());
     EXPECT_EQ(grid->getBubble(2, 3), nullptr);
     EXPECT_EQ(grid->getContentRowCount(), 0);
-    // A new bubble in the same cell is not emptied by the lingering one.
+    // The emptied cell gives nothing more to remove, and a new bubble in it is not emptied by the
+    // lingering one.
+    EXPECT_TRUE(grid->blowCells({{2, 3}}).empty());
     GridBubble* next = grid->setBubble(BubbleType::Blue, 2, 3);
-    b->destroyWithPopEffect(0.5f);
-    b->destroy();
-    b->destroyWithBombEffect();
     EXPECT_EQ(grid->getBubble(2, 3), next);
     EXPECT_EQ(b->getParent(), grid.get()); // still playing its pop
     world->advance(0.4);
@@ -74,11 +73,13 @@ TEST_F(GridBubbleTest, OnlyTheFirstRemovalActs) {
     EXPECT_FALSE(b->isVisible());
     EXPECT_EQ(b->getGroup(), nullptr);
     EXPECT_EQ(b->getWorldPos(), grid->gridToWorldPoint(2, 3));
+    EXPECT_EQ(grid->getBubble(2, 3), next);
+    EXPECT_EQ(grid->getGrid().getType(2, 3), BubbleType::Blue);
 }
 
 TEST_F(GridBubbleTest, BombRemovalScorchesThenFades) {
     RefPtr<GridBubble> b = grid->setBubble(BubbleType::Green, 1, 1);
-    b->destroyWithBombEffect();
+    grid->blowCells({{1, 1}});
     EXPECT_EQ(grid->getBubble(1, 1), nullptr);
     EXPECT_EQ(b->getColor(), Color3B::black());
     world->advance(0.6);
@@ -92,13 +93,13 @@ TEST_F(GridBubbleTest, BombRemovalScorchesThenFades) {
 TEST_F(GridBubbleTest, ShieldAbsorbsTwoHitsThenThePopComes) {
     GridBubble* raw = grid->setBubble(BubbleType::Red, 4, 0);
     RefPtr<GridBubble> b = raw;
-    b->setShield(2);
+    grid->setShield(4, 0, 2);
     ASSERT_EQ(b->getChildrenCount(), 1u);
     RefPtr<Node> shield = b->getChildren()[0];
-    const BubbleList one = {b};
-    EXPECT_EQ(grid->removeBubblesOrShieldWithEffect(one, false, -1), 0);
+    const CellList one = {{4, 0}};
+    EXPECT_EQ(grid->popCells(one, false, -1).shieldsHeld, 1);
     EXPECT_EQ(b->getShield(), 1);
-    EXPECT_EQ(grid->removeBubblesOrShieldWithEffect(one, false, -1), 0);
+    EXPECT_EQ(grid->popCells(one, false, -1).shieldsHeld, 1);
     EXPECT_EQ(b->getShield(), 0);
     // The shield sprite fades out and leaves.
     world->advance(0.2);
@@ -107,7 +108,7 @@ TEST_F(GridBubbleTest, ShieldAbsorbsTwoHitsThenThePopComes) {
     world->advance(0.2);
     EXPECT_EQ(shield->getParent(), nullptr);
     EXPECT_EQ(grid->getBubble(4, 0), raw);
-    EXPECT_EQ(grid->removeBubblesOrShieldWithEffect(one, false, -1), 1);
+    EXPECT_EQ(grid->popCells(one, false, -1).left.size(), 1u);
     EXPECT_EQ(grid->getBubble(4, 0), nullptr);
 }
 
@@ -119,28 +120,27 @@ TEST_F(GridBubbleTest, TypeChangesDropOverlaysOnlyForColoursAndBombs) {
     const Case cases[] = {{BubbleType::Red, false}, {BubbleType::Bomb, false}, {BubbleType::Stone, true}};
     int x = 0;
     for (const auto& c : cases) {
-        GridBubble* b = grid->setBubble(BubbleType::Thunder, x++, 0);
+        GridBubble* b = grid->setBubble(BubbleType::Thunder, x, 0);
         Utils::configBubbleEffect(b->getOverlayEffect(), BubbleType::Thunder);
-        b->updateTypeWithPopEffect(c.to, -1);
+        grid->changeTypes({{x++, 0}}, c.to, -1);
         EXPECT_EQ(b->getType(), c.to);
         EXPECT_EQ(b->peekOverlayEffect() != nullptr, c.overlayKept) << c.to;
     }
-    // A delayed change waits, and a newer one replaces it.
-    GridBubble* b = grid->setBubble(BubbleType::Red, 5, 0);
-    b->updateTypeWithPopEffect(BubbleType::Blue, 0.3f);
-    b->updateTypeWithPopEffect(BubbleType::Green, 0.5f);
-    world->advance(0.35);
-    EXPECT_EQ(b->getType(), BubbleType::Red);
-    world->advance(0.2);
-    EXPECT_EQ(b->getType(), BubbleType::Green);
-    // The grid's staggered version: the i-th bubble after i steps.
+    // Staggered: the i-th bubble after i steps; a delayed change waits, and a newer one replaces it.
     fill(grid.get(), {"......RR"});
     BubbleList pair = {grid->getBubble(6, 0), grid->getBubble(7, 0)};
-    grid->updateBubbleTypeWithEffect(pair, BubbleType::Yellow, 0.2f);
+    grid->changeTypes({{6, 0}, {7, 0}}, BubbleType::Yellow, 0.2f);
     EXPECT_EQ(pair[0]->getType(), BubbleType::Yellow);
     EXPECT_EQ(pair[1]->getType(), BubbleType::Red);
     world->advance(0.25);
     EXPECT_EQ(pair[1]->getType(), BubbleType::Yellow);
+    grid->changeTypes({{6, 0}, {7, 0}}, BubbleType::Blue, 0.3f);
+    grid->changeTypes({{6, 0}, {7, 0}}, BubbleType::Green, 0.5f);
+    world->advance(0.35);
+    EXPECT_EQ(pair[1]->getType(), BubbleType::Yellow);
+    world->advance(0.2);
+    EXPECT_EQ(pair[1]->getType(), BubbleType::Green);
+    EXPECT_EQ(grid->getGrid().getType(7, 0), BubbleType::Green);
 }
 
 TEST_F(GridBubbleTest, BlinkingAlternatesItsTwoPeriods) {
@@ -220,14 +220,13 @@ TEST_F(GridBubbleTest, AnimBubblePlaysAndStops) {
 TEST_F(GridBubbleTest, GridGoingFirstLeavesNoDanglingBubbles) {
     RefPtr<GridBubble> kept = grid->setBubble(BubbleType::Red, 1, 0);
     RefPtr<GridBubble> popping = grid->setBubble(BubbleType::Red, 2, 0);
-    popping->destroyWithPopEffect(-1);
+    grid->popCells({{2, 0}}, true, -1);
     const Vec2 where = kept->getWorldPos();
     scene->removeChild(grid.get());
     grid = nullptr;
     EXPECT_EQ(kept->getGroup(), nullptr);
     EXPECT_EQ(popping->getGroup(), nullptr);
     EXPECT_EQ(kept->getWorldPos(), where);
-    kept->destroyWithPopEffect(-1);
     kept->shake(0.5f, 1);
     world->advance(0.5);
 }

@@ -226,7 +226,7 @@ protected:
                 }
             }
         }
-        grid->removeBubbles(grid->findDisconnectedBubbles());
+        grid->removeCells(grid->getGrid().hanging());
     }
 };
 
