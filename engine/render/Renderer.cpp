@@ -97,6 +97,7 @@ bool Renderer::initCommon() {
 }
 
 SDL_Texture* Renderer::pixelsOf(Texture& texture) {
+    texture.setLastDrawn(_framesDrawn);
     if (_software && texture.getDensity() > 0) {
         // Kept at the frame's own scale, a texel a pixel (or larger, nearest, above its baked density).
         return texture.getSDLTexture(_renderer, _viewScale);
@@ -214,6 +215,16 @@ void Renderer::endFrame() {
     // Summaries of pictures no frame has drawn for a while go (their pictures may be gone too).
     for (auto it = _opaque.begin(); it != _opaque.end();) {
         it = _opaqueFrame - it->second.lastUsed > kOpaqueKeptFrames ? _opaque.erase(it) : std::next(it);
+    }
+    // Memory a frame no longer needs: the cross-fade's frame-sized picture once the fade is over, and
+    // now and then the pixels of pictures gone from the screen.
+    if (_fadeTarget && !_fadedThisFrame) {
+        SDL_DestroyTexture(_fadeTarget);
+        _fadeTarget = nullptr;
+    }
+    _fadedThisFrame = false;
+    if (++_framesDrawn % 60 == 0) {
+        Texture::releaseIdle(_renderer, _framesDrawn - kIdleFrames);
     }
     if (!_shotPath.empty()) {
         std::string path = std::exchange(_shotPath, std::string());
@@ -820,6 +831,7 @@ void Renderer::signQuad(const void* texture, const Quad& q, BlendMode blend) {
 }
 
 SDL_Texture* Renderer::fadeTarget() {
+    _fadedThisFrame = true;
     if (_fadeTarget && (_fadeW != _frameW || _fadeH != _frameH)) {
         SDL_DestroyTexture(_fadeTarget);
         _fadeTarget = nullptr;

@@ -114,6 +114,13 @@ public:
     // Saves the next finished frame just before it is presented; `done` hears whether that worked.
     void requestScreenshot(const std::string& pngPath, std::function<void(bool)> done = {});
 
+    // Drawn frames after which a picture no frame has drawn gives back its pixels (about ten seconds of
+    // a moving screen): what a screen shows stays, what it showed once (a level's notice, a closed
+    // popup) goes.
+    static constexpr long kIdleFrames = 600;
+    // Whether the cross-fade's offscreen picture is held (only while a fade is being drawn).
+    bool holdsFadeTarget() const { return _fadeTarget != nullptr; }
+
 private:
     // An axis-aligned box in pixels, for the overlap test of the batcher.
     struct Box {
@@ -178,6 +185,7 @@ private:
     SDL_Texture* _fadeTarget = nullptr;
     int _fadeW = 0, _fadeH = 0;
     bool _fadeNested = false;
+    bool _fadedThisFrame = false;
     SDL_BlendMode _premultipliedOver = SDL_BLENDMODE_INVALID;
 
     bool _signing = false;
@@ -206,6 +214,7 @@ private:
     std::vector<SDL_Rect> _areas, _reached; // drawDamage's rectangles inside the picture; a quad's share
     std::vector<std::uint32_t> _damageFrom, _areasFrom; // the first quad each of those rectangles draws
     long _shownReuploads = 0;
+    long _framesDrawn = 0; // frames ended, the clock of idle pictures
     long _lastDrawnPixels = 0;
     int _lastDamageRects = 0;
 

@@ -306,6 +306,17 @@ void Texture::releaseAllDeviceTextures(SDL_Renderer* renderer) {
     }
 }
 
+int Texture::releaseIdle(SDL_Renderer* renderer, long before) {
+    int released = 0;
+    for (Texture* t : registry()) {
+        if (t->_sdl && t->_owner == renderer && t->_lastDrawn < before) {
+            t->releaseDeviceTexture();
+            ++released;
+        }
+    }
+    return released;
+}
+
 Texture* Texture::findLive(const std::string& fullPath) {
     if (fullPath.empty()) {
         return nullptr;

@@ -75,6 +75,12 @@ public:
     // Forgets the SDL copies of every live texture made for `renderer` (all when null): called before a
     // renderer goes away and when the drawing context was lost.
     static void releaseAllDeviceTextures(SDL_Renderer* renderer = nullptr);
+    // The renderer's count of drawn frames when it last drew this picture (see releaseIdle).
+    void setLastDrawn(long frame) { _lastDrawn = frame; }
+    // Forgets the SDL copies `renderer` made of pictures it has not drawn since its frame `before`: a
+    // closed popup's board or a caption gone from the screen gives its pixels back, and they are decoded
+    // again if it shows again. Returns how many copies went.
+    static int releaseIdle(SDL_Renderer* renderer, long before);
     // A live texture read from this full path, so that a file dropped from the cache but still shown
     // is not loaded twice.
     static Texture* findLive(const std::string& fullPath);
@@ -104,6 +110,7 @@ private:
     float _density = 0;         // texels a design unit, 0 when not known
     float _shrink = 1;          // the factor the SDL copy was resampled by (1: the file's own size)
     float _wantShrink = 1;      // the factor the next upload resamples by
+    long _lastDrawn = 0;        // see setLastDrawn
 };
 
 } // namespace engine

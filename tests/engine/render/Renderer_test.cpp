@@ -318,6 +318,40 @@ TEST_P(RendererTest, TexturesSurviveTheLossOfTheirDeviceCopies) {
     }
 }
 
+TEST_P(RendererTest, PicturesGoneFromTheScreenGiveBackTheirPixelsAndComeBackWhenShown) {
+    std::string dir = testsupport::makeTempDir("renderer_idle");
+    ASSERT_TRUE(solid(4, 4, kGreen).savePng(dir + "/g.png"));
+    RefPtr<Texture> caption = Texture::createWithFile(dir + "/g.png");
+    ASSERT_TRUE(caption);
+    auto frame = [&](bool withCaption, int fade) {
+        renderer->beginFrame(Color4B{0, 0, 0, 255});
+        renderer->drawQuad(red, squareQuad({100, 0}, 20));
+        if (withCaption) {
+            renderer->drawQuad(caption, squareQuad({0, 0}, 20));
+        }
+        if (fade >= 0) {
+            renderer->drawFaded(static_cast<std::uint8_t>(fade), [&] {
+                renderer->drawQuad(quads, squareQuad({150, 150}, 20));
+            });
+        }
+        renderer->endFrame();
+    };
+    frame(true, 128);
+    EXPECT_TRUE(renderer->holdsFadeTarget());
+    frame(true, -1);
+    EXPECT_FALSE(renderer->holdsFadeTarget()) << "the frame-sized fade picture outlived the fade";
+    for (long i = 0; i < Renderer::kIdleFrames + 60; ++i) {
+        frame(false, -1);
+    }
+    EXPECT_FALSE(caption->isUploaded()) << "a picture long gone from the screen kept its pixels";
+    EXPECT_TRUE(red->isUploaded()) << "a picture on screen lost its pixels";
+    // Shown again, both come back as they were.
+    frame(true, -1);
+    pixels = renderer->readPixels(w, h);
+    EXPECT_TRUE(near(at({10, 10}), kGreen));
+    EXPECT_TRUE(near(at({110, 10}), kRed));
+}
+
 TEST_P(RendererTest, AFrameSmallerThanThePicturesKeepsEveryThinStroke) {
     // One-texel lines four texels apart, shown at 0.625 pixels a texel (a 300 x 500 window of the
     // 480 x 800 design): sampling the nearest texel alone would skip every other line. Once a picture
