@@ -5,6 +5,14 @@
 // The device is opened in 32-bit float: SDL adds the sounds up without clamping, and the limiter, run
 // after the mix, brings the sum under the ceiling before anything is converted for the speaker.
 //
+// Decoded effects are held as 16-bit samples (what their files were made from), mono when every channel
+// is the same: a quarter of the float stereo chunk SDL_mixer would hold. SDL_mixer still plays them on its
+// channels (volumes, pauses, loops and halts as before): it plays a stand-in of the effect's length over
+// silence, and an effect registered on the channel writes the samples into the mix's buffer, converted to
+// float as SDL converts 16-bit samples. A decoder that gives whole 16-bit values mixes the same to the
+// bit (mpg123 and WAV here); one that gives finer floats differs by at most half a 16-bit step a
+// sample, under -96 dBFS.
+//
 // Lockstep (recording the mix): after each buffer the audio thread parks until the game's clock has passed
 // the mix. SDL holds the device lock while the audio thread is inside the mix, so in lockstep every mixer
 // call of the game is handed to the parked audio thread and run there, between two buffers.
@@ -23,6 +31,8 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -38,6 +48,10 @@ namespace {
 // Enough channels that a burst of pops and a firework do not cut each other off.
 constexpr int kEffectChannels = 32;
 constexpr int kRate = 44100;
+// The longest effect held in 16 bits; a longer one stays in the mixer's own float chunk. Its stand-ins
+// play over one shared silence of this length, memory the system hands out as zero pages that are only
+// read, never written, so it costs next to nothing.
+constexpr int kHeldSeconds = 4;
 
 std::unique_ptr<AudioEngine>& instanceSlot() {
     static std::unique_ptr<AudioEngine> instance;
@@ -96,6 +110,25 @@ struct SilentMixer {
     }
 };
 
+// A decoded effect: SDL_mixer's float chunk, or its samples held in 16 bits and played through `stand`.
+struct Effect {
+    Mix_Chunk* chunk = nullptr; // the float chunk, when the samples are not held in 16 bits
+    Mix_Chunk stand{};          // what the channel plays for a held effect: silence of its length
+    std::vector<std::int16_t> samples;
+    int channels = 0; // samples a frame in `samples`: 1, or the device's count
+    std::size_t frames = 0;
+
+    Mix_Chunk* played() { return chunk ? chunk : &stand; }
+    std::size_t bytes() const { return chunk ? chunk->alen : samples.size() * sizeof(std::int16_t); }
+};
+
+// What a channel plays of a held effect, and how far it has got (only the audio thread moves it, while
+// the channel plays; the game's thread sets it while the channel is free).
+struct Voice {
+    const Effect* effect = nullptr;
+    std::size_t frame = 0;
+};
+
 } // namespace
 
 struct AudioEngine::Impl {
@@ -105,7 +138,10 @@ struct AudioEngine::Impl {
     bool silent = false;
     SilentMixer quiet;
     std::unordered_map<std::string, Mix_Music*> music;
-    std::unordered_map<std::string, Mix_Chunk*> chunks;
+    std::unordered_map<std::string, std::unique_ptr<Effect>> effects;
+    std::array<Voice, kEffectChannels> voices;
+    void* silence = nullptr; // stand-ins' samples (see kHeldSeconds); null when effects stay float
+    std::size_t silenceBytes = 0;
     float musicGain = 1.f, effectsGain = 1.f;
     int channels = 2;
     std::unique_ptr<AudioLimiter> limiter;
@@ -113,6 +149,84 @@ struct AudioEngine::Impl {
     std::atomic<AudioLimiter*> liveLimiter{nullptr};
     std::atomic<int> liveChannels{2};
     Lockstep ls;
+
+    // The channel effect of a held effect: its next frames over the stand-in's silence.
+    static void SDLCALL writeHeld(int channel, void* stream, int len, void* udata) {
+        auto* self = static_cast<Impl*>(udata);
+        Voice& v = self->voices[static_cast<std::size_t>(channel)];
+        // Only over its own stand-in: a float chunk on the channel is mixed as it is.
+        if (!v.effect || Mix_GetChunk(channel) != &v.effect->stand) {
+            return;
+        }
+        const Effect& e = *v.effect;
+        const auto out = static_cast<float*>(stream);
+        const auto width = static_cast<std::size_t>(self->liveChannels.load());
+        const std::size_t frames = static_cast<std::size_t>(len) / (sizeof(float) * width);
+        // As SDL turns 16-bit samples into float: a power of two, so every value is exact.
+        constexpr float kScale = 1.0f / 32768.0f;
+        for (std::size_t i = 0; i < frames && v.frame + i < e.frames; ++i) {
+            const std::int16_t* at = &e.samples[(v.frame + i) * static_cast<std::size_t>(e.channels)];
+            for (std::size_t c = 0; c < width; ++c) {
+                out[i * width + c] = static_cast<float>(e.channels == 1 ? at[0] : at[c]) * kScale;
+            }
+        }
+        // SDL_mixer hands the channel its chunk in pieces that never cross the end, and a loop starts
+        // again from the first frame.
+        v.frame += frames;
+        if (v.frame >= e.frames) {
+            v.frame = 0;
+        }
+    }
+
+    // Keeps the samples of a float chunk in 16 bits, rounded to the nearest step; false when it is too
+    // long to be held (see kHeldSeconds).
+    bool hold(Mix_Chunk* c, Effect& e) const {
+        if (!silence || c->alen > silenceBytes) {
+            return false;
+        }
+        const auto* f = reinterpret_cast<const float*>(c->abuf);
+        const auto width = static_cast<std::size_t>(channels);
+        const std::size_t frames = c->alen / (sizeof(float) * width);
+        bool mono = true;
+        for (std::size_t i = 0; i < frames * width; ++i) {
+            mono = mono && f[i] == f[i - i % width];
+        }
+        e.channels = mono ? 1 : channels;
+        e.frames = frames;
+        e.samples.resize(frames * static_cast<std::size_t>(e.channels));
+        for (std::size_t i = 0; i < frames; ++i) {
+            for (int ch = 0; ch < e.channels; ++ch) {
+                const float v = f[i * width + static_cast<std::size_t>(ch)] * 32768.0f;
+                e.samples[i * static_cast<std::size_t>(e.channels) + static_cast<std::size_t>(ch)] =
+                    static_cast<std::int16_t>(std::clamp(std::nearbyint(v), -32768.0f, 32767.0f));
+            }
+        }
+        e.stand.allocated = 0;
+        e.stand.abuf = static_cast<Uint8*>(silence);
+        e.stand.alen = static_cast<Uint32>(frames * width * sizeof(float));
+        e.stand.volume = MIX_MAX_VOLUME;
+        return true;
+    }
+
+    // Starts an effect on a free channel; the channel, or -1 when every one is busy.
+    int play(Effect& e, int loops) {
+        if (e.chunk) {
+            return Mix_PlayChannel(-1, e.chunk, loops);
+        }
+        const int ch = Mix_GroupAvailable(-1);
+        if (ch < 0) {
+            Mix_SetError("No free channels available");
+            return -1;
+        }
+        // The channel is free, so the audio thread does not read its voice now. A channel's effects go
+        // when its sound ends or is halted; one left by a start that failed goes first.
+        voices[static_cast<std::size_t>(ch)] = Voice{&e, 0};
+        Mix_UnregisterEffect(ch, &Impl::writeHeld);
+        if (Mix_RegisterEffect(ch, &Impl::writeHeld, nullptr, this) == 0) {
+            return -1;
+        }
+        return Mix_PlayChannel(ch, &e.stand, loops);
+    }
 
     static void SDLCALL postMix(void* udata, Uint8* stream, int len) {
         auto* self = static_cast<Impl*>(udata);
@@ -232,6 +346,10 @@ struct AudioEngine::Impl {
             limiter = std::make_unique<AudioLimiter>(rate, channels);
             liveChannels = channels;
             liveLimiter = limiter.get();
+            // Zero pages from the system (calloc of this size maps fresh memory): read, never written.
+            silenceBytes = static_cast<std::size_t>(kHeldSeconds) * static_cast<std::size_t>(rate) *
+                           static_cast<std::size_t>(channels) * sizeof(float);
+            silence = std::calloc(silenceBytes, 1);
         } else {
             ELOG_WARN("AudioEngine: the mixer is not in float; the mix is not limited");
             {
@@ -271,14 +389,19 @@ struct AudioEngine::Impl {
             Mix_FreeMusic(m);
         }
         music.clear();
-        for (auto& [path, c] : chunks) {
-            Mix_FreeChunk(c);
+        for (auto& [path, e] : effects) {
+            if (e->chunk) {
+                Mix_FreeChunk(e->chunk);
+            }
         }
-        chunks.clear();
+        effects.clear();
+        voices = {};
         if (open) {
             Mix_CloseAudio();
             open = false;
         }
+        std::free(silence);
+        silence = nullptr;
         if (mixInit) {
             Mix_Quit();
             mixInit = false;
@@ -335,12 +458,12 @@ struct AudioEngine::Impl {
         return m;
     }
 
-    Mix_Chunk* chunkFor(const std::string& path) {
+    Effect* effectFor(const std::string& path) {
         if (!open || silent) {
             return nullptr;
         }
-        if (auto it = chunks.find(path); it != chunks.end()) {
-            return it->second;
+        if (auto it = effects.find(path); it != effects.end()) {
+            return it->second.get();
         }
         std::string full = resolve(path);
         if (full.empty()) {
@@ -359,8 +482,16 @@ struct AudioEngine::Impl {
             ELOG_ERROR("AudioEngine: cannot load effect %s: %s", full.c_str(), Mix_GetError());
             return nullptr;
         }
-        chunks[path] = c;
-        return c;
+        auto e = std::make_unique<Effect>();
+        if (hold(c, *e)) {
+            // Nothing plays the float chunk yet: it goes at once.
+            call([&] { Mix_FreeChunk(c); });
+            ELOG_DEBUG("AudioEngine: effect %s held in 16 bits, %s", path.c_str(),
+                       e->channels == 1 ? "mono" : "as many channels as the device");
+        } else {
+            e->chunk = c;
+        }
+        return (effects[path] = std::move(e)).get();
     }
 
     // Channel of an effect id, -1 when the id names none.
@@ -502,7 +633,7 @@ void AudioEngine::preloadEffect(const std::string& path) {
         _impl->silentFind(path, "effect");
         return;
     }
-    _impl->chunkFor(path);
+    _impl->effectFor(path);
 }
 
 unsigned int AudioEngine::playEffect(const std::string& path, bool loop, float gain) {
@@ -511,14 +642,14 @@ unsigned int AudioEngine::playEffect(const std::string& path, bool loop, float g
         ELOG_DEBUG("AudioEngine: effect %s as %u (silent mixer)", path.c_str(), id);
         return id;
     }
-    Mix_Chunk* c = _impl->chunkFor(path);
-    if (!c) {
+    Effect* e = _impl->effectFor(path);
+    if (!e) {
         return 0;
     }
     // The level is the sound's own: every channel playing this sound plays it at the same one.
     int channel = _impl->call([&] {
-        Mix_VolumeChunk(c, mixerVolume(gain));
-        return Mix_PlayChannel(-1, c, loop ? -1 : 0);
+        Mix_VolumeChunk(e->played(), mixerVolume(gain));
+        return _impl->play(*e, loop ? -1 : 0);
     });
     if (channel < 0) {
         // Every channel busy (a big burst, or headless runs outpacing real time): the effect is dropped.
@@ -614,21 +745,34 @@ void AudioEngine::unloadEffect(const std::string& path) {
         _impl->quiet.found.erase(path);
         return;
     }
-    auto it = _impl->chunks.find(path);
-    if (it == _impl->chunks.end()) {
+    auto it = _impl->effects.find(path);
+    if (it == _impl->effects.end()) {
         return;
     }
     // A channel still mixing the sound would read freed memory: stop every one that holds it first.
-    Mix_Chunk* chunk = it->second;
+    Effect* effect = it->second.get();
     _impl->call([&] {
         for (int ch = 0; ch < kEffectChannels; ++ch) {
-            if (Mix_GetChunk(ch) == chunk) {
+            if (Mix_GetChunk(ch) == effect->played()) {
                 Mix_HaltChannel(ch);
             }
+            if (_impl->voices[static_cast<std::size_t>(ch)].effect == effect) {
+                _impl->voices[static_cast<std::size_t>(ch)] = Voice{};
+            }
         }
-        Mix_FreeChunk(chunk);
+        if (effect->chunk) {
+            Mix_FreeChunk(effect->chunk);
+        }
     });
-    _impl->chunks.erase(it);
+    _impl->effects.erase(it);
+}
+
+std::size_t AudioEngine::getEffectBytes() const {
+    std::size_t total = 0;
+    for (const auto& [path, e] : _impl->effects) {
+        total += e->bytes();
+    }
+    return total;
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 // point and goes through a limiter, so however many sounds play at once the speaker never clips.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,8 @@ public:
     void resumeAllEffects();
     void stopAllEffects();
     void unloadEffect(const std::string& path);
+    // Bytes the decoded effects take in memory now.
+    std::size_t getEffectBytes() const;
 
     // Whether a real device (or the dummy driver) is open; sounds are still accepted when not.
     bool isDeviceOpen() const;

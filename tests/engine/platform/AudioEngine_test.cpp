@@ -24,14 +24,19 @@ using engine::AudioEngine;
 
 namespace {
 
-// Writes a mono 16-bit PCM WAV of a sine tone; SDL_mixer reads WAV both as an effect and as music.
-void writeWav(const fs::path& path, double seconds, double hz) {
-    const std::uint32_t rate = 22050;
+// A sine tone's 16-bit samples, around `offset`.
+std::vector<std::int16_t> tone(double seconds, double hz, std::uint32_t rate, double offset = 0) {
     const auto frames = static_cast<std::uint32_t>(seconds * rate);
     std::vector<std::int16_t> samples(frames);
     for (std::uint32_t i = 0; i < frames; ++i) {
-        samples[i] = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * hz * i / rate));
+        samples[i] = static_cast<std::int16_t>(offset + 8000 * std::sin(2 * M_PI * hz * i / rate));
     }
+    return samples;
+}
+
+// Writes a mono 16-bit PCM WAV; SDL_mixer reads WAV both as an effect and as music.
+void writeWav(const fs::path& path, const std::vector<std::int16_t>& samples, std::uint32_t rate) {
+    const auto frames = static_cast<std::uint32_t>(samples.size());
     const std::uint32_t dataBytes = frames * 2;
     std::ofstream out(path, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -49,6 +54,19 @@ void writeWav(const fs::path& path, double seconds, double hz) {
     out.write("data", 4);
     u32(dataBytes);
     out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+}
+
+void writeWav(const fs::path& path, double seconds, double hz) {
+    writeWav(path, tone(seconds, hz, 22050), 22050);
+}
+
+// A recording of the float mix by SDL's disk driver.
+std::vector<float> readMix(const fs::path& recording) {
+    std::ifstream in(recording, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> mix(bytes.size() / sizeof(float));
+    std::memcpy(mix.data(), bytes.data(), mix.size() * sizeof(float));
+    return mix;
 }
 
 class AudioEngineTest : public ::testing::Test {
@@ -86,6 +104,22 @@ protected:
         engine::log::removeSink(sink);
         std::error_code ignored;
         fs::remove_all(root, ignored);
+    }
+
+    // Opens the engine anew in lockstep, recording its mix to a file (SDL's disk driver).
+    void startRecording(const fs::path& recording) {
+        AudioEngine::end();
+        setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        AudioEngine::setLockstep(true);
+        audio = AudioEngine::getInstance();
+        ASSERT_TRUE(audio->isDeviceOpen());
+    }
+    // Closes the engine, which ends the recording.
+    static void stopRecording() {
+        AudioEngine::end();
+        AudioEngine::setLockstep(false);
+        setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     }
 
     bool loggedContaining(const std::string& part) const {
@@ -274,12 +308,7 @@ TEST_F(AudioEngineTest, WithNoDeviceEveryCallIsAQuietNoOp) {
 // moments of the game lie as far apart in the recording as those moments.
 TEST_F(AudioEngineTest, InLockstepTheRecordedMixFollowsTheClockAndNeverPassesTheCeiling) {
     const fs::path recording = root / "mix.f32";
-    AudioEngine::end();
-    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
-    AudioEngine::setLockstep(true);
-    audio = AudioEngine::getInstance();
-    ASSERT_TRUE(audio->isDeviceOpen());
+    ASSERT_NO_FATAL_FAILURE(startRecording(recording));
     const double step = 1.0 / 60;
     double now = 0;
     AudioEngine::advanceClock(now);
@@ -298,14 +327,9 @@ TEST_F(AudioEngineTest, InLockstepTheRecordedMixFollowsTheClockAndNeverPassesThe
             AudioEngine::advanceClock(now += step);
         }
     }
-    AudioEngine::end();
-    AudioEngine::setLockstep(false);
-    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    stopRecording();
 
-    std::ifstream in(recording, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<float> mix(bytes.size() / sizeof(float));
-    std::memcpy(mix.data(), bytes.data(), mix.size() * sizeof(float));
+    const std::vector<float> mix = readMix(recording);
     // The clock ran for 66 steps and the mix kept up with it. What the device mixes while it closes comes
     // after (more of it on a busy machine) and is silent: nothing plays by then.
     EXPECT_GE(static_cast<double>(mix.size()) / 2 / 44100, now);
@@ -342,6 +366,56 @@ TEST_F(AudioEngineTest, InLockstepTheRecordedMixFollowsTheClockAndNeverPassesThe
     }
     EXPECT_GT(peak, 0.85f) << "the piles reach the ceiling";
     EXPECT_LE(peak, 0.8915f) << "and go no further";
+}
+
+// Effects are held in 16 bits (mono: a quarter of the mixer's float stereo); one decoded to whole 16-bit
+// values mixes sample for sample as the float chunk would, through a loop's seam and a pause.
+TEST_F(AudioEngineTest, EffectsHeldIn16BitsMixSampleForSampleThroughLoopsAndPauses) {
+    // Never silent (a tone over an offset), so the frames it plays are the mix's frames that are not 0.
+    const std::vector<std::int16_t> source = tone(0.1, 300, 44100, 9000);
+    writeWav(root / "music" / "hum.wav", source, 44100);
+    const fs::path recording = root / "held.f32";
+    ASSERT_NO_FATAL_FAILURE(startRecording(recording));
+    audio->preloadEffect("music/hum.wav");
+    const std::size_t held = source.size() * sizeof(std::int16_t);
+    EXPECT_EQ(audio->getEffectBytes(), held) << "held mono in 16 bits";
+    audio->preloadEffect("music/pop.wav"); // 22,050 Hz, resampled to the device's rate in float
+    EXPECT_NEAR(static_cast<double>(audio->getEffectBytes() - held), 0.3 * 44100 * 2, 64);
+
+    const double step = 1.0 / 60;
+    double now = 0;
+    AudioEngine::advanceClock(now);
+    const unsigned int id = audio->playEffect("music/hum.wav", true);
+    ASSERT_NE(id, 0u);
+    for (int i = 0; i < 40; ++i) { // a loop and a half
+        AudioEngine::advanceClock(now += step);
+    }
+    audio->pauseEffect(id);
+    for (int i = 0; i < 10; ++i) {
+        AudioEngine::advanceClock(now += step);
+    }
+    audio->resumeEffect(id);
+    for (int i = 0; i < 20; ++i) {
+        AudioEngine::advanceClock(now += step);
+    }
+    audio->stopEffect(id);
+    AudioEngine::advanceClock(now += step);
+    stopRecording();
+
+    const std::vector<float> mix = readMix(recording);
+    std::vector<float> heard; // the left channel of the frames that sound
+    for (std::size_t i = 0; i + 1 < mix.size(); i += 2) {
+        if (mix[i] != 0.f) {
+            ASSERT_EQ(mix[i], mix[i + 1]) << "a mono sound is the same on both sides";
+            heard.push_back(mix[i]);
+        }
+    }
+    // 60 steps of play at 735 frames a step, give or take the buffer a pause or a stop lands in.
+    ASSERT_GT(heard.size(), 60u * 735 - 2048);
+    ASSERT_LT(heard.size(), 60u * 735 + 2048);
+    for (std::size_t k = 0; k < heard.size(); ++k) {
+        ASSERT_EQ(heard[k], static_cast<float>(source[k % source.size()]) / 32768.0f) << "frame " << k;
+    }
 }
 
 // The limiter alone: a signal under the ceiling goes through untouched (only late by the look-ahead); one
