@@ -308,7 +308,7 @@ BENCHMARK(BM_RealPlayFill)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit
 // 10 s after its entrance: the bare main menu (0), the menu a new player sees with the daily gift popup (1),
 // 4-10 paused (2) and 4-10 played by the bot (3). Only the drawing is timed. `drawnShare` is the part of
 // the frame's pixels drawn again a frame, `changedShare` the part that really differs from the frame
-// before (what a perfect damage tracking would draw).
+// before (what a perfect damage tracking would draw), `pictureMiB` the pixels its pictures hold at the end.
 void BM_ScreenFill(benchmark::State& state) {
     const int screen = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -367,6 +367,7 @@ void BM_ScreenFill(benchmark::State& state) {
             before = std::move(now);
             ++frames;
         }
+        const double pictureMiB = static_cast<double>(Texture::getResidentBytes()) / (1024.0 * 1024.0);
         // The last frame drawn in parts against the same frame drawn whole: any pixel left stale shows.
         long stale = 0;
         {
@@ -391,6 +392,7 @@ void BM_ScreenFill(benchmark::State& state) {
         state.counters["drawnShare"] = drawn / (framePixels * n);
         state.counters["changedShare"] = changed / (framePixels * n);
         state.counters["stalePixels"] = static_cast<double>(stale);
+        state.counters["pictureMiB"] = pictureMiB;
     }
 }
 BENCHMARK(BM_ScreenFill)->DenseRange(0, 3)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

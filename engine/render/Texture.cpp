@@ -317,6 +317,17 @@ int Texture::releaseIdle(SDL_Renderer* renderer, long before) {
     return released;
 }
 
+std::size_t Texture::getResidentBytes() {
+    std::size_t total = 0;
+    for (const Texture* t : registry()) {
+        int w = 0, h = 0;
+        if (t->_sdl && SDL_QueryTexture(t->_sdl, nullptr, nullptr, &w, &h) == 0) {
+            total += static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+        }
+    }
+    return total;
+}
+
 Texture* Texture::findLive(const std::string& fullPath) {
     if (fullPath.empty()) {
         return nullptr;

@@ -9,6 +9,7 @@
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,6 +82,8 @@ public:
     // closed popup's board or a caption gone from the screen gives its pixels back, and they are decoded
     // again if it shows again. Returns how many copies went.
     static int releaseIdle(SDL_Renderer* renderer, long before);
+    // Bytes of pixels the SDL copies of every live texture hold now (benchmarks report it per screen).
+    static std::size_t getResidentBytes();
     // A live texture read from this full path, so that a file dropped from the cache but still shown
     // is not loaded twice.
     static Texture* findLive(const std::string& fullPath);
