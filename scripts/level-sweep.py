@@ -18,8 +18,9 @@ the capsule and the super aim are kept for good), so star lines are fitted on it
 it; the fresh store's tables past 1-1 are there to compare.
 
 Three shapes: 720x1280 (16:9) plays every level; the tall (1080x2400) and the short (480x800) shapes play
-the levels of --shape-levels (default: 1-1, each stage's tenth and 4-1) on the check seeds with the
-reached store, since the shape changes how many rows show and how far a shot flies, not the puzzle.
+the levels of --shape-levels (default: 1-1, each stage's tenth and 4-1) on both seed sets with the
+reached store, since the shape changes how many rows show and how far a shot flies, not the puzzle (a
+level's star lines and shots are one for every shape: fit them on the tuning tables of all three).
 
 A level's seeds are played by a few headless copies of the game (`--level-file FILE --autoplay --seeds A-B`,
 25 seeds a copy, on a copy of the store's data folder), --jobs at a time (default 4: the machine is
@@ -104,11 +105,30 @@ def level_path(name):
 
 
 def seed_range(text):
-    a, _, b = text.partition("-")
-    a, b = int(a), int(b or a)
-    if a < 1 or b < a:
-        raise argparse.ArgumentTypeError(f"a seed range is A-B with 1 <= A <= B, got {text}")
-    return list(range(a, b + 1))
+    # "A-B", or several such ranges joined by commas ("1-100,3001-3400").
+    seeds = []
+    for part in text.split(","):
+        a, _, b = part.partition("-")
+        try:
+            a, b = int(a), int(b or a)
+        except ValueError:
+            a, b = 0, 0
+        if a < 1 or b < a:
+            raise argparse.ArgumentTypeError(f"a seed range is A-B with 1 <= A <= B, got {part}")
+        seeds += range(a, b + 1)
+    return sorted(set(seeds))
+
+
+def describe_seeds(seeds):
+    # The seeds as the ranges they were given in: "1-100, 3001-3400".
+    parts, start = [], None
+    for i, s in enumerate(seeds):
+        if start is None:
+            start = s
+        if i + 1 == len(seeds) or seeds[i + 1] != s + 1:
+            parts.append(f"{start}-{s}" if s != start else str(s))
+            start = None
+    return ", ".join(parts)
 
 
 def playing_content(text):
@@ -371,8 +391,8 @@ def main():
     ap.add_argument("levels", nargs="*", help="S-L names, 'challenge' or level files (default: all quest levels)")
     ap.add_argument("--exe", default=os.path.join(ROOT, "build", "fizzlark"))
     ap.add_argument("--assets", default="", help="runtime asset folder (default: the game's own)")
-    ap.add_argument("--tune-seeds", type=seed_range, default=seed_range("1-100"), metavar="A-B")
-    ap.add_argument("--check-seeds", type=seed_range, default=seed_range("1001-1200"), metavar="A-B")
+    ap.add_argument("--tune-seeds", type=seed_range, default=seed_range("1-100"), metavar="A-B[,C-D]")
+    ap.add_argument("--check-seeds", type=seed_range, default=seed_range("1001-1200"), metavar="A-B[,C-D]")
     ap.add_argument("--sets", default="tune,check", help="which seed sets to play: tune, check or both")
     ap.add_argument("--stores", default="fresh,reached", help="fresh, reached or both")
     ap.add_argument("--shapes", default=f"{BASE_SHAPE},{TALL_SHAPE},{SHORT_SHAPE}",
@@ -435,8 +455,7 @@ def main():
         for set_name in sets:
             for store in stores:
                 for shape in shapes:
-                    if shape != BASE_SHAPE and (set_name != "check" or store != "reached"
-                                                or lv["name"] not in shape_levels):
+                    if shape != BASE_SHAPE and (store != "reached" or lv["name"] not in shape_levels):
                         continue
                     yield set_name, store, shape
 
@@ -528,8 +547,8 @@ def main():
                     lv["text"] = write_star_lines(lv["path"], lv["text"], fitted[lv["name"]])
 
     out, problems = [], []
-    out.append(f"Tuning seeds {o.tune_seeds[0]}-{o.tune_seeds[-1]} (star lines are fitted on these, reached "
-               f"store), check seeds {o.check_seeds[0]}-{o.check_seeds[-1]} (the bands are read on these). "
+    out.append(f"Tuning seeds {describe_seeds(o.tune_seeds)} (star lines are fitted on these, reached "
+               f"store), check seeds {describe_seeds(o.check_seeds)} (the bands are read on these). "
                "A * after the specials' share marks a level whose only specials are stones, coins or curses, "
                "which never go off for the player's good.\n")
     for set_name in sets:
