@@ -114,6 +114,10 @@ void GameScreen::stopBeingTheScreen() {
         _scene = nullptr;
     }
     takeHooksBack();
+    if (_uiLayer) {
+        // The HUD may outlive the screen in its scene: it must not read a run that is gone.
+        _uiLayer->setLevelRun(nullptr);
+    }
     if (GameUIListener::instance() == this) {
         GameUIListener::setInstance(nullptr);
     }
@@ -206,6 +210,7 @@ bool GameScreen::init(engine::Scene* scene) {
     _uiLayer = GameUILayer::create(scene);
     if (_uiLayer) {
         scene->addChild(_uiLayer.get(), 3);
+        _uiLayer->setLevelRun(&_run);
     }
     _dimLayer = engine::LayerColor::create(engine::Color4B{0, 0, 0, 96}, w, h);
     scene->addChild(_dimLayer.get(), 2);

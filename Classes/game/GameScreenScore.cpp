@@ -39,10 +39,8 @@ void GameScreen::updateScore(int delta) {
 }
 
 void GameScreen::setPower(int value) {
+    // The HUD reads the meter from the run.
     _run.setPower(value);
-    if (_uiLayer) {
-        _uiLayer->setPower(value);
-    }
 }
 
 void GameScreen::setPowerLevel(int level) {
@@ -50,7 +48,7 @@ void GameScreen::setPowerLevel(int level) {
     _run.setPowerLevel(level, seq);
     if (!_run.hasPowerMeter()) {
         if (_uiLayer) {
-            _uiLayer->setPowerScale(-1, 0);
+            _uiLayer->setPowerStep(0);
         }
         return;
     }
@@ -65,7 +63,7 @@ void GameScreen::setPowerLevel(int level) {
         }
     }
     if (_uiLayer) {
-        _uiLayer->setPowerScale(_run.powerThreshold(), step);
+        _uiLayer->setPowerStep(step);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/GameUIListener.h"
 #include "playfield/Bumper.h"
 #include "popups/PopupMessageBox.h"
+#include "rules/LevelRun.h"
 
 #include <algorithm>
 #include <climits>
@@ -474,16 +475,12 @@ void GameUILayer::setBubbleProgress(int rows) {
 
 // ---- Power --------------------------------------------------------------------------------------------
 
-void GameUILayer::setPower(int value) {
-    _power = value;
+int GameUILayer::getPower() const {
+    return _run && _run->hasPowerMeter() ? _run->power() : -1;
 }
 
-void GameUILayer::setPowerScale(int threshold, int step) {
-    _powerThreshold = threshold;
-    _powerStep = step;
-    if (threshold < 0) {
-        _power = -1;
-    }
+int GameUILayer::getPowerThreshold() const {
+    return _run && _run->hasPowerMeter() ? _run->powerThreshold() : -1;
 }
 
 void GameUILayer::playPowerLevelupEffect(int placeHolder, Bumper* bumper, float delay) {

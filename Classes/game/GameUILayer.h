@@ -17,6 +17,7 @@
 #include <vector>
 
 class Bumper;
+class LevelRun;
 
 // For the keys, the HUD offers only the open item fan: everything else in play has a key of its own.
 class GameUILayer : public engine::Layer, public PopupEventDelegate, public KeyFocusSource {
@@ -53,9 +54,10 @@ public:
     void setupBubbleProgress(int rows);
     // The marker climbs as the grid shrinks; rows above the last value are ignored.
     void setBubbleProgress(int rows);
-    // Remembered for the game screen; nothing on screen changes. A negative threshold clears the power.
-    void setPower(int value);
-    void setPowerScale(int threshold, int step);
+    // The level's run whose numbers the HUD reads (the game screen's own; null once the screen goes).
+    void setLevelRun(const LevelRun* run) { _run = run; }
+    // The bumper step the power meter's next fill brings; the game screen works it out from the bumpers.
+    void setPowerStep(int step) { _powerStep = step; }
     // A new bumper on place holder `placeHolder` drops in from above the screen after `delay` seconds
     // (negative: at once); the real bumper shows once it has landed.
     void playPowerLevelupEffect(int placeHolder, Bumper* bumper, float delay);
@@ -83,8 +85,9 @@ public:
     bool isBlockTouches() const { return _blockTouches; }
     int getShootModeUI() const { return _shootModeUI; }
     int getShownStars() const { return _shownStars; }
-    int getPower() const { return _power; }
-    int getPowerThreshold() const { return _powerThreshold; }
+    // The power meter as the level's run has it; -1 for both in a level without one (or no run).
+    int getPower() const;
+    int getPowerThreshold() const;
     int getPowerStep() const { return _powerStep; }
     int getProgressTotal() const { return _progressTotal; }
     int getProgressCurrent() const { return _progressCurrent; }
@@ -151,7 +154,6 @@ private:
     int _shownStars = -1;
     int _progressTotal = 0;
     int _progressCurrent = 0;
-    int _power = 0;
-    int _powerThreshold = 0;
+    const LevelRun* _run = nullptr; // not owned
     int _powerStep = 0;
 };

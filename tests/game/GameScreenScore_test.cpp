@@ -2,6 +2,7 @@
 #include "GameScreenTestFixture.h"
 
 #include "anim/AnimText.h"
+#include "game/GameUILayer.h"
 #include "playfield/Bumper.h"
 
 namespace {
@@ -43,6 +44,12 @@ TEST_F(GameScreenTest, PowerSequencePlacesAndUpgradesBumpers) {
         screen->updatePowerOnBubbleEliminate(1);
     }
     EXPECT_EQ(bumpers->getBumperCountOfType(2), 0);
+    // The HUD reads the same meter; the bar shows the upgrade the next fill brings.
+    GameUILayer* hud = screen->getUILayer();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->getPower(), 3);
+    EXPECT_EQ(hud->getPowerThreshold(), 4);
+    EXPECT_EQ(hud->getPowerStep(), 2);
     screen->updatePowerOnBubbleEliminate(1);
     EXPECT_EQ(bumpers->getBumperCountOfType(2), 1);
     EXPECT_EQ(bumpers->getBumperCountOfType(1), 1);

@@ -6,6 +6,7 @@
 #include "game/GameUIFixture.h"
 #include "playfield/Bumper.h"
 #include "popups/PopupMessageBox.h"
+#include "rules/LevelRun.h"
 
 #include <filesystem>
 
@@ -235,13 +236,25 @@ TEST_F(GameUILayerTest, AHostStartedChallengeHidesTheLevelItem) {
     EXPECT_TRUE(hud->getScoreBar()->isVisible());
 }
 
-TEST_F(GameUILayerTest, PowerValuesAreKeptForTheGame) {
-    hud->setPower(4);
-    hud->setPowerScale(6, 2);
+TEST_F(GameUILayerTest, ThePowerMeterIsReadFromTheLevelsRun) {
+    EXPECT_EQ(hud->getPower(), -1) << "no run handed yet";
+    LevelRun run;
+    run.setPowerLevel(0, {{6, 2}, {8, 3}});
+    run.setPower(4);
+    hud->setLevelRun(&run);
+    hud->setPowerStep(2);
     EXPECT_EQ(hud->getPower(), 4);
     EXPECT_EQ(hud->getPowerThreshold(), 6);
     EXPECT_EQ(hud->getPowerStep(), 2);
-    hud->setPowerScale(-1, 0); // a level without a power sequence
+    // Read, not copied: the run's next change shows without being pushed.
+    run.setPower(5);
+    run.setPowerLevel(1, {{6, 2}, {8, 3}});
+    EXPECT_EQ(hud->getPower(), 5);
+    EXPECT_EQ(hud->getPowerThreshold(), 8);
+    run.setPowerLevel(0, {}); // a level without a power sequence
+    EXPECT_EQ(hud->getPower(), -1);
+    EXPECT_EQ(hud->getPowerThreshold(), -1);
+    hud->setLevelRun(nullptr);
     EXPECT_EQ(hud->getPower(), -1);
 }
 
