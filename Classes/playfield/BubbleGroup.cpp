@@ -395,8 +395,9 @@ std::vector<int> BubbleGroup::getBubbleStats(int rows) const {
     const int first = (rows < 0 || rows > _contentRowCount) ? 0 : _contentRowCount - rows;
     for (int y = first; y < std::min(_contentRowCount, _rowCount); ++y) {
         for (int x = 0; x < _colCount; ++x) {
-            if (GridBubble* b = getBubble(x, y); b && BubbleType::isColor(b->getType())) {
-                ++stats[static_cast<std::size_t>(b->getType() - 1)];
+            // The cells' colours, not the pictures': a colour change counts from the moment it is made.
+            if (const int t = _grid.getType(x, y); BubbleType::isColor(t)) {
+                ++stats[static_cast<std::size_t>(t - 1)];
             }
         }
     }

@@ -640,6 +640,7 @@ TEST_F(BubbleGroupTest, TheCellsChangeFirstAndTheirBubblesShowIt) {
     g->changeTypes({{3, 0}, {5, 0}}, BubbleType::Red, 0.2f);
     EXPECT_EQ(g->getGrid().getType(5, 0), BubbleType::Red);
     EXPECT_EQ(g->getBubble(5, 0)->getType(), BubbleType::Blue);
+    EXPECT_EQ(g->getBubbleStats(-1)[BubbleType::Red - 1], 3) << "the next shots' colours count the cells";
     RefPtr<GridBubble> popping = g->getBubble(4, 0);
     EXPECT_EQ(g->popCells({{4, 0}}, false, -1).left, (BubbleList{popping}));
     EXPECT_FALSE(g->getGrid().isOccupied(4, 0));
