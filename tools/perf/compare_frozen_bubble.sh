@@ -19,8 +19,9 @@
 # Defaults: display 63, 3 rounds, 20 s a stretch; FIZZLARK_SIZE=WxH sets Fizzlark's window (720x1280 by
 # default). Needs Xvfb (xvfb), jwm (jwm), xwininfo (x11-utils), xwd (x11-apps), python3 (python3) and
 # Frozen Bubble (frozen-bubble); build Fizzlark first (build/fizzlark). Both run silent (--no-sound /
-# SDL's dummy audio driver). The machine may be shared: each round runs every program once, so a load
-# that comes and goes weighs on both alike.
+# SDL's dummy audio driver), unless FIZZLARK_AUDIO=disk: Fizzlark then mixes on SDL's disk driver into
+# /dev/null, its sounds decoded as with a sound card (the peak RSS of a player with sound). The machine
+# may be shared: each round runs every program once, so a load that comes and goes weighs on both alike.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 display=${1:-63}
@@ -115,10 +116,10 @@ def vm_hwm(pid):
             return int(line.split()[1])
     return 0
 
-def run(cmd, title, ready=None, settle=0.0):
+def run(cmd, title, ready=None, settle=0.0, env=None):
     """Starts cmd, finds its first frame, waits for READY (or settle seconds), measures a stretch."""
     start = time.monotonic()
-    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=work)
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=work, env=env)
     result = {}
     try:
         win = None
@@ -157,7 +158,10 @@ def fizz(name, rnd):
     args = [a for i, a in enumerate(args) if a != "--size" and (i == 0 or args[i - 1] != "--size")]
     cmd = [fizzlark, "--size", own, "--data-dir", os.path.join(work, f"data-{name}-{rnd}"),
            "--report-url", "", "--seed", str(rnd), "--script", path] + args
-    return run(cmd, '("fizzlark"', ready=ready, settle=1.0)
+    env = None
+    if os.environ.get("FIZZLARK_AUDIO") == "disk":
+        env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/null")
+    return run(cmd, '("fizzlark"', ready=ready, settle=1.0, env=env)
 
 def headless(args):
     cmd = [fizzlark, "--headless", "--size", size, "--data-dir", os.path.join(work, f"hd-{time.time()}"),
