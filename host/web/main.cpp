@@ -201,6 +201,18 @@ EMSCRIPTEN_KEEPALIVE void fizzlark_web_visibility(int hidden) {
     gRun->app->applyInput(in);
 }
 
+// Another tab of the site plays on from here: this one saves what is left, goes quiet and stops for good.
+EMSCRIPTEN_KEEPALIVE void fizzlark_web_stop() {
+    if (!gRun || !gRun->app) {
+        return;
+    }
+    fizzlark_web_visibility(1);
+    if (GameData::instance()->hasUnsavedChanges()) {
+        GameData::instance()->save();
+    }
+    emscripten_cancel_main_loop();
+}
+
 } // extern "C"
 
 namespace {

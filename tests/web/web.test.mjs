@@ -324,6 +324,53 @@ test("a second tab is refused with its message while the first plays on, and sta
   }
 });
 
+test("\"在这里玩\" in a refused tab: the playing tab saves, says where the game went and stops (a frozen one has its hold taken); the new one plays on its saves", async () => {
+  for (const frozen of [false, true]) {
+    const context = await browser.newContext(SMALL);
+    try {
+      // A phone's frozen background tab hears nothing until it thaws (headless chromium freezes no
+      // tab in front, so its messages from other tabs are held back here instead).
+      const first = await context.newPage();
+      await first.addInitScript(() => {
+        const Real = window.BroadcastChannel;
+        window.__held = [];
+        window.BroadcastChannel = class extends Real {
+          set onmessage(f) {
+            super.onmessage = (e) => (window.__frozen ? window.__held.push(() => f(e)) : f(e));
+          }
+        };
+      });
+      await openGame(context, "?level=1-1&autoplay=1&seed=7&pace=4", { page: first });
+      assert.match((await waitResult(first)).line, /^result=win level=1-1 /);
+      await waitSynced(first);
+      const won = record(await dump(first), "1-1");
+      await first.evaluate((f) => (window.__frozen = f), frozen);
+      const second = await openGame(context, "");
+      assert.equal(await state(second), "refused");
+      await second.click("#play-here");
+      await second.waitForFunction(() => window.fizzlarkPage.state === "playing", null, { timeout: 30000 });
+      await until(second, () => window.fizzlarkPage.dump().screen === "menu");
+      assert.equal(record(await dump(second), "1-1").bestScore, won.bestScore, `frozen: ${frozen}`);
+      await first.evaluate(() => {
+        window.__frozen = false;
+        window.__held.splice(0).forEach((deliver) => deliver());
+      });
+      await first.waitForFunction(() => window.fizzlarkPage.state === "elsewhere", null, { timeout: 10000 });
+      assert.equal(await first.evaluate(() => window.fizzlarkPage.handedOver), frozen ? "taken" : "asked");
+      assert.equal(
+        await first.evaluate(() => document.getElementById("message").textContent),
+        "游戏已经在另一个标签页里继续了，\n进度都保存好了。\n可以关掉这个标签页。",
+      );
+      // It stands still and copies nothing more.
+      const [stoppedAt, syncs] = await first.evaluate(() => [window.fizzlarkPage.dump().time, window.fizzlarkPage.syncs]);
+      await first.waitForTimeout(500);
+      assert.deepEqual(await first.evaluate(() => [window.fizzlarkPage.dump().time, window.fizzlarkPage.syncs]), [stoppedAt, syncs]);
+    } finally {
+      await context.close();
+    }
+  }
+});
+
 test("a copy to IndexedDB that fails is told to the player, and what was stored before is kept", async () => {
   const context = await browser.newContext(SMALL);
   try {

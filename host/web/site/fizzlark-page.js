@@ -18,6 +18,7 @@
     downloadFailed: "游戏文件下载失败，请检查网络后刷新页面。",
     noStorage: "浏览器不让游戏保存进度（可能是隐私模式），\n游戏无法开始。",
     badLink: "链接里的参数有误，游戏无法开始。",
+    playingElsewhere: "游戏已经在另一个标签页里继续了，\n进度都保存好了。\n可以关掉这个标签页。",
   };
 
   // Tests and players read how the page is doing here.
@@ -119,10 +120,12 @@
   let syncing = false;
   let syncAgain = false;
   let syncTimer = 0;
+  let copiesAllowed = true; // false once another tab plays: IndexedDB is its to write
 
   function syncNow() {
     clearTimeout(syncTimer);
     syncTimer = 0;
+    if (!copiesAllowed) return;
     if (syncing) {
       syncAgain = true;
       return;
@@ -135,6 +138,8 @@
       if (err) {
         page.syncFailures++;
         console.warn("fizzlark: the data folder could not be copied to IndexedDB:", err);
+      } else {
+        keepStorage();
       }
       if (Module._fizzlark_web_sync_done) Module._fizzlark_web_sync_done(err ? 0 : 1, quota ? 1 : 0);
       if (syncAgain) {
@@ -142,6 +147,19 @@
         syncNow();
       }
     });
+  }
+
+  // A browser short of room may clear a site's storage unless it was asked to keep it: asked once the
+  // player has played (a browser that asks its user then asks after a gesture, not at the first screen).
+  let keepAsked = false;
+  function keepStorage() {
+    if (keepAsked || !page.soundUnlocked || !(navigator.storage && navigator.storage.persist)) return;
+    keepAsked = true;
+    navigator.storage
+      .persisted()
+      .then((kept) => kept || navigator.storage.persist())
+      .then((kept) => (page.storageKept = kept))
+      .catch(() => {});
   }
 
   // Each committed save writes the store's files; the copy starts once the frame that wrote them is over.
@@ -345,7 +363,10 @@
     if (page.state === "playing") syncNow();
   });
 
+  let running = false;
   function run() {
+    if (running) return;
+    running = true;
     start().catch((err) => {
       console.error("fizzlark:", err);
       page.state = "failed";
@@ -355,32 +376,98 @@
 
   // One tab per player's data, as one running copy per data folder on the desktop. A reload gives the
   // old page a moment to let go of it.
-  function takeLock(triesLeft) {
-    navigator.locks.request(LOCK_NAME, { ifAvailable: true }, (lock) => {
-      if (!lock) {
-        if (triesLeft > 0) {
-          setTimeout(() => takeLock(triesLeft - 1), 300);
-        } else {
-          page.state = "refused";
-          showMessage(TEXTS.alreadyOpen);
-          waitForLock();
-        }
-        return undefined;
-      }
-      run();
-      return new Promise(() => {}); // held as long as this page lives
+  let letGo = null; // lets go of the tab's hold once its data is safe in IndexedDB
+  const held = () => new Promise((resolve) => (letGo = resolve)); // as long as this page plays
+  function holdWith(request) {
+    request.catch((err) => {
+      // Taken by another tab (it asked, and this one did not answer in time): this one writes nothing more.
+      if (err && err.name === "AbortError") stepAside(false);
     });
   }
-  // Refused, the page waits its turn: once the other tab is closed (and with it the last copy of its
-  // data), this one starts on what that one saved.
+  function starting() {
+    message.hidden = true;
+    playHere.hidden = true;
+    loading.hidden = false;
+    page.state = "starting";
+    run();
+    return held();
+  }
+  function takeLock(triesLeft) {
+    holdWith(
+      navigator.locks.request(LOCK_NAME, { ifAvailable: true }, (lock) => {
+        if (!lock) {
+          if (triesLeft > 0) {
+            setTimeout(() => takeLock(triesLeft - 1), 300);
+          } else {
+            page.state = "refused";
+            showMessage(TEXTS.alreadyOpen);
+            playHere.hidden = false;
+            waitForLock();
+          }
+          return undefined;
+        }
+        return starting();
+      }),
+    );
+  }
+  // Refused, the page waits its turn: once the other tab is closed or has handed the game over (and its
+  // last copy of the data is done), this one starts on what that one saved.
   function waitForLock() {
-    navigator.locks.request(LOCK_NAME, () => {
-      message.hidden = true;
-      loading.hidden = false;
-      page.state = "starting";
-      run();
-      return new Promise(() => {});
-    });
+    holdWith(navigator.locks.request(LOCK_NAME, starting));
+  }
+
+  // "Play here": the other tab is asked to save, stop and let go, and says it will; one that does not
+  // answer in time (a phone's frozen background tab, whose data went to IndexedDB when it was hidden)
+  // has its hold taken, and once it thaws it neither answers a question that old nor copies anything.
+  const tabs = "BroadcastChannel" in window ? new BroadcastChannel(LOCK_NAME) : null;
+  const playHere = document.getElementById("play-here");
+  const ANSWER_WITHIN_MS = 2000;
+  const TAKE_AFTER_MS = 3000;
+  let takeTimer = 0;
+  playHere.addEventListener("click", () => {
+    playHere.disabled = true;
+    if (tabs) tabs.postMessage({ ask: "hand-over", at: Date.now() });
+    takeTimer = setTimeout(() => {
+      if (page.state === "refused") holdWith(navigator.locks.request(LOCK_NAME, { steal: true }, starting));
+    }, TAKE_AFTER_MS);
+  });
+  if (tabs) {
+    tabs.onmessage = (e) => {
+      const m = e.data || {};
+      if (m.ask === "hand-over" && (page.state === "playing" || page.state === "ended")) {
+        if (Date.now() - m.at > ANSWER_WITHIN_MS) return; // too late: the asker takes the hold instead
+        tabs.postMessage({ answer: "handing-over" });
+        stepAside(true);
+      } else if (m.answer === "handing-over" && page.state === "refused") {
+        clearTimeout(takeTimer); // the hold comes to the waiting request once the other has copied its data
+      }
+    };
+  }
+  // This tab gives the game to another: it stops for good (its last changes saved), says where the game
+  // went, and — when it may still copy — lets go once its data is in IndexedDB.
+  function stepAside(mayCopy) {
+    if (page.state === "elsewhere") return;
+    const wasRunning = page.state === "playing" || page.state === "ended";
+    page.state = "elsewhere";
+    page.handedOver = mayCopy ? "asked" : "taken";
+    showMessage(TEXTS.playingElsewhere);
+    const context = soundContext();
+    if (context && context.state === "running") context.suspend();
+    if (wasRunning && window.Module && Module._fizzlark_web_stop) Module._fizzlark_web_stop();
+    if (!mayCopy) {
+      copiesAllowed = false;
+      return;
+    }
+    syncNow();
+    const wait = () => {
+      if (page.synced()) {
+        copiesAllowed = false;
+        if (letGo) letGo();
+      } else {
+        setTimeout(wait, 20);
+      }
+    };
+    wait();
   }
   if (navigator.locks) {
     takeLock(3);
