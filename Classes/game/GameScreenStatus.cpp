@@ -166,6 +166,11 @@ void GameScreen::setStatus(int major, int minor) {
         break;
     }
     case KGameStatusSettle: {
+        // The level is decided: the bonus shots leave by themselves, so no aim line stays up for them.
+        if (_cannon) {
+            _cannon->setEnable(false);
+            _cannon->showHideAimLine(false);
+        }
         if (_shootPath) {
             _shootPath->setEnable(false);
             _shootPath->updateAimDots(false, false);

@@ -256,7 +256,10 @@ void Cannon::playReloadBubbleEffect() {
         kReloadTimer,
         [this](float) {
             _reloading = false;
-            showHideAimLine(true);
+            // A cannon that takes no more shots (the level is decided) keeps its aim line hidden.
+            if (_enable) {
+                showHideAimLine(true);
+            }
             Director* director = Director::peekInstance();
             Scene* scene = director ? director->getRunningScene() : nullptr;
             if (scene && scene->getChildByTag(kLevelSelectionTag)) {

@@ -121,6 +121,25 @@ TEST_F(GameScreenEndingTest, ClearingTheGridWithShotsLeftFiresBonusShotsThenWins
     EXPECT_EQ(screen->getStatus(), KGameStatusOver | KGameStatusOverWin);
 }
 
+// The cannon reloads after the deciding shot as after any other, but the bonus shots leave by
+// themselves: its aim line stays down through the whole ending.
+TEST_F(GameScreenEndingTest, TheAimLineStaysDownOnceTheLevelIsDecided) {
+    buildAndPlay(makeLevel("1 1 2 2 3 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0\n", "", 0, 0, 4));
+    ASSERT_TRUE(screen->getCannon()->isAimLineShown()) << "in play the loaded cannon shows where it aims";
+    screen->getProfile()->advanceShootBubble();
+    screen->onShootBubbleHitGroup(true, BubbleType::Red, at(0, 1), at(0, 0));
+    int shownSteps = 0;
+    for (int i = 0; i < 1200 && (screen->getStatus() & 0xFF00) != KGameStatusOver; ++i) {
+        world->step();
+        const bool decided = (screen->getStatus() & 0xFF00) != KGameStatusPlay;
+        shownSteps += decided && screen->getCannon()->isAimLineShown() ? 1 : 0;
+    }
+    EXPECT_EQ(screen->getStatus(), KGameStatusOver | KGameStatusOverWin);
+    EXPECT_EQ(shownSteps, 0) << "steps of the ending with the aim line up";
+    world->advance(1.0);
+    EXPECT_FALSE(screen->getCannon()->isAimLineShown()) << "nor under the result";
+}
+
 TEST_F(GameScreenEndingTest, WinStoresTheRecordUnlocksTheNextLevelAndShowsThePopupAfterTheNotice) {
     buildAndPlay(makeLevel("1 1 2 2 3 0 0 0 0 0 0\n0 0 0 0 0 0 0 0 0 0 0\n",
                            "CompleteAwardFirstTime=2=3\nCompleteAwardRepeat=1|0.5\n", 0, 0, 1));
