@@ -161,7 +161,8 @@ def fizz(name, rnd):
     env = None
     if os.environ.get("FIZZLARK_AUDIO") == "disk":
         env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/null")
-    return run(cmd, '("fizzlark"', ready=ready, settle=1.0, env=env)
+    # The window is found by its instance name, which X takes from the program's file name.
+    return run(cmd, '("' + os.path.basename(fizzlark) + '"', ready=ready, settle=1.0, env=env)
 
 def headless(args):
     cmd = [fizzlark, "--headless", "--size", size, "--data-dir", os.path.join(work, f"hd-{time.time()}"),
