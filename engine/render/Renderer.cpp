@@ -630,9 +630,9 @@ void Renderer::hashTiles() {
             const Box& box = b.boxes[j];
             const bool large = (box.x1 - box.x0) * (box.y1 - box.y0) >= kSampledArea;
             const std::uint64_t corners = mix(key, b.hashes[j]);
-            const std::uint32_t order = b.firstOrder + static_cast<std::uint32_t>(j);
+            const std::uint32_t place = b.firstOrder + static_cast<std::uint32_t>(j);
             softfill::UprightSampling s;
-            if (large && sampled && _tiles.replay(mix(corners, seed), order)) {
+            if (large && sampled && _tiles.replay(mix(corners, seed), place)) {
                 continue; // as it was last frame, to the bit
             }
             if (large && sampled &&
@@ -659,7 +659,7 @@ void Renderer::hashTiles() {
                     };
                     context = opaque;
                 }
-                _tiles.markSampled(s, tex != nullptr, h, test, context, order, mix(corners, seed));
+                _tiles.markSampled(s, tex != nullptr, h, test, context, place, mix(corners, seed));
                 continue;
             }
             _tiles.mark(q.bl, q.br, q.tl, q.tr, corners);
