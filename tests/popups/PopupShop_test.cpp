@@ -219,6 +219,29 @@ TEST_F(PopupShopTest, TabletLayoutKeepsThreeCardsAcrossTheScreen) {
     EXPECT_EQ(missingFrameLines(), 0);
 }
 
+// The cards' plates, icons and buttons keep inside the panel's white card area, clear of its orange
+// border (the area starts 16 of the panel's 480 art units in from either side), on a phone and a tablet.
+TEST_F(PopupShopTest, TheRestingCardsKeepInsideThePanelsBorder) {
+    for (Size screen : {Size(480, 800), Size(768, 1024)}) {
+        SCOPED_TRACE(std::to_string(screen.width));
+        makeWorld(static_cast<int>(screen.width), static_cast<int>(screen.height));
+        auto shop = open();
+        const Sprite* bg = shop->getBackground();
+        const Vec2 bgLeft = bg->convertToWorldSpace(Vec2(0, 0));
+        const Vec2 bgRight = bg->convertToWorldSpace(Vec2(bg->getContentSize().width, 0));
+        const float inset = (bgRight.x - bgLeft.x) * 16 / 480;
+        for (int i = 0; i < 3; ++i) {
+            PopupShopItem* card = shop->getItems()[static_cast<std::size_t>(i)].get();
+            for (const RefPtr<Node>& part : card->getChildren()) {
+                const Vec2 from = part->convertToWorldSpace(Vec2(0, 0));
+                const Vec2 to = part->convertToWorldSpace(Vec2(part->getContentSize().width, 0));
+                EXPECT_GE(std::min(from.x, to.x), bgLeft.x + inset - 0.5f) << "card " << i;
+                EXPECT_LE(std::max(from.x, to.x), bgRight.x - inset + 0.5f) << "card " << i;
+            }
+        }
+    }
+}
+
 // In a game the shop opens from the pause popup, which is hidden under it until the shop has gone.
 TEST_F(PopupShopTest, OverAHiddenPausePopupTheShopTakesTheTouches) {
     auto pause = PopupGamePause::create(scene.get(), 10, &listener);
