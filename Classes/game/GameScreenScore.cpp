@@ -218,6 +218,11 @@ void GameScreen::playScreenTextEffect(const std::string& str, int style, float h
     const float w = W();
     text->setScale(scale);
     text->setAnchorPoint({0.5f, 0.5f});
+    // Said where it happened (a bumper pig by the wall), the text still keeps all its letters on screen.
+    const float half = text->getContentSize().width * scale / 2;
+    if (2 * half < w) {
+        position.x = std::clamp(position.x, half, w - half);
+    }
     text->setPosition(position);
     addChild(text.get(), 100);
     const engine::Vec2 risen = position + engine::Vec2(0, 0.046875f * w);

@@ -83,6 +83,30 @@ TEST_F(GameScreenTest, MissCostsTheStrongestBumperAndTheCombo) {
     EXPECT_TRUE(showsText(screen, "连击失败"));
 }
 
+// The pig by the right wall loses its bumper: the text said at it keeps all its letters on screen.
+TEST_F(GameScreenTest, ComboFailedTextAtTheWallStaysOnScreen) {
+    for (int width : {480, 768}) {
+        SCOPED_TRACE(width);
+        useWindow(width, 1024);
+        buildAndPlay(makeLevel(kRows, "PowerScaleStart=3=1\nPowerScaleSequence=30=1\n"));
+        screen->updatePowerOnBubbleEliminate(3);
+        screen->updatePowerOnBubbleEliminate(0);
+        const AnimText* said = nullptr;
+        for (const auto& child : screen->getChildren()) {
+            if (auto* label = dynamic_cast<AnimText*>(child.get());
+                label && label->getString() == "连击失败") {
+                said = label;
+            }
+        }
+        ASSERT_NE(said, nullptr);
+        const float half = said->getContentSize().width * said->getScale() / 2;
+        const float w = Utils::getScreenAdaptSize();
+        EXPECT_GT(said->getPositionX(), w / 2) << "still on the wall's side";
+        EXPECT_GE(said->getPositionX() - half, 0);
+        EXPECT_LE(said->getPositionX() + half, w);
+    }
+}
+
 TEST_F(GameScreenTest, MissWithoutBumpersShowsNoComboFailedText) {
     buildAndPlay(makeLevel(kRows, "PowerScaleSequence=30=1\n"));
     screen->updatePowerOnBubbleEliminate(1);
