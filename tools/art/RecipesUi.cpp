@@ -204,10 +204,11 @@ void awardBar(cairo_t* cr, const FrameSpec& f) {
     fillGlossy(cr, parseColor("#e94b6a"), 2, parseColor("#6d1030"), 0, cy - 22, 0, cy + 14);
     drawText(cr, "×", cx + 32, cy - 5, {20, {1, 1, 1}, 0, {}, true, 0, false});
     // Two rows: this game's cleared rows and, slimmer under its smaller caption, the best ever, which
-    // must end above the round buttons whose tops stand 136 below the centre.
+    // must end above the round buttons whose tops stand 136 below the centre. Both reach far enough
+    // left that their captions start clear of the rounded ends.
     for (int row = 0; row < 2; ++row) {
         const double y = cy + (row == 0 ? 62 : 113), half = row == 0 ? 22 : 17;
-        roundRectPath(cr, 20, y - half, w - 40, 2 * half, half);
+        roundRectPath(cr, 6, y - half, w - 12, 2 * half, half);
         setColor(cr, row == 0 ? parseColor("#ffe8b8") : parseColor("#f3e5d0"));
         cairo_fill_preserve(cr);
         setColor(cr, parseColor("#c77a2a"));
