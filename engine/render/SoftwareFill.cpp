@@ -137,14 +137,98 @@ struct Edge {
         }
         const double t =
             p.x + (yc - p.y) * (static_cast<double>(q.x) - p.x) / (static_cast<double>(q.y) - p.y);
-        const double edge = std::ceil(t - 0.5); // the first pixel whose centre is at or past the crossing
+        narrow(std::ceil(t - 0.5), x0, x1); // the first pixel whose centre is at or past the crossing
+        return true;
+    }
+
+    // Narrows [x0, x1] by the row's first pixel at or past the crossing.
+    void narrow(double edge, int& x0, int& x1) const {
         if (interiorRight) {
             x0 = std::max(x0, static_cast<int>(std::max(edge, -1e9)));
         } else {
             x1 = std::min(x1, static_cast<int>(std::min(edge - 1, 1e9)));
         }
+    }
+};
+
+__extension__ typedef __int128 Wide;
+
+// A sloped edge's crossings stepped row by row in integers, with no division per row: the corners in
+// fixed point fine enough to hold each one exactly, so every row's first pixel at or past the crossing
+// is the one the exact line gives (and the one Edge::bound finds). An edge whose corners it cannot
+// hold exactly, or one so near level that its crossings run off far, keeps dividing.
+class EdgeSteps {
+public:
+    static constexpr int kBits = 40; // fraction bits: every float from 2^-17 up is held exactly
+
+    // Starts at row y; false when the edge must keep Edge::bound.
+    bool start(const Edge& e, int y) {
+        std::int64_t px = 0, py = 0, qx = 0, qy = 0;
+        if (e.level || !fixed(e.p.x, px) || !fixed(e.p.y, py) || !fixed(e.q.x, qx) || !fixed(e.q.y, qy) ||
+            y < -(1 << 15) || y > (1 << 15)) {
+            return false;
+        }
+        const std::int64_t dx = qx - px, dy = qy - py; // dy > 0: p is above q
+        if ((dx < 0 ? -static_cast<Wide>(dx) : static_cast<Wide>(dx)) >= static_cast<Wide>(dy) << 20) {
+            return false;
+        }
+        // With the row's centre at yc, the crossing less half a pixel is m / d:
+        // ((yc - p.y) * dx + (p.x - 0.5) * dy) / dy, all in units of 2^-kBits.
+        const std::int64_t half = std::int64_t{1} << (kBits - 1);
+        const std::int64_t yc = static_cast<std::int64_t>(y) * (std::int64_t{1} << kBits) + half;
+        const Wide m = static_cast<Wide>(yc - py) * dx + static_cast<Wide>(px - half) * dy;
+        d_ = static_cast<Wide>(dy) << kBits;
+        // The first pixel is ceil(m / d), kept with r = first * d - m in [0, d).
+        first_ = static_cast<std::int64_t>(std::ceil(static_cast<double>(m) / static_cast<double>(d_)));
+        r_ = static_cast<Wide>(first_) * d_ - m;
+        settle();
+        // A row on adds dx * 2^kBits to m: whole pixels q and the rest in [0, d).
+        step_ = dx / dy;
+        std::int64_t rest = dx % dy;
+        if (rest < 0) {
+            rest += dy;
+            --step_;
+        }
+        rest_ = static_cast<Wide>(rest) << kBits;
         return true;
     }
+
+    // This row's first pixel at or past the crossing, then on to the next row.
+    double next() {
+        const double first = static_cast<double>(first_);
+        first_ += step_;
+        r_ -= rest_;
+        if (r_ < 0) {
+            r_ += d_;
+            ++first_;
+        }
+        return first;
+    }
+
+private:
+    static bool fixed(float v, std::int64_t& out) {
+        const double scaled = static_cast<double>(v) * static_cast<double>(std::int64_t{1} << kBits);
+        if (!(std::fabs(scaled) < 0x1p55)) {
+            return false;
+        }
+        out = static_cast<std::int64_t>(scaled);
+        return static_cast<double>(out) == scaled;
+    }
+
+    // The first guess comes from doubles and may be a pixel or so off.
+    void settle() {
+        while (r_ < 0) {
+            ++first_;
+            r_ += d_;
+        }
+        while (r_ >= d_) {
+            --first_;
+            r_ -= d_;
+        }
+    }
+
+    Wide d_ = 1, r_ = 0, rest_ = 0;
+    std::int64_t first_ = 0, step_ = 0;
 };
 
 // One source pixel onto one frame pixel.
@@ -284,13 +368,23 @@ void fillTriangle(const Pixels& target, const Clip& clip, const Pixels* tex, con
     int copyY = -2, copyX0 = 0, copyX1 = 0;
     const std::uint32_t* copyTexRow = nullptr;
     std::int64_t copyU = 0;
+    // The fast fill steps its sloped edges in integers; the plain one divides on every row.
+    EdgeSteps steps[3];
+    bool stepped[3] = {false, false, false};
+    if constexpr (Fast) {
+        for (int i = 0; i < 3 && !rect; ++i) {
+            stepped[i] = steps[i].start(edges[i], y0);
+        }
+    }
     for (int y = y0; y <= y1; ++y) {
         const double yc = y + 0.5;
         int x0 = bx0, x1 = bx1;
         bool inside = true;
-        for (const Edge& e : edges) {
-            if (!rect) {
-                inside = e.bound(yc, x0, x1) && inside;
+        for (int i = 0; i < 3 && !rect; ++i) {
+            if (stepped[i]) {
+                edges[i].narrow(steps[i].next(), x0, x1);
+            } else {
+                inside = edges[i].bound(yc, x0, x1) && inside;
             }
         }
         if (!inside || x0 > x1) {

@@ -128,6 +128,51 @@ TEST(SoftwareFill, TheFastFillGivesThePlainFillsPixels) {
     EXPECT_EQ(differing, 0) << "quads the fast fill draws otherwise, of " << count;
 }
 
+TEST(SoftwareFill, TurnedQuadsWithCentresOnTheirEdgesGiveThePlainFillsPixels) {
+    // Corners on quarter pixels, turned by small whole slopes: many pixel centres lie exactly on an
+    // edge, where the rule for which triangle owns them decides. Also corners too fine to hold in the
+    // stepped edges' fixed point, and edges so near level that their crossings run off far.
+    constexpr int W = 64, H = 64, TW = 16, TH = 16;
+    std::vector<std::uint32_t> texels(TW * TH);
+    for (std::size_t i = 0; i < texels.size(); ++i) {
+        texels[i] = 0x80000000u | static_cast<std::uint32_t>(i * 2654435761u & 0xFFFFFF);
+    }
+    const softfill::Pixels texture{texels.data(), TW, TW, TH};
+    int quads = 0, differing = 0;
+    auto check = [&](Vec2 c, Vec2 a, Vec2 b) {
+        const softfill::Corners q{{c.x - a.x + b.x, c.y - a.y + b.y},
+                                  {c.x + a.x + b.x, c.y + a.y + b.y},
+                                  {c.x - a.x - b.x, c.y - a.y - b.y},
+                                  {c.x + a.x - b.x, c.y + a.y - b.y},
+                                  {0, 1},
+                                  {1, 1},
+                                  {0, 0},
+                                  {1, 0}};
+        for (const BlendMode blend : {BlendMode::Additive, BlendMode::Alpha}) {
+            std::vector<std::uint32_t> fast(W * H, 0xFF101010u), plain = fast;
+            softfill::drawQuad({fast.data(), W, W, H}, {0, 0, W, H}, &texture, q, {255, 255, 255, 255},
+                               blend);
+            softfill::drawQuadPlain({plain.data(), W, W, H}, {0, 0, W, H}, &texture, q, {255, 255, 255, 255},
+                                    blend);
+            ++quads;
+            differing += fast != plain;
+        }
+    };
+    for (int k = 1; k <= 6; ++k) {
+        for (int m = -6; m <= 6; ++m) {
+            for (const float offset : {0.0f, 0.25f, 0.5f}) {
+                const Vec2 a(k * 2.5f, m * 2.5f), b(-m * 1.5f, k * 1.5f);
+                check({32 + offset, 32 - offset}, a, b);
+            }
+        }
+    }
+    check({31.5f, 20.0f}, {40.0f, 1e-4f}, {-1e-5f, 10.0f});  // near level
+    check({31.5f, 20.0f}, {3000.0f, 0.5f}, {-0.001f, 6.0f}); // near level, reaching far off
+    check({1e-7f, 3e-8f}, {20.0f, 7.0f}, {-7.0f, 20.0f});    // corners finer than the fixed point
+    check({32.0f, 32.0f}, {20.0f + 3e-7f, 7.0f}, {-7.0f, 20.0f - 1e-7f}); // likewise, near the middle
+    EXPECT_EQ(differing, 0) << "quads the fast fill draws otherwise, of " << quads;
+}
+
 TEST(SoftwareFill, AnUprightQuadsSamplingNamesThePixelsAndTexelsTheFillDraws) {
     // A picture whose every texel names its own column and row: a pixel drawn from it says which texel
     // it read, and a pixel left alone keeps the mark (alpha 0) that no texel has.
