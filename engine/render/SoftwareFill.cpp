@@ -178,16 +178,31 @@ public:
         const std::int64_t yc = static_cast<std::int64_t>(y) * (std::int64_t{1} << kBits) + half;
         const Wide m = static_cast<Wide>(yc - py) * dx + static_cast<Wide>(px - half) * dy;
         d_ = static_cast<Wide>(dy) << kBits;
-        // The first pixel is ceil(m / d), kept with r = first * d - m in [0, d).
-        first_ = static_cast<std::int64_t>(std::ceil(static_cast<double>(m) / static_cast<double>(d_)));
+        // The first pixel is ceil(m / d), kept with r = first * d - m in [0, d); the division in
+        // doubles guesses it to within a pixel or so.
+        first_ = static_cast<std::int64_t>(std::ceil(
+            e.p.x +
+            (y + 0.5 - e.p.y) * (static_cast<double>(e.q.x) - e.p.x) / (static_cast<double>(e.q.y) - e.p.y) -
+            0.5));
         r_ = static_cast<Wide>(first_) * d_ - m;
-        settle();
-        // A row on adds dx * 2^kBits to m: whole pixels q and the rest in [0, d).
-        step_ = dx / dy;
-        std::int64_t rest = dx % dy;
-        if (rest < 0) {
+        while (r_ < 0) {
+            ++first_;
+            r_ += d_;
+        }
+        while (r_ >= d_) {
+            --first_;
+            r_ -= d_;
+        }
+        // A row on adds dx * 2^kBits to m: whole pixels and the rest in [0, d).
+        step_ = static_cast<std::int64_t>(std::floor(static_cast<double>(dx) / static_cast<double>(dy)));
+        std::int64_t rest = dx - step_ * dy;
+        while (rest < 0) {
             rest += dy;
             --step_;
+        }
+        while (rest >= dy) {
+            rest -= dy;
+            ++step_;
         }
         rest_ = static_cast<Wide>(rest) << kBits;
         return true;
@@ -196,12 +211,11 @@ public:
     // This row's first pixel at or past the crossing, then on to the next row.
     double next() {
         const double first = static_cast<double>(first_);
-        first_ += step_;
+        // Without a branch: whether the rest runs under is as good as random from row to row.
         r_ -= rest_;
-        if (r_ < 0) {
-            r_ += d_;
-            ++first_;
-        }
+        const Wide under = r_ >> 127; // all ones when r < 0
+        r_ += d_ & under;
+        first_ += step_ - static_cast<std::int64_t>(under);
         return first;
     }
 
@@ -213,18 +227,6 @@ private:
         }
         out = static_cast<std::int64_t>(scaled);
         return static_cast<double>(out) == scaled;
-    }
-
-    // The first guess comes from doubles and may be a pixel or so off.
-    void settle() {
-        while (r_ < 0) {
-            ++first_;
-            r_ += d_;
-        }
-        while (r_ >= d_) {
-            --first_;
-            r_ -= d_;
-        }
     }
 
     Wide d_ = 1, r_ = 0, rest_ = 0;
