@@ -38,6 +38,8 @@ class ShootPath;
 // Scene tags of the game's own children.
 inline constexpr int KGameTagShootBubble = 1000;
 inline constexpr int KGameTagPowerClearEffect = 2000;
+// A caption across the screen: a combo, an item used, the target met.
+inline constexpr int KGameTagScreenCaption = 3000;
 
 class GameScreen : public ScreenLayer,
                    public GameScreenHooks,

@@ -5,6 +5,7 @@
 #include "anim/AnimText.h"
 #include "app/Utils.h"
 #include "game/GameUILayer.h"
+#include "game/LevelEnding.h"
 #include "game/ScreenUnits.h"
 #include "level/GameLevelProfile.h"
 #include "playfield/Bumper.h"
@@ -224,7 +225,10 @@ void GameScreen::playScreenTextEffect(const std::string& str, int style, float h
         position.x = std::clamp(position.x, half, w - half);
     }
     text->setPosition(position);
-    addChild(text.get(), 100);
+    addChild(text.get(), 100, KGameTagScreenCaption);
+    if (_ending) {
+        _ending->makeRoomFor(*text);
+    }
     const engine::Vec2 risen = position + engine::Vec2(0, 0.046875f * w);
     if (style == 0) {
         AnimBody* body = text->playAnim();

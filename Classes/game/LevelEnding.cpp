@@ -20,6 +20,15 @@ namespace {
 // ending sees each tap before whatever takes it.
 constexpr int kTouchPriority = -1000;
 
+// A caption pops in a little past its size (its elastic swing peaks near 1.17x) and then rises by a
+// twentieth of the screen's width as it fades.
+constexpr float kCaptionPopPeak = 1.2f;
+constexpr float kCaptionRise = 0.05f;
+// The clear strip left between a caption and the cue under it, as a share of the screen's width.
+constexpr float kCueGap = 0.01f;
+// The captions' own layer on the field.
+constexpr int kCueZOrder = 100;
+
 engine::Director* director() {
     return engine::Director::getInstance();
 }
@@ -191,6 +200,7 @@ void LevelEnding::finish() {
 void LevelEnding::reset() {
     _started = _over = _hurried = false;
     _lone = _longestLone = 0;
+    _cueDrop = 0;
     director()->setStepsPerFrame(1);
     showCue(false);
 }
@@ -203,21 +213,70 @@ void LevelEnding::showCue(bool shown) {
         return;
     }
     if (!_cue) {
-        engine::RefPtr<engine::LabelBMFont> cue =
-            engine::LabelBMFont::create("加速 ×4", "font_popup_title.fnt");
-        if (!cue) {
+        GameScreen* s = GameScreen::instance();
+        _cue = engine::LabelBMFont::create("加速 ×4", "font_popup_title.fnt");
+        if (!s || !_cue) {
+            _cue = nullptr;
             return;
         }
-        const engine::Rect b = Utils::getScreenBounds();
-        const float w = b.size.width;
-        // Just under the HUD, in the strip the play field's falls and the result popup both leave free.
-        cue->setAnchorPoint({0.5f, 0.5f});
-        cue->setScale(Utils::getAdaptFontScale(0.6f));
-        cue->setPosition(b.getMidX(), b.origin.y + b.size.height - 0.19f * w);
-        addChild(cue.get());
-        _cue = cue.get();
+        _cue->setAnchorPoint({0.5f, 0.5f});
+        _cue->setScale(Utils::getAdaptFontScale(0.6f));
+        // On the field with the captions, so it shakes with them and keeps its place among them.
+        s->addChild(_cue.get(), kCueZOrder);
     }
+    placeCue();
     _cue->setVisible(true);
+}
+
+void LevelEnding::makeRoomFor(engine::Node& caption) {
+    dropGoneCaptions();
+    const engine::Size s = caption.getContentSize();
+    const engine::Rect at =
+        caption.getNodeToParentTransform().applyToRect(engine::Rect(0, 0, s.width, s.height));
+    const float grow = (kCaptionPopPeak - 1) / 2;
+    const float dx = at.size.width * grow, dy = at.size.height * grow;
+    const float rise = kCaptionRise * Utils::getScreenBounds().size.width;
+    _captions.emplace_back(&caption, engine::Rect(at.origin.x - dx, at.origin.y - dy, at.size.width + 2 * dx,
+                                                  at.size.height + 2 * dy + rise));
+    if (_cue && _cue->isVisible()) {
+        placeCue();
+    }
+}
+
+void LevelEnding::dropGoneCaptions() {
+    std::erase_if(_captions, [](const auto& c) { return !c.first->getParent(); });
+}
+
+void LevelEnding::placeCue() {
+    dropGoneCaptions();
+    const engine::Rect b = Utils::getScreenBounds();
+    const float w = b.size.width;
+    // Home is just under the HUD, in the strip the play field's falls and the result popup both leave
+    // free. A caption there comes first: the cue steps down under it, and stays down for the rest of the
+    // ending rather than bob back up between combos.
+    const float home = b.origin.y + b.size.height - 0.19f * w;
+    const engine::Size s = _cue->getContentSize();
+    const float halfW = s.width * _cue->getScaleX() / 2, halfH = s.height * _cue->getScaleY() / 2;
+    for (bool moved = true; moved;) {
+        moved = false;
+        const float y = home - _cueDrop;
+        const engine::Rect box(b.getMidX() - halfW, y - halfH, 2 * halfW, 2 * halfH);
+        for (const auto& [caption, room] : _captions) {
+            if (caption->isVisible() && room.intersectsRect(box)) {
+                _cueDrop = home - (room.getMinY() - kCueGap * w - halfH);
+                moved = true;
+            }
+        }
+        // Never off the screen, however many captions pile up.
+        if (home - _cueDrop - halfH < b.origin.y) {
+            _cueDrop = home - b.origin.y - halfH;
+            break;
+        }
+    }
+    const engine::Vec2 at(b.getMidX(), home - _cueDrop);
+    if (_cue->getPosition() != at) {
+        _cue->setPosition(at);
+    }
 }
 
 void LevelEnding::onExit() {

@@ -2,11 +2,11 @@
 // falling bubble never holds the result up for long.
 #pragma once
 
+#include "engine/scene/LabelBMFont.h"
 #include "engine/scene/Layer.h"
 
-namespace engine {
-class LabelBMFont;
-}
+#include <utility>
+#include <vector>
 
 // Both only change how many of the game's fixed steps each shown frame plays (the director's pace), never
 // the steps themselves: every bonus shot, bounce, drum beat and count is the one it would have been, and
@@ -45,7 +45,10 @@ public:
     float getLoneSeconds() const { return _lone; }
     // The longest the last falling bubble held the result up in this ending (seconds shown).
     float getLongestLoneSeconds() const { return _longestLone; }
-    engine::LabelBMFont* getCue() const { return _cue; }
+    engine::LabelBMFont* getCue() const { return _cue.get(); }
+    // A caption across the screen has just been put up (placed at its resting size): the cue keeps out
+    // of the room it takes while it is up, stepping down under it for the rest of the ending.
+    void makeRoomFor(engine::Node& caption);
 
     void update(float dt) override;
     bool onTouchBegan(engine::Touch* touch) override;
@@ -62,6 +65,8 @@ private:
     void finish();
     void reset();
     void showCue(bool shown);
+    void placeCue();
+    void dropGoneCaptions();
 
     bool _started = false;
     bool _over = false;
@@ -70,5 +75,8 @@ private:
     float _longestLone = 0; // the longest a last bubble held the result up, seconds shown
     double _playedFrom = 0, _shownFrom = 0;
     double _played = 0, _shown = 0;
-    engine::LabelBMFont* _cue = nullptr; // a child of this layer
+    engine::RefPtr<engine::LabelBMFont> _cue; // a child of the game screen, where the captions are
+    float _cueDrop = 0;                       // how far the cue has stepped down under captions this ending
+    // The captions up now, each with the most of the field it covers while it is (the field's units).
+    std::vector<std::pair<engine::RefPtr<engine::Node>, engine::Rect>> _captions;
 };

@@ -2,6 +2,7 @@
 // moving where anything lands, the drum stays play, and a lone last bubble never holds the result long.
 #include "GameScreenTestFixture.h"
 
+#include "anim/KeyFocusSource.h"
 #include "app/InputPolicy.h"
 #include "engine/scene/LabelBMFont.h"
 #include "game/LevelEnding.h"
@@ -94,6 +95,52 @@ TEST_F(LevelEndingTest, ATapOrEnterHurriesTheEndingToTheSameScore) {
         EXPECT_LE(o.frames * 3, unhurried.frames);
         // The 1.2 s before the hurry at the game's pace, the rest a quarter of it at most.
         EXPECT_LE(ending->getShownSeconds(), 1.2 + ending->getPlayedSeconds() / LevelEnding::kHurrySteps);
+    }
+}
+
+// The cue and a combo caption at the top never cover one another on any screen shape, whether the
+// caption was already up when the player hurried or pops up after.
+TEST_F(LevelEndingTest, TheCueKeepsClearOfCaptionsOnEveryShape) {
+    struct Shape {
+        int w, h;
+    };
+    for (Shape shape : {Shape{480, 800}, Shape{720, 1280}, Shape{1080, 2400}, Shape{768, 1024}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        useWindow(shape.w, shape.h);
+        buildAndPlay(makeLevel(kClearable, "", 0, 0, 8));
+        LevelEnding* ending = screen->getEnding();
+        screen->getProfile()->advanceShootBubble();
+        screen->onShootBubbleHitGroup(true, BubbleType::Red, at(0, 1), at(0, 0));
+        world->advance(1.2);
+        screen->playPowerComboEffect(5, {});
+        world->tap(engine::Vec2(100, 500));
+        ASSERT_TRUE(ending->isHurried());
+        const engine::Rect bounds = Utils::getScreenBounds();
+        int together = 0;
+        for (int f = 0; f < 6000 && !ending->isOver(); ++f) {
+            if (f == 20 || f == 60) {
+                screen->playPowerComboEffect(f == 20 ? 12 : 7, {});
+            }
+            frame();
+            const engine::LabelBMFont* cue = ending->getCue();
+            if (!cue || !cue->isVisible()) {
+                continue;
+            }
+            const engine::Rect cueBox = KeyFocusSource::worldRectOf(cue);
+            EXPECT_TRUE(bounds.containsPoint(cueBox.origin) &&
+                        bounds.containsPoint({cueBox.getMaxX(), cueBox.getMaxY()}))
+                << "frame " << f;
+            for (const auto& child : screen->getChildren()) {
+                if (child->getTag() != KGameTagScreenCaption || !child->isVisible()) {
+                    continue;
+                }
+                ++together;
+                EXPECT_FALSE(KeyFocusSource::worldRectOf(child.get()).intersectsRect(cueBox))
+                    << "frame " << f;
+            }
+        }
+        EXPECT_GT(together, 30) << "the cue and a caption were up together";
+        ASSERT_TRUE(ending->isOver());
     }
 }
 
