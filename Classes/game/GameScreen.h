@@ -272,6 +272,8 @@ private:
     void setupLevelBubbles();
     void setupBumpers();
     void scheduleStatusNext(float delay);
+    // The player can no longer aim, shoot or press the HUD: the level is decided or over.
+    void lockPlayerControls();
     void endOfShot(const BubbleList& falls);
     // The step a shot is at is played: its events in order, then its wait or its end.
     void playShotSteps();

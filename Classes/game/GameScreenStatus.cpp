@@ -40,6 +40,20 @@
 
 // ---- status machine -----------------------------------------------------------------------------
 
+void GameScreen::lockPlayerControls() {
+    if (_cannon) {
+        _cannon->setEnable(false);
+        _cannon->showHideAimLine(false);
+    }
+    if (_shootPath) {
+        _shootPath->setEnable(false);
+        _shootPath->updateAimDots(false, false);
+    }
+    if (_uiLayer) {
+        _uiLayer->setEnable(false, false);
+    }
+}
+
 void GameScreen::scheduleStatusNext(float delay) {
     scheduleOnce(
         "statusNext", [this](float) { onScheduleStatusNext(); }, delay);
@@ -167,17 +181,7 @@ void GameScreen::setStatus(int major, int minor) {
     }
     case KGameStatusSettle: {
         // The level is decided: the bonus shots leave by themselves, so no aim line stays up for them.
-        if (_cannon) {
-            _cannon->setEnable(false);
-            _cannon->showHideAimLine(false);
-        }
-        if (_shootPath) {
-            _shootPath->setEnable(false);
-            _shootPath->updateAimDots(false, false);
-        }
-        if (_uiLayer) {
-            _uiLayer->setEnable(false, false);
-        }
+        lockPlayerControls();
         if (minor == KGameStatusSettleDone) {
             if (mode == PlayMode::DailyChallenge) {
                 _run.setNextStatus(KGameStatusChallengeRound | KGameStatusRoundCleared);
@@ -205,17 +209,7 @@ void GameScreen::setStatus(int major, int minor) {
               "map_game_elements_ui.pvr.ccz", "map_theme01_front.pvr.ccz", "map_theme01_back.pvr.ccz"}) {
             textures->removeTextureForKey(key);
         }
-        if (_cannon) {
-            _cannon->setEnable(false);
-            _cannon->showHideAimLine(false);
-        }
-        if (_shootPath) {
-            _shootPath->setEnable(false);
-            _shootPath->updateAimDots(false, false);
-        }
-        if (_uiLayer) {
-            _uiLayer->setEnable(false, false);
-        }
+        lockPlayerControls();
         if (minor == KGameStatusOverWin) {
             winLevel();
         } else if (minor == KGameStatusOverShowWin || minor == KGameStatusOverShowChallenge ||
