@@ -31,6 +31,18 @@ protected:
         world->advance(0.5);
         return card;
     }
+    // A won level's popup with a rainbow x3 to award, counted to its end: the card it then opens.
+    PopupAward* winUntilTheCard(RefPtr<PopupGameWin>& win, bool alreadyStored) {
+        win = PopupGameWin::create(scene.get(), 10, &listener);
+        win->setupLevel(0, 1);
+        win->setupScore(0, 2500, 1000, 2000, 3000);
+        win->prepareAwards({{2, 3}}, alreadyStored);
+        win->show();
+        world->advance(2);
+        win->finishScoreCountingEffect();
+        world->advance(2);
+        return dynamic_cast<PopupAward*>(childWithTag(PopupAward::kTag));
+    }
 };
 
 TEST_F(PopupAwardTest, TheCardShowsTheFirstAwardOnly) {
@@ -128,15 +140,8 @@ TEST_F(PopupAwardTest, TheButtonSaysTakeInAGameAndOkOnTheMenus) {
 TEST_F(PopupAwardTest, TheWinPopupsAwardsArriveThroughTheCard) {
     PopupAward::registerAwardOpener();
     setStock(2, 0);
-    auto win = PopupGameWin::create(scene.get(), 10, &listener);
-    win->setupLevel(0, 1);
-    win->setupScore(0, 2500, 1000, 2000, 3000);
-    win->prepareAwards({{2, 3}});
-    win->show();
-    world->advance(2);
-    win->finishScoreCountingEffect();
-    world->advance(2);
-    auto* card = dynamic_cast<PopupAward*>(childWithTag(PopupAward::kTag));
+    RefPtr<PopupGameWin> win;
+    auto* card = winUntilTheCard(win, false);
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->getZOrder(), PopupGameWin::kAwardPopupZOrder);
     EXPECT_TRUE(card->isVisible());
@@ -157,15 +162,8 @@ TEST_F(PopupAwardTest, TheWinPopupsAwardsArriveThroughTheCard) {
 TEST_F(PopupAwardTest, AWinsCardShowsAwardsAlreadyStoredWithoutAddingThemAgain) {
     PopupAward::registerAwardOpener();
     setStock(2, 3);
-    auto win = PopupGameWin::create(scene.get(), 10, &listener);
-    win->setupLevel(0, 1);
-    win->setupScore(0, 2500, 1000, 2000, 3000);
-    win->prepareAwards({{2, 3}}, true);
-    win->show();
-    world->advance(2);
-    win->finishScoreCountingEffect();
-    world->advance(2);
-    auto* card = dynamic_cast<PopupAward*>(childWithTag(PopupAward::kTag));
+    RefPtr<PopupGameWin> win;
+    auto* card = winUntilTheCard(win, true);
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->isVisible());
     EXPECT_TRUE(shows(card->getIcon(), "power_item_rainbow"));
